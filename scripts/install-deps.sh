@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs everything dotmold needs to build, run and test, from Debian's packages.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config file dpkg-dev
+  # core and font builder
+  libfreetype-dev libfontconfig-dev fontconfig libpng-dev
+  # fonts the builder renders from, and the window's fonts
+  xfonts-wqy xfonts-base unifont fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
+  # window
+  qt6-base-dev libgl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip xdotool x11-utils hyperfine
+  # packaging checks
+  desktop-file-utils appstream
+)
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+else
+  sudo="sudo"
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi

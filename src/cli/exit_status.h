@@ -1,0 +1,9 @@
+#pragma once
+
+namespace dotmold {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+}  // namespace dotmold

@@ -1,0 +1,79 @@
+#include "core/character_code.h"
+
+#include <cstdio>
+
+#include "core/text_encoding.h"
+
+namespace dotmold {
+
+bool CharacterCode::isDoubleByte() const {
+    const int first = value >> 8;
+    return length == 2 && first >= 0x81 && first <= 0xFE;
+}
+
+std::vector<std::string> splitCharacters(std::string_view utf8) {
+    std::vector<std::string> characters;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t length = 1;
+        if (!firstInvalidUtf8(utf8.substr(i, 1)).has_value()) {
+            length = 1;
+        } else {
+            for (std::size_t candidate = 2; candidate <= 4 && i + candidate <= utf8.size();
+                 ++candidate) {
+                if (!firstInvalidUtf8(utf8.substr(i, candidate)).has_value()) {
+                    length = candidate;
+                    break;
+                }
+            }
+        }
+        characters.emplace_back(utf8.substr(i, length));
+        i += length;
+    }
+    return characters;
+}
+
+std::optional<CharacterCode> characterCode(std::string_view character) {
+    const Conversion converted = utf8ToCp936(character);
+    if (converted.failedAt.has_value() || converted.text.empty() || converted.text.size() > 2) {
+        return std::nullopt;
+    }
+    CharacterCode code;
+    code.length = static_cast<int>(converted.text.size());
+    for (unsigned char byte : converted.text) {
+        code.value = static_cast<std::uint16_t>((code.value << 8) | byte);
+    }
+    return code;
+}
+
+namespace {
+
+char32_t decodeCodePoint(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1) return lead;
+    char32_t value = lead & (0xFF >> (character.size() + 1));
+    for (std::size_t k = 1; k < character.size(); ++k) {
+        value = (value << 6) | (static_cast<unsigned char>(character[k]) & 0x3F);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string describeCharacter(std::string_view character) {
+    if (character.empty()) return "（空）";
+    char buffer[32];
+    if (firstInvalidUtf8(character).has_value()) {
+        std::snprintf(buffer, sizeof buffer, "字节 0x%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(character[0])));
+        return buffer;
+    }
+    const char32_t codePoint = decodeCodePoint(character);
+    if (codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint < 0xA0)) {
+        std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(codePoint));
+        return buffer;
+    }
+    return "“" + std::string(character) + "”";
+}
+
+}  // namespace dotmold

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dotmold {
+
+// A character's code in code page 936 (GB2312/GBK), first byte high.
+struct CharacterCode {
+    std::uint16_t value = 0;
+    int length = 0;  // 1 or 2 bytes
+
+    // Two bytes, the first from 0x81 to 0xFE. Everything else is a single-byte character.
+    bool isDoubleByte() const;
+    bool isSingleByteAboveZero() const { return length == 1 && value > 0; }
+};
+
+// Splits UTF-8 text into its characters (one code point each). A byte that does
+// not begin a valid UTF-8 sequence stands alone as a character of its own.
+std::vector<std::string> splitCharacters(std::string_view utf8);
+
+// The code page 936 code of one character (UTF-8), or nothing when it has none.
+std::optional<CharacterCode> characterCode(std::string_view character);
+
+// How a message names a character: the character in quotes, or U+XXXX for
+// control characters and bytes that are not UTF-8.
+std::string describeCharacter(std::string_view character);
+
+}  // namespace dotmold

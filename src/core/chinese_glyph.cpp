@@ -1,0 +1,57 @@
+#include "core/chinese_glyph.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "core/bit_transforms.h"
+#include "core/character_code.h"
+#include "core/files.h"
+#include "core/workspace.h"
+
+namespace dotmold {
+
+int hzk16GlyphIndex(std::uint16_t code) {
+    const auto v = static_cast<std::uint16_t>(code - 0xA0A0);
+    const int zone = v >> 8;
+    const int position = v & 0xFF;
+    return (zone - 1) * 94 + (position - 1);
+}
+
+namespace {
+
+Status noCode(std::string_view character) {
+    return Status::failure(describeCharacter(character) + "在代码页936（GB2312/GBK）中没有编码，无法取模");
+}
+
+Status outsideFont(std::string_view character, std::uint16_t code, int length) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, length == 2 ? "0x%04X" : "0x%02X", static_cast<unsigned>(code));
+    return Status::failure("字库中没有" + describeCharacter(character) + "的字模（机内码 " + hex +
+                           "，不在 Hzk16 字库的 8363 个字模之内）");
+}
+
+}  // namespace
+
+Status loadChineseGlyph(std::string_view character,
+                        const std::filesystem::path& applicationDirectory) {
+    const std::optional<CharacterCode> code = characterCode(character);
+    if (!code) return noCode(character);
+    const std::string path = applicationFilePath(applicationDirectory, kHzk16FileName);
+    const int index = hzk16GlyphIndex(code->value);
+    const bool insideFont = index >= 0 && index < kHzk16GlyphCount;
+    GlyphBuffer glyph{};
+    // The file is opened and its size checked even for a glyph outside the font,
+    // so a missing font is reported first.
+    const std::size_t offset = insideFont ? static_cast<std::size_t>(index) * 32 : 0;
+    if (Status read = readFileRange(path, kHzk16Size, offset, glyph.size(), glyph.data());
+        !read.ok()) {
+        return read;
+    }
+    if (!insideFont) return outsideFont(character, code->value, code->length);
+    workspace().rowBytes = glyph;
+    columnScan16();
+    return Status::success();
+}
+
+}  // namespace dotmold

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+
+namespace dotmold {
+
+// The file names of the font data files and images, in the application directory.
+inline constexpr const char* kHzk16FileName = "Hzk16.fnb";
+inline constexpr const char* kNumberedGlyphFileName = "My_asc.fnb";
+inline constexpr const char* kAscii8x12FileName = "ascii_8x12.fnb";
+inline constexpr const char* kAscii8x16FileName = "GBASCII_8x16.fnb";
+
+inline constexpr std::size_t kHzk16Size = 267'616;
+inline constexpr std::size_t kNumberedGlyphSize = 1'232;
+inline constexpr std::size_t kAscii8x12Size = 1'152;
+inline constexpr std::size_t kAscii8x16Size = 1'536;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The application directory followed directly by the separator and the file name,
+// as status lines show it.
+std::string applicationFilePath(const std::filesystem::path& applicationDirectory,
+                                const std::string& fileName);
+
+// Reads the first `size` bytes of a file. Fails, naming the path and the reason,
+// when the file is missing, unreadable, a directory or shorter than `size`.
+Status readFilePrefix(const std::string& path, std::size_t size, Bytes& out);
+
+// Reads `count` bytes at `offset` of a file that must hold at least `minimumSize`
+// bytes; the same failures as readFilePrefix.
+Status readFileRange(const std::string& path, std::size_t minimumSize, std::size_t offset,
+                     std::size_t count, std::uint8_t* out);
+
+// Creates or replaces a file so that it holds exactly `bytes`: they are written
+// to a temporary file in the same directory, flushed, and renamed over the old
+// file. On failure the old file is untouched and no temporary file remains.
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace dotmold

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/text_boxes.h"
+
+namespace dotmold {
+
+// Text boxes and a message box held in memory, for the command line and the
+// tests. Every message shown is recorded in order.
+class MemoryTextBoxes : public TextBoxInterface, public MessageBox {
+public:
+    explicit MemoryTextBoxes(std::string text2 = {}, std::string text3 = {},
+                             std::string text4 = {});
+
+    std::string readText(Box box) const override;
+    void replaceText(Box box, const std::string& text) override;
+    void showMessage(const std::string& text) override;
+
+    const std::vector<std::string>& messages() const { return messages_; }
+
+private:
+    std::string text2_;
+    std::string text3_;
+    std::string text4_;
+    std::vector<std::string> messages_;
+};
+
+}  // namespace dotmold

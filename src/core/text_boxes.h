@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace dotmold {
+
+// The three text boxes a command can reach.
+enum class Box { Text2, Text3, Text4 };
+
+// The window's text boxes as the commands see them. Texts are UTF-8 with every
+// line break as CR LF. No command replaces the text of Text2.
+class TextBoxInterface {
+public:
+    virtual ~TextBoxInterface() = default;
+    virtual std::string readText(Box box) const = 0;
+    virtual void replaceText(Box box, const std::string& text) = 0;
+};
+
+// A modal message with one OK button, no icon and the application's title;
+// returns when the user has pressed OK.
+class MessageBox {
+public:
+    virtual ~MessageBox() = default;
+    virtual void showMessage(const std::string& text) = 0;
+};
+
+// What a command is given when its button is pressed.
+struct CommandContext {
+    TextBoxInterface& boxes;
+    MessageBox& messageBox;
+    std::filesystem::path applicationDirectory;
+};
+
+// Appends to a box by reading its text and replacing it with text + addition.
+void appendText(TextBoxInterface& boxes, Box box, const std::string& addition);
+
+}  // namespace dotmold

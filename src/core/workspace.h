@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace dotmold {
+
+using GlyphBuffer = std::array<std::uint8_t, 32>;
+
+inline constexpr const char* kHorizontalLabel = "横向取模";
+inline constexpr const char* kVerticalLabel = "纵向取模";
+inline constexpr const char* kReverseTickedSuffix = "_字节倒序";
+inline constexpr const char* kReverseClearedSuffix = " ";
+
+// The one workspace that every command shares: two glyph buffers and the
+// extraction settings. Only initWorkspace and the setters write the settings.
+struct Workspace {
+    GlyphBuffer rowBytes{};
+    GlyphBuffer columnBytes{};
+    bool horizontalScan = false;
+    bool byteReverse = false;
+    bool writeBin = false;
+    std::string modeLabel;
+    std::string reverseSuffix;
+};
+
+// The process-wide instance.
+Workspace& workspace();
+
+// Start-up values: horizontal scan, mode label "横向取模", empty suffix.
+// byteReverse, writeBin and the buffers keep what they hold (false, zeros at start).
+void initWorkspace();
+void setScanMode(bool horizontal);
+// Ticked gives the suffix "_字节倒序"; cleared gives one space, never the empty text again.
+void setByteReverse(bool ticked);
+void setWriteBin(bool ticked);
+
+}  // namespace dotmold

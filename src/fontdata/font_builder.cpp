@@ -1,0 +1,1 @@
+// The font builder renders the four font data files from system fonts.

@@ -1,0 +1,60 @@
+#include "generators/single_char_arrays.h"
+
+#include <string>
+
+#include "core/bit_transforms.h"
+#include "core/byte_literal.h"
+#include "core/character_code.h"
+#include "core/chinese_glyph.h"
+#include "core/workspace.h"
+#include "generators/input_check.h"
+
+namespace dotmold {
+
+namespace {
+
+void reverseBuffer(GlyphBuffer& buffer) {
+    for (std::uint8_t& byte : buffer) byte = reverseBits(byte);
+}
+
+void appendArrayHead(std::string& result, std::size_t k, const std::string& character) {
+    const Workspace& ws = workspace();
+    result += "UBYTE code gm" + std::to_string(k) + "[]={ \r\n";
+    result += "/*--  文字:  " + character + "  --" + ws.modeLabel + ws.reverseSuffix + "  --*/\r\n";
+}
+
+void appendArrayBytes(std::string& result, const GlyphBuffer& bytes) {
+    for (int i = 0; i < 16; ++i) result += paddedLiteral(bytes[i]) + ",";
+    result += "\r\n";
+    for (int i = 16; i < 31; ++i) result += paddedLiteral(bytes[i]) + ",";
+    result += paddedLiteral(bytes[31]) + "};\r\n";
+}
+
+}  // namespace
+
+void generateSingleCharArrays(const CommandContext& context) {
+    const std::vector<std::string> characters =
+        splitCharacters(context.boxes.readText(Box::Text2));
+    if (auto message = checkChineseInput(characters)) {
+        context.messageBox.showMessage(*message);
+        return;
+    }
+    Workspace& ws = workspace();
+    std::string result;
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        if (Status found = loadChineseGlyph(characters[k], context.applicationDirectory);
+            !found.ok()) {
+            context.messageBox.showMessage(found.message());
+            return;
+        }
+        appendArrayHead(result, k, characters[k]);
+        if (ws.byteReverse) {
+            reverseBuffer(ws.rowBytes);
+            reverseBuffer(ws.columnBytes);
+        }
+        appendArrayBytes(result, ws.horizontalScan ? ws.rowBytes : ws.columnBytes);
+    }
+    context.boxes.replaceText(Box::Text3, result);
+}
+
+}  // namespace dotmold

@@ -1,0 +1,7 @@
+#include "generators/structure_table.h"
+
+namespace dotmold {
+
+void generateStructureTable(const CommandContext& /*context*/) {}
+
+}  // namespace dotmold
