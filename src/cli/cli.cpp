@@ -370,14 +370,15 @@ int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
     if (invocation.inputFile && !command->argument) {
         return usageError(err, std::string("'") + command->name + "' takes no input");
     }
-    if (invocation.positional.size() != expected) {
-        if (expected == 1) {
-            return usageError(err, std::string("'") + command->name + "' needs " +
-                                       command->argument + " (or --input-file FILE)");
-        }
-        return usageError(err, std::string("'") + command->name + "' takes no " +
-                                   (command->argument ? command->argument : "TEXT") +
-                                   (invocation.inputFile ? " besides --input-file" : ""));
+    const std::string name = std::string("'") + command->name + "'";
+    if (invocation.positional.size() < expected) {
+        return usageError(err, name + " needs " + command->argument + " (or --input-file FILE)");
+    }
+    if (invocation.positional.size() > expected) {
+        if (!command->argument) return usageError(err, name + " takes no TEXT");
+        return usageError(err, name + " takes one " + command->argument +
+                                   (invocation.inputFile ? ", and none besides --input-file"
+                                                         : "; quote a TEXT with spaces"));
     }
     return press(*command, invocation, out, err, directory);
 }

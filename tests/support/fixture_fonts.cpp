@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/text_encoding.h"
+
 namespace dotmold::testing {
 
 TempDir::TempDir() {
@@ -47,6 +49,14 @@ Bytes rowScanBytes(const Drawing& drawing) {
         }
     }
     return bytes;
+}
+
+std::string cp936Character(std::uint16_t code) {
+    std::string bytes;
+    if (code > 0xFF) bytes += static_cast<char>(code >> 8);
+    bytes += static_cast<char>(code & 0xFF);
+    const Conversion converted = cp936ToUtf8(bytes);
+    return converted.failedAt ? std::string() : converted.text;
 }
 
 void writeHzk16(const std::filesystem::path& directory, const std::map<int, Bytes>& slots,

@@ -39,6 +39,10 @@ Bytes rowScanBytes(const Drawing& drawing);
 void writeHzk16(const std::filesystem::path& directory, const std::map<int, Bytes>& slots,
                 std::size_t size = 267'616);
 
+// The UTF-8 text of the character with a code page 936 code (first byte high);
+// empty when code page 936 has no character there.
+std::string cp936Character(std::uint16_t code);
+
 // Reads a whole text file.
 std::string readText(const std::string& path);
 

@@ -1,0 +1,106 @@
+#include "core/bit_transforms.h"
+
+#include <gtest/gtest.h>
+
+#include "core/workspace.h"
+
+namespace dotmold {
+namespace {
+
+TEST(ReverseBits, KnownBytes) {
+    struct Case {
+        std::uint8_t in, out;
+    };
+    for (Case c : {Case{0x00, 0x00}, Case{0xFF, 0xFF}, Case{0x01, 0x80}, Case{0x80, 0x01},
+                   Case{0x12, 0x48}, Case{0xF0, 0x0F}, Case{0x0F, 0xF0}, Case{0xA5, 0xA5},
+                   Case{0x03, 0xC0}}) {
+        EXPECT_EQ(reverseBits(c.in), c.out) << int(c.in);
+    }
+}
+
+TEST(ReverseBits, EveryBitMovesToItsMirror) {
+    for (int b = 0; b < 256; ++b) {
+        const std::uint8_t reversed = reverseBits(static_cast<std::uint8_t>(b));
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ((b >> k) & 1, (reversed >> (7 - k)) & 1) << b;
+        }
+        EXPECT_EQ(reverseBits(reversed), b);
+    }
+}
+
+class ColumnScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        workspace().rowBytes.fill(0);
+        workspace().columnBytes.fill(0xEE);  // stale content must leave no trace
+    }
+    GlyphBuffer& rows() { return workspace().rowBytes; }
+    const GlyphBuffer& columns() { return workspace().columnBytes; }
+
+    // Every entry zero except the listed ones.
+    void expectOnly(std::initializer_list<std::pair<int, std::uint8_t>> entries) {
+        GlyphBuffer expected{};
+        for (auto [index, value] : entries) expected[index] = value;
+        EXPECT_EQ(columns(), expected);
+    }
+};
+
+TEST_F(ColumnScanTest, SixteenCornerPixels) {
+    struct Case {
+        int rowIndex;
+        std::uint8_t rowValue;
+        int columnIndex;
+        std::uint8_t columnValue;
+    };
+    for (Case c : {Case{0, 0x80, 0, 0x01},     // top-left
+                   Case{1, 0x01, 15, 0x01},    // top-right
+                   Case{30, 0x80, 16, 0x80},   // bottom-left
+                   Case{31, 0x01, 31, 0x80},   // bottom-right
+                   Case{14, 0x80, 0, 0x80},    // row 7, column 0: bottom of the top band
+                   Case{16, 0x80, 16, 0x01},   // row 8, column 0: top of the bottom band
+                   Case{3, 0x40, 9, 0x02}}) {  // row 1, column 9
+        SetUp();
+        rows()[c.rowIndex] = c.rowValue;
+        columnScan16();
+        expectOnly({{c.columnIndex, c.columnValue}});
+    }
+}
+
+TEST_F(ColumnScanTest, SixteenTopRowAndLeftColumn) {
+    rows()[0] = rows()[1] = 0xFF;
+    columnScan16();
+    GlyphBuffer expected{};
+    for (int i = 0; i < 16; ++i) expected[i] = 0x01;
+    EXPECT_EQ(columns(), expected);
+
+    SetUp();
+    for (int y = 0; y < 16; ++y) rows()[2 * y] = 0x80;
+    columnScan16();
+    expectOnly({{0, 0xFF}, {16, 0xFF}});
+}
+
+TEST_F(ColumnScanTest, EightPixelWideGlyphs) {
+    rows()[15] = 0x80;  // 16 rows, bottom-left
+    columnScan8(16);
+    expectOnly({{8, 0x80}});
+
+    SetUp();
+    rows()[11] = 0x01;  // 12 rows, bottom-right
+    columnScan8(12);
+    expectOnly({{15, 0x08}});
+
+    SetUp();
+    rows()[0] = 0x01;  // top-right
+    columnScan8(16);
+    expectOnly({{7, 0x01}});
+}
+
+TEST_F(ColumnScanTest, TwelveRowsIgnoreTheRowsBelow) {
+    for (int y = 12; y < 32; ++y) rows()[y] = 0xFF;
+    rows()[8] = 0x80;
+    columnScan8(12);
+    expectOnly({{8, 0x01}});
+}
+
+}  // namespace
+}  // namespace dotmold

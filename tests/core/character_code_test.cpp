@@ -1,0 +1,97 @@
+#include "core/character_code.h"
+
+#include <gtest/gtest.h>
+
+#include "core/chinese_glyph.h"
+#include "core/text_encoding.h"
+
+namespace dotmold {
+namespace {
+
+TEST(CharacterCode, CodePage936Codes) {
+    struct Case {
+        const char* character;
+        std::uint16_t value;
+        int length;
+        bool doubleByte;
+    };
+    for (Case c : {Case{"中", 0xD6D0, 2, true}, Case{"啊", 0xB0A1, 2, true},
+                   Case{"　", 0xA1A1, 2, true},   // ideographic space, zone 1 position 1
+                   Case{"丂", 0x8140, 2, true},   // GBK, outside GB2312
+                   Case{"A", 0x41, 1, false}, Case{" ", 0x20, 1, false},
+                   Case{"\r", 0x0D, 1, false}, Case{std::string(1, '\0').c_str(), 0, 0, false}}) {
+        SCOPED_TRACE(c.character);
+        if (c.length == 0) continue;
+        const auto code = characterCode(c.character);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(code->value, c.value);
+        EXPECT_EQ(code->length, c.length);
+        EXPECT_EQ(code->isDoubleByte(), c.doubleByte);
+    }
+    const auto nul = characterCode(std::string_view("\0", 1));
+    ASSERT_TRUE(nul.has_value());
+    EXPECT_EQ(nul->value, 0);
+    EXPECT_FALSE(nul->isSingleByteAboveZero());
+}
+
+TEST(CharacterCode, CharactersWithoutCode) {
+    EXPECT_FALSE(characterCode("😀").has_value());
+    EXPECT_FALSE(characterCode("\xFF").has_value());
+    EXPECT_FALSE(characterCode("\xED\xA0\x80").has_value());  // an encoded surrogate
+}
+
+TEST(CharacterCode, SplitsUtf8IntoCharacters) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(splitCharacters(""), V{});
+    EXPECT_EQ(splitCharacters("中文"), (V{"中", "文"}));
+    EXPECT_EQ(splitCharacters("中\r\nA"), (V{"中", "\r", "\n", "A"}));
+    EXPECT_EQ(splitCharacters("a\xFF" "中\xE4"), (V{"a", "\xFF", "中", "\xE4"}));
+}
+
+TEST(CharacterCode, DescribesCharactersForMessages) {
+    EXPECT_EQ(describeCharacter("中"), "“中”");
+    EXPECT_EQ(describeCharacter(std::string_view("\0", 1)), "U+0000");
+    EXPECT_EQ(describeCharacter("\x7F"), "U+007F");
+    EXPECT_EQ(describeCharacter("\xFF"), "字节 0xFF");
+}
+
+TEST(GlyphIndex, TellingCodes) {
+    struct Case {
+        std::uint16_t code;
+        int index;
+    };
+    for (Case c : {Case{0xA1A1, 0}, Case{0xB0A1, 15 * 94}, Case{0xF7FE, 86 * 94 + 93},
+                   Case{0xF9FB, 8362}, Case{0xF9FC, 8363}, Case{0xA140, 65}, Case{0xA1A0, -1},
+                   Case{0xA0A1, -94}, Case{0xB040, 14 * 94 + 159}, Case{0x8140, 223 * 94 + 159},
+                   Case{0x41, 94 * 94 + 160}, Case{0x00, 94 * 94 + 95}}) {
+        EXPECT_EQ(hzk16GlyphIndex(c.code), c.index) << std::hex << c.code;
+    }
+}
+
+TEST(TextEncoding, FindsTheFirstInvalidUtf8Byte) {
+    EXPECT_EQ(firstInvalidUtf8("中文"), std::nullopt);
+    EXPECT_EQ(firstInvalidUtf8("ab\xFF"), 2u);
+    EXPECT_EQ(firstInvalidUtf8("中\xE4\xB8"), 3u);          // truncated sequence
+    EXPECT_EQ(firstInvalidUtf8("\xC0\x80"), 0u);            // overlong NUL
+    EXPECT_EQ(firstInvalidUtf8("x\xED\xA0\x80"), 1u);       // surrogate
+    EXPECT_EQ(firstInvalidUtf8("\xF4\x90\x80\x80"), 0u);    // above U+10FFFF
+}
+
+TEST(TextEncoding, ConvertsBetweenUtf8AndCodePage936) {
+    EXPECT_EQ(utf8ToCp936("中A").text, "\xD6\xD0" "A");
+    EXPECT_EQ(cp936ToUtf8("\xD6\xD0" "A").text, "中A");
+    const Conversion bad = cp936ToUtf8("A\xD6");
+    ASSERT_TRUE(bad.failedAt.has_value());
+    EXPECT_EQ(*bad.failedAt, 1u);
+    const Conversion unmappable = utf8ToCp936("中😀");
+    ASSERT_TRUE(unmappable.failedAt.has_value());
+    EXPECT_EQ(*unmappable.failedAt, 3u);
+}
+
+TEST(TextEncoding, LineBreaksBecomeCrLf) {
+    EXPECT_EQ(toCrLf("a\nb\r\nc\rd\n"), "a\r\nb\r\nc\rd\r\n");
+    EXPECT_EQ(toCrLf("\n\n"), "\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace dotmold
