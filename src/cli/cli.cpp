@@ -155,7 +155,8 @@ std::string unknownCommand(const std::string& name) {
     for (const Subcommand& command : subcommands()) names.emplace_back(command.name);
     names.emplace_back("fonts");
     for (const std::string& candidate : names) {
-        if (editDistance(name, candidate) <= 2) return problem + "; did you mean '" + candidate + "'?";
+        if (editDistance(name, candidate) <= 2)
+            return problem + "; did you mean '" + candidate + "'?";
     }
     return problem;
 }
@@ -184,7 +185,8 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
         };
         std::string option = argument;
         std::optional<std::string> inlineValue;
-        if (const auto equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+        if (const auto equals = argument.find('=');
+            argument.rfind("--", 0) == 0 && equals != std::string::npos) {
             option = argument.substr(0, equals);
             inlineValue = argument.substr(equals + 1);
         }

@@ -21,7 +21,8 @@ int hzk16GlyphIndex(std::uint16_t code) {
 namespace {
 
 Status noCode(std::string_view character) {
-    return Status::failure(describeCharacter(character) + "在代码页936（GB2312/GBK）中没有编码，无法取模");
+    return Status::failure(describeCharacter(character) +
+                           "在代码页936（GB2312/GBK）中没有编码，无法取模");
 }
 
 Status outsideFont(std::string_view character, std::uint16_t code, int length) {

@@ -10,7 +10,7 @@ namespace dotmold {
 // Text boxes and a message box held in memory, for the command line and the
 // tests. Every message shown is recorded in order.
 class MemoryTextBoxes : public TextBoxInterface, public MessageBox {
-public:
+  public:
     explicit MemoryTextBoxes(std::string text2 = {}, std::string text3 = {},
                              std::string text4 = {});
 
@@ -20,7 +20,7 @@ public:
 
     const std::vector<std::string>& messages() const { return messages_; }
 
-private:
+  private:
     std::string text2_;
     std::string text3_;
     std::string text4_;

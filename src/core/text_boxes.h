@@ -11,7 +11,7 @@ enum class Box { Text2, Text3, Text4 };
 // The window's text boxes as the commands see them. Texts are UTF-8 with every
 // line break as CR LF. No command replaces the text of Text2.
 class TextBoxInterface {
-public:
+  public:
     virtual ~TextBoxInterface() = default;
     virtual std::string readText(Box box) const = 0;
     virtual void replaceText(Box box, const std::string& text) = 0;
@@ -20,7 +20,7 @@ public:
 // A modal message with one OK button, no icon and the application's title;
 // returns when the user has pressed OK.
 class MessageBox {
-public:
+  public:
     virtual ~MessageBox() = default;
     virtual void showMessage(const std::string& text) = 0;
 };

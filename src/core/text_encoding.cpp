@@ -29,16 +29,16 @@ std::size_t validSequenceAt(std::string_view text, std::size_t i) {
     }
     if (length >= 3) {
         const auto second = static_cast<unsigned char>(text[i + 1]);
-        if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
+        if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
         if (lead == 0xED && second >= 0xA0) return 0;  // surrogate
-        if (lead == 0xF0 && second < 0x90) return 0;  // overlong
+        if (lead == 0xF0 && second < 0x90) return 0;   // overlong
         if (lead == 0xF4 && second >= 0x90) return 0;  // above U+10FFFF
     }
     return length;
 }
 
 class IconvHandle {
-public:
+  public:
     IconvHandle(const char* to, const char* from) : handle_(iconv_open(to, from)) {
         if (handle_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " +
@@ -76,7 +76,7 @@ public:
         return result;
     }
 
-private:
+  private:
     iconv_t handle_;
 };
 

@@ -33,8 +33,7 @@ void appendArrayBytes(std::string& result, const GlyphBuffer& bytes) {
 }  // namespace
 
 void generateSingleCharArrays(const CommandContext& context) {
-    const std::vector<std::string> characters =
-        splitCharacters(context.boxes.readText(Box::Text2));
+    const std::vector<std::string> characters = splitCharacters(context.boxes.readText(Box::Text2));
     if (auto message = checkChineseInput(characters)) {
         context.messageBox.showMessage(*message);
         return;

@@ -39,7 +39,7 @@ struct CliRun {
 };
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { testing::writeHzk16(dir.path(), {{kZhongSlot, topLeftPixel()}}); }
 
     CliRun run(std::vector<std::string> arguments) {
@@ -143,7 +143,8 @@ TEST_F(CliTest, InvalidInputNamesTheByteOffset) {
     const std::string utf8File = writeInput("中中\xE4\xB8");
     const CliRun file = run({"--input-file", utf8File, "single"});
     EXPECT_EQ(file.status, 1);
-    EXPECT_EQ(file.err, "input file " + utf8File + " is not valid UTF-8: invalid byte at offset 6\n");
+    EXPECT_EQ(file.err,
+              "input file " + utf8File + " is not valid UTF-8: invalid byte at offset 6\n");
 
     const std::string gbkFile = writeInput("\xD6\xD0\xD6");
     const CliRun gbk = run({"--input-encoding", "gbk", "--input-file", gbkFile, "single"});
@@ -159,8 +160,9 @@ TEST_F(CliTest, GbkOutput) {
     const CliRun result = run({"--encoding", "gbk", "single", "中"});
     EXPECT_EQ(result.status, 0);
     // "文字" is CE C4 D7 D6, "中" D6 D0, "横向取模" BA E1 CF F2 C8 A1 C4 A3 in code page 936.
-    const std::string head = "UBYTE code gm0[]={ \r\n/*--  \xCE\xC4\xD7\xD6:  \xD6\xD0  --"
-                             "\xBA\xE1\xCF\xF2\xC8\xA1\xC4\xA3  --*/\r\n";
+    const std::string head =
+        "UBYTE code gm0[]={ \r\n/*--  \xCE\xC4\xD7\xD6:  \xD6\xD0  --"
+        "\xBA\xE1\xCF\xF2\xC8\xA1\xC4\xA3  --*/\r\n";
     EXPECT_EQ(result.out.substr(0, head.size()), head);
     const std::string utf8 = zhongArray("横向取模", "0x80");
     EXPECT_EQ(result.out.substr(head.size()), utf8.substr(utf8.find("*/\r\n") + 4));
@@ -194,7 +196,8 @@ TEST_F(CliTest, UsageErrors) {
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find(c.problem), std::string::npos) << result.err;
-        EXPECT_NE(result.err.find("Usage: dotmold-cli [OPTIONS] COMMAND [TEXT]\n"), std::string::npos);
+        EXPECT_NE(result.err.find("Usage: dotmold-cli [OPTIONS] COMMAND [TEXT]\n"),
+                  std::string::npos);
     }
 }
 

@@ -11,9 +11,9 @@ TEST(ReverseBits, KnownBytes) {
     struct Case {
         std::uint8_t in, out;
     };
-    for (Case c : {Case{0x00, 0x00}, Case{0xFF, 0xFF}, Case{0x01, 0x80}, Case{0x80, 0x01},
-                   Case{0x12, 0x48}, Case{0xF0, 0x0F}, Case{0x0F, 0xF0}, Case{0xA5, 0xA5},
-                   Case{0x03, 0xC0}}) {
+    for (Case c :
+         {Case{0x00, 0x00}, Case{0xFF, 0xFF}, Case{0x01, 0x80}, Case{0x80, 0x01}, Case{0x12, 0x48},
+          Case{0xF0, 0x0F}, Case{0x0F, 0xF0}, Case{0xA5, 0xA5}, Case{0x03, 0xC0}}) {
         EXPECT_EQ(reverseBits(c.in), c.out) << int(c.in);
     }
 }
@@ -29,7 +29,7 @@ TEST(ReverseBits, EveryBitMovesToItsMirror) {
 }
 
 class ColumnScanTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         workspace().rowBytes.fill(0);
         workspace().columnBytes.fill(0xEE);  // stale content must leave no trace

@@ -15,13 +15,12 @@ TEST(CharacterCode, CodePage936Codes) {
         int length;
         bool doubleByte;
     };
-    for (Case c : {Case{"中", 0xD6D0, 2, true}, Case{"啊", 0xB0A1, 2, true},
-                   Case{"　", 0xA1A1, 2, true},   // ideographic space, zone 1 position 1
-                   Case{"丂", 0x8140, 2, true},   // GBK, outside GB2312
-                   Case{"A", 0x41, 1, false}, Case{" ", 0x20, 1, false},
-                   Case{"\r", 0x0D, 1, false}, Case{std::string(1, '\0').c_str(), 0, 0, false}}) {
+    for (Case c :
+         {Case{"中", 0xD6D0, 2, true}, Case{"啊", 0xB0A1, 2, true},
+          Case{"　", 0xA1A1, 2, true},  // ideographic space, zone 1 position 1
+          Case{"丂", 0x8140, 2, true},  // GBK, outside GB2312
+          Case{"A", 0x41, 1, false}, Case{" ", 0x20, 1, false}, Case{"\r", 0x0D, 1, false}}) {
         SCOPED_TRACE(c.character);
-        if (c.length == 0) continue;
         const auto code = characterCode(c.character);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(code->value, c.value);
@@ -45,7 +44,9 @@ TEST(CharacterCode, SplitsUtf8IntoCharacters) {
     EXPECT_EQ(splitCharacters(""), V{});
     EXPECT_EQ(splitCharacters("中文"), (V{"中", "文"}));
     EXPECT_EQ(splitCharacters("中\r\nA"), (V{"中", "\r", "\n", "A"}));
-    EXPECT_EQ(splitCharacters("a\xFF" "中\xE4"), (V{"a", "\xFF", "中", "\xE4"}));
+    EXPECT_EQ(splitCharacters("a\xFF"
+                              "中\xE4"),
+              (V{"a", "\xFF", "中", "\xE4"}));
 }
 
 TEST(CharacterCode, DescribesCharactersForMessages) {
@@ -71,15 +72,20 @@ TEST(GlyphIndex, TellingCodes) {
 TEST(TextEncoding, FindsTheFirstInvalidUtf8Byte) {
     EXPECT_EQ(firstInvalidUtf8("中文"), std::nullopt);
     EXPECT_EQ(firstInvalidUtf8("ab\xFF"), 2u);
-    EXPECT_EQ(firstInvalidUtf8("中\xE4\xB8"), 3u);          // truncated sequence
-    EXPECT_EQ(firstInvalidUtf8("\xC0\x80"), 0u);            // overlong NUL
-    EXPECT_EQ(firstInvalidUtf8("x\xED\xA0\x80"), 1u);       // surrogate
-    EXPECT_EQ(firstInvalidUtf8("\xF4\x90\x80\x80"), 0u);    // above U+10FFFF
+    EXPECT_EQ(firstInvalidUtf8("中\xE4\xB8"), 3u);        // truncated sequence
+    EXPECT_EQ(firstInvalidUtf8("\xC0\x80"), 0u);          // overlong NUL
+    EXPECT_EQ(firstInvalidUtf8("x\xED\xA0\x80"), 1u);     // surrogate
+    EXPECT_EQ(firstInvalidUtf8("\xF4\x90\x80\x80"), 0u);  // above U+10FFFF
 }
 
 TEST(TextEncoding, ConvertsBetweenUtf8AndCodePage936) {
-    EXPECT_EQ(utf8ToCp936("中A").text, "\xD6\xD0" "A");
-    EXPECT_EQ(cp936ToUtf8("\xD6\xD0" "A").text, "中A");
+    EXPECT_EQ(utf8ToCp936("中A").text,
+              "\xD6\xD0"
+              "A");
+    EXPECT_EQ(cp936ToUtf8("\xD6\xD0"
+                          "A")
+                  .text,
+              "中A");
     const Conversion bad = cp936ToUtf8("A\xD6");
     ASSERT_TRUE(bad.failedAt.has_value());
     EXPECT_EQ(*bad.failedAt, 1u);

@@ -25,7 +25,7 @@ GlyphBuffer toBuffer(const Bytes& bytes) {
 }
 
 class ChineseGlyphTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         workspace() = Workspace{};
         initWorkspace();
@@ -37,10 +37,10 @@ TEST_F(ChineseGlyphTest, FindsTheSlotOfEachCode) {
     // 啊 is zone 16, position 1; 中 is 0xD6D0: zone 54, position 48.
     const int zhong = 53 * 94 + 47;
     testing::writeHzk16(dir.path(), {{0, glyphWithFirstByte(0x11, 0x12)},
-                                      {15 * 94, glyphWithFirstByte(0x21, 0x22)},
-                                      {zhong, glyphWithFirstByte(0x80, 0x01)},
-                                      {8362, glyphWithFirstByte(0x41, 0x42)},
-                                      {14 * 94 + 159, glyphWithFirstByte(0x51, 0x52)}});
+                                     {15 * 94, glyphWithFirstByte(0x21, 0x22)},
+                                     {zhong, glyphWithFirstByte(0x80, 0x01)},
+                                     {8362, glyphWithFirstByte(0x41, 0x42)},
+                                     {14 * 94 + 159, glyphWithFirstByte(0x51, 0x52)}});
     struct Case {
         const char* character;
         std::uint8_t first, last;
@@ -87,8 +87,7 @@ TEST_F(ChineseGlyphTest, FailuresNameTheFileOrTheCharacter) {
 
     testing::writeHzk16(dir.path(), {});
     for (const std::string& outside :
-         {testing::cp936Character(0x8140),
-          testing::cp936Character(0xA0A1), std::string("A"),
+         {testing::cp936Character(0x8140), testing::cp936Character(0xA0A1), std::string("A"),
           std::string(1, '\0')}) {
         workspace().rowBytes.fill(0x77);
         ASSERT_FALSE(outside.empty());

@@ -27,7 +27,7 @@ TEST(ReadFilePrefix, ReadsOnlyThePrefixAndRejectsShortFiles) {
 }
 
 class AtomicWriteTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {

@@ -6,7 +6,7 @@ namespace dotmold {
 namespace {
 
 class WorkspaceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         workspace() = Workspace{};
         initWorkspace();

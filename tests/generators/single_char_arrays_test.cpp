@@ -20,11 +20,11 @@ constexpr int kWenSlot = 45 * 94 + 83;    // 文 = 0xCEC4: zone 46, position 36
 const testing::Drawing kZhong = {
     "#......#........",  // row 0: columns 0 and 7
     "........#.......",  // row 1: column 8
-    "................", "................", "................", "................",
-    "................", "................",
+    "................", "................", "................",
+    "................", "................", "................",
     "..#.............",  // row 8: column 2
-    "................", "................", "................", "................",
-    "................", "................",
+    "................", "................", "................",
+    "................", "................", "................",
     "...............#",  // row 15: column 15
 };
 
@@ -51,7 +51,7 @@ std::string byteLines(const Expected& bytes) {
 }
 
 class SingleCharArraysTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         workspace() = Workspace{};
         initWorkspace();
@@ -100,14 +100,14 @@ TEST_F(SingleCharArraysTest, FourOrdersAndThreeSuffixStates) {
         setScanMode(c.horizontal);
         if (c.reverseClicks >= 1) setByteReverse(true);
         if (c.reverseClicks >= 2) setByteReverse(false);
-        EXPECT_EQ(press("中"), std::string("UBYTE code gm0[]={ \r\n/*--  文字:  中  ") +
-                                   c.comment + "\r\n" + byteLines(c.bytes));
+        EXPECT_EQ(press("中"), std::string("UBYTE code gm0[]={ \r\n/*--  文字:  中  ") + c.comment +
+                                   "\r\n" + byteLines(c.bytes));
     }
 }
 
 TEST_F(SingleCharArraysTest, ArraysAreNumberedByPosition) {
     testing::writeHzk16(dir.path(), {{kZhongSlot, testing::rowScanBytes(kZhong)},
-                                      {kWenSlot, testing::Bytes(32, 0xFF)}});
+                                     {kWenSlot, testing::Bytes(32, 0xFF)}});
     const std::string text = press("中文中中中中中中中中中");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 44);
     const std::string second = "UBYTE code gm1[]={ \r\n/*--  文字:  文  --横向取模  --*/\r\n";
@@ -115,8 +115,8 @@ TEST_F(SingleCharArraysTest, ArraysAreNumberedByPosition) {
     const std::string eleventh = "UBYTE code gm10[]={ \r\n/*--  文字:  中  --横向取模  --*/\r\n";
     EXPECT_TRUE(text.ends_with(eleventh + byteLines(kRowMsbLeft)));
     const std::string firstArray = text.substr(0, text.find("UBYTE code gm1[]"));
-    EXPECT_EQ(firstArray,
-              "UBYTE code gm0[]={ \r\n/*--  文字:  中  --横向取模  --*/\r\n" + byteLines(kRowMsbLeft));
+    EXPECT_EQ(firstArray, "UBYTE code gm0[]={ \r\n/*--  文字:  中  --横向取模  --*/\r\n" +
+                              byteLines(kRowMsbLeft));
 }
 
 TEST_F(SingleCharArraysTest, EmptyInputEmptiesTheResult) {
