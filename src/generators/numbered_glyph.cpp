@@ -1,7 +1,129 @@
 #include "generators/numbered_glyph.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "core/bit_transforms.h"
+#include "core/byte_literal.h"
+#include "core/character_code.h"
+#include "core/files.h"
+#include "core/workspace.h"
+
 namespace dotmold {
 
-void generateNumberedGlyph(const CommandContext& /*context*/) {}
+namespace {
+
+constexpr int kGlyphRows = 16;
+constexpr double kLastByteIndex = kNumberedGlyphSize - 1;
+
+using ByteIndices = std::array<std::size_t, kGlyphRows>;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Digits with at most one decimal point and at least one digit.
+bool isUnsignedDecimal(std::string_view text) {
+    bool point = false;
+    bool digit = false;
+    for (char c : text) {
+        if (isDigit(c)) {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// To the nearest whole number, an exact half to the even neighbour, whatever
+// rounding mode the floating-point unit is in.
+double roundHalfToEven(double x) {
+    const double below = std::floor(x);
+    const double fraction = x - below;
+    if (fraction > 0.5) return below + 1;
+    if (fraction < 0.5) return below;
+    return std::fmod(below, 2.0) == 0 ? below : below + 1;
+}
+
+// The file byte index of each glyph row, or nothing when one falls outside the file.
+std::optional<ByteIndices> glyphByteIndices(double v) {
+    ByteIndices indices{};
+    for (int i = 0; i < kGlyphRows; ++i) {
+        const double index = roundHalfToEven(16.0 * v + i);
+        if (!(index >= 0 && index <= kLastByteIndex)) return std::nullopt;
+        indices[i] = static_cast<std::size_t>(index);
+    }
+    return indices;
+}
+
+bool startsWithDoubleByteCharacter(const std::string& text) {
+    const std::vector<std::string> characters = splitCharacters(text);
+    if (characters.empty()) return false;
+    const std::optional<CharacterCode> code = characterCode(characters.front());
+    return code && code->isDoubleByte();
+}
+
+std::string glyphBlock(const std::string& text2, const GlyphBuffer& bytes) {
+    std::string block = "UBYTE code gm1[]={ \r\n/*--  文字:  " + text2 + "  --*/\r\n";
+    for (int i = 0; i < kGlyphRows - 1; ++i) block += unpaddedLiteral(bytes[i]) + ",";
+    block += unpaddedLiteral(bytes[kGlyphRows - 1]) + "};\r\n";
+    return block;
+}
+
+}  // namespace
+
+std::optional<double> parseGlyphNumber(std::string_view text) {
+    text = trimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (!isUnsignedDecimal(text)) return std::nullopt;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+void generateNumberedGlyph(const CommandContext& context) {
+    const std::string text2 = context.boxes.readText(Box::Text2);
+    if (startsWithDoubleByteCharacter(text2)) {
+        context.messageBox.showMessage(kNumberExpectedMessage);
+        return;
+    }
+    const std::optional<double> number = parseGlyphNumber(text2);
+    const std::optional<ByteIndices> indices = number ? glyphByteIndices(*number) : std::nullopt;
+    if (!indices) {
+        context.messageBox.showMessage(kGlyphNumberRangeMessage);
+        return;
+    }
+    Bytes font;
+    if (Status read = readFilePrefix(
+            applicationFilePath(context.applicationDirectory, kNumberedGlyphFileName),
+            kNumberedGlyphSize, font);
+        !read.ok()) {
+        context.messageBox.showMessage(read.message());
+        return;
+    }
+
+    Workspace& ws = workspace();
+    for (int i = 0; i < kGlyphRows; ++i) ws.rowBytes[i] = font[(*indices)[i]];
+    ws.columnBytes.fill(0);
+    columnScan8(kGlyphRows);
+    appendText(context.boxes, Box::Text3, glyphBlock(text2, ws.columnBytes));
+    appendText(context.boxes, Box::Text4, glyphBlock(text2, ws.rowBytes));
+}
 
 }  // namespace dotmold

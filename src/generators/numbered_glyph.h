@@ -1,10 +1,27 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "core/text_boxes.h"
 
 namespace dotmold {
 
-// Command4: appends one glyph of the numbered glyph file, chosen by the number in Text2, to Text3 (column scan) and Text4 (row scan).
+inline constexpr const char* kNumberExpectedMessage = "请输入数字";
+inline constexpr const char* kGlyphNumberRangeMessage = "请输入0到76之间的字模编号";
+
+// Reads Text2 as a decimal number: blanks (space, tab, CR, LF) around it, an
+// optional sign, digits with an optional fraction (".5" and "5." too). No
+// exponent, no hex, nothing else. Nothing when the text is not such a number.
+std::optional<double> parseGlyphNumber(std::string_view text);
+
+// Command4: appends one glyph of the numbered glyph file, chosen by the number in
+// Text2, to Text3 (column scan) and Text4 (row scan), both as `UBYTE code gm1[]`.
+// Ignores every setting. Byte i of the glyph is file byte 16 * v + i rounded to
+// the nearest whole number (halves to even), so a fraction such as 0.5 selects
+// bytes 8..23. A double-byte first character, a text that is not a number or a
+// number selecting bytes outside the file's 77 glyphs, and a font file that
+// cannot be read, are reported in the message box and change nothing.
 void generateNumberedGlyph(const CommandContext& context);
 
 }  // namespace dotmold

@@ -1,0 +1,117 @@
+#include "generators/ascii_table.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/bit_transforms.h"
+#include "core/byte_literal.h"
+#include "core/files.h"
+#include "core/workspace.h"
+
+namespace dotmold {
+
+const AsciiTableLayout kAscii8x12Layout = {
+    kAscii8x12FileName, kAscii8x12Size, 12, true, true, "，显示为8x12  ", "ASCII_8x12",
+};
+
+const AsciiTableLayout kAscii8x16Layout = {
+    kAscii8x16FileName, kAscii8x16Size, 16, false, false, "，显示为8x16  ", "ASCII_8x16",
+};
+
+namespace {
+
+constexpr int kGlyphCount = 96;
+constexpr int kRecordSize = 16;
+constexpr char kFirstCode = 0x20;
+
+std::string tableHead(const AsciiTableLayout& layout) {
+    const Workspace& ws = workspace();
+    // Both tables say "8x16" here; only the display literal tells them apart.
+    return std::string("UBYTE code ASC_MSK[96*16]={ \r\n") + "/*--  8x16" + ws.modeLabel +
+           ws.reverseSuffix + layout.displayLiteral + "  --*/\r\n";
+}
+
+// One glyph line: 16 padded literals, each followed by ",", then the character
+// itself between apostrophes, unescaped (the last one is the raw DEL).
+std::string glyphLine(const GlyphBuffer& bytes, int k) {
+    std::string line;
+    for (int i = 0; i < kRecordSize; ++i) line += paddedLiteral(bytes[i]) + ",";
+    line += "// '";
+    line += static_cast<char>(kFirstCode + k);
+    line += "'\r\n";
+    return line;
+}
+
+void reverseEntries(GlyphBuffer& buffer, int count) {
+    for (int i = 0; i < count; ++i) buffer[i] = reverseBits(buffer[i]);
+}
+
+// Puts glyph k into the workspace buffers in the bit order the settings ask for.
+void takeGlyph(const Bytes& font, int k, const AsciiTableLayout& layout) {
+    Workspace& ws = workspace();
+    const int rows = layout.rowsPerGlyph;
+    if (layout.clearsRowBytes) {
+        ws.columnBytes.fill(0);
+        ws.rowBytes.fill(0);
+    }
+    for (int i = 0; i < rows; ++i) ws.rowBytes[i] = font[rows * k + i];
+    if (ws.horizontalScan && ws.byteReverse) reverseEntries(ws.rowBytes, rows);
+    ws.columnBytes.fill(0);
+    columnScan8(rows);
+    // columnScan8 puts the top pixel in bit 0; without byte reverse it belongs in bit 7.
+    if (!ws.horizontalScan && !ws.byteReverse) reverseEntries(ws.columnBytes, kRecordSize);
+}
+
+std::string imagePath(const CommandContext& context, const AsciiTableLayout& layout) {
+    const Workspace& ws = workspace();
+    return applicationFilePath(
+        context.applicationDirectory,
+        std::string(layout.imageBaseName) + ws.modeLabel + ws.reverseSuffix + ".bin");
+}
+
+}  // namespace
+
+void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& layout) {
+    Bytes image(kGlyphCount * kRecordSize, 0);
+    Bytes font;
+    if (Status read =
+            readFilePrefix(applicationFilePath(context.applicationDirectory, layout.fontFileName),
+                           layout.fontSize, font);
+        !read.ok()) {
+        context.messageBox.showMessage(read.message());
+        return;
+    }
+    if (layout.fontLeastSignificantLeft) {
+        for (std::uint8_t& byte : font) byte = reverseBits(byte);
+    }
+
+    const Workspace& ws = workspace();
+    std::string columnText = tableHead(layout);
+    std::string rowText = columnText;
+    for (int k = 0; k < kGlyphCount; ++k) {
+        takeGlyph(font, k, layout);
+        const GlyphBuffer& record = ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
+        if (ws.writeBin) {
+            std::copy_n(record.begin(), kRecordSize, image.begin() + kRecordSize * k);
+        }
+        columnText += glyphLine(ws.columnBytes, k);
+        rowText += glyphLine(ws.rowBytes, k);
+    }
+
+    const std::string path = imagePath(context, layout);
+    if (ws.writeBin) {
+        if (Status written = writeFileAtomically(path, image); !written.ok()) {
+            context.messageBox.showMessage(written.message());
+            return;
+        }
+    }
+    columnText += "};";
+    rowText += "};";
+    context.boxes.replaceText(Box::Text3, ws.horizontalScan ? rowText : columnText);
+    if (ws.writeBin) {
+        appendText(context.boxes, Box::Text4,
+                   "已创建文件：" + path + "\r\n" + "地址计算：字模地址 = ASC码 - 0x20\r\n");
+    }
+}
+
+}  // namespace dotmold

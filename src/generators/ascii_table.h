@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+
+#include "core/text_boxes.h"
+
+namespace dotmold {
+
+// What tells the two ASCII tables apart. Everything else, the ASC_MSK array, the
+// 1,536-byte image of 96 records of 16 bytes and the status lines, they share.
+struct AsciiTableLayout {
+    const char* fontFileName;
+    std::size_t fontSize;
+    int rowsPerGlyph;  // 12 or 16 bytes a glyph in the font file, one a row
+    // The 8x12 font stores each row with its leftmost pixel in bit 0; its bytes
+    // are bit-reversed right after reading.
+    bool fontLeastSignificantLeft;
+    // The 8x12 table clears rowBytes too before each glyph, so rows 12..15 of
+    // every record are zero.
+    bool clearsRowBytes;
+    const char* displayLiteral;  // the end of head line 2, e.g. "，显示为8x12  "
+    const char* imageBaseName;   // the image file name before modeLabel, e.g. "ASCII_8x12"
+};
+
+extern const AsciiTableLayout kAscii8x12Layout;
+extern const AsciiTableLayout kAscii8x16Layout;
+
+// The 96 glyphs of codes 0x20..0x7F as `UBYTE code ASC_MSK[96*16]`, replacing
+// Text3 with the row or column text as the scan mode says; with writeBin also
+// the image file and two status lines appended to Text4. A font file that cannot
+// be read or an image that cannot be written is reported in the message box and
+// changes no box and no file.
+void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& layout);
+
+}  // namespace dotmold
