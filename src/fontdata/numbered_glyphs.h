@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace dotmold {
+
+// The characters of the numbered glyph file "My_asc.fnb", glyph n showing the
+// n-th: digits (0-9), capitals (10-35), small letters (36-61), then a space
+// and fourteen signs (62-76).
+inline constexpr std::string_view kNumberedGlyphCharacters =
+    "0123456789"
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "abcdefghijklmnopqrstuvwxyz"
+    " .,:;!?+-*/=%()";
+
+static_assert(kNumberedGlyphCharacters.size() == 77);
+
+}  // namespace dotmold
