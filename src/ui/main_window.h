@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "ui/message_box.h"
+#include "ui/text_box_adapter.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+
+namespace dotmold {
+
+class CommandButton;
+
+// The program's only window. Its controls keep the names Command1 to Command8,
+// Text2 to Text4, Check1, Check2, Option1, Option2, Frame1, Label1 to Label7 and
+// Image1 as object names. Font files are read from and images written to the
+// given application directory.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Form1(std::filesystem::path applicationDirectory, QWidget* parent = nullptr);
+
+    const std::filesystem::path& applicationDirectory() const { return applicationDirectory_; }
+
+  private:
+    void createTextBoxes();
+    void createButtons();
+    void createOptions();
+    void createLabels();
+    void lowerLabels();
+    void setTabOrder();
+    void connectEvents();
+    void load();
+
+    CommandButton* addButton(const char* name, const QString& caption, QRect geometry);
+    QLabel* addLabel(const char* name, const QString& text, QRect geometry);
+    QPlainTextEdit* addTextBox(const char* name, QRect geometry);
+
+    void runCommand(const std::function<void(const CommandContext&)>& command);
+    void emptyStatus();
+    void emptyStatusWhenWritingBin();
+    void copyResult();
+    void clearResult();
+
+    std::filesystem::path applicationDirectory_;
+
+    QPlainTextEdit* text2_ = nullptr;
+    QPlainTextEdit* text3_ = nullptr;
+    QPlainTextEdit* text4_ = nullptr;
+    CommandButton* command_[9] = {};  // Command1..Command8 at their numbers
+    QGroupBox* frame1_ = nullptr;
+    QRadioButton* option1_ = nullptr;
+    QRadioButton* option2_ = nullptr;
+    QCheckBox* check1_ = nullptr;
+    QCheckBox* check2_ = nullptr;
+
+    std::unique_ptr<WindowTextBoxes> boxes_;
+    WindowMessageBox messageBox_;
+};
+
+}  // namespace dotmold

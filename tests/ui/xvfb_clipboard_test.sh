@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs the window on a real X server: the pointer clicks into Text2, the
+# keyboard types two Chinese characters, the pointer presses Command1 and
+# Command2, and the X clipboard must then hold byte for byte what dotmold-cli
+# prints for the same input.
+# Usage: xvfb_clipboard_test.sh PATH/TO/dotmold PATH/TO/dotmold-cli
+set -euo pipefail
+
+dotmold=$1
+cli=$2
+for tool in Xvfb xdotool xclip; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+window_pid=""
+cleanup() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The application directory is the executable's: a copy of the program beside
+# a fixture Hzk16 font holding 中 (slot 5029) and 文 (slot 4265).
+cp "$dotmold" "$work/dotmold"
+head -c 267616 /dev/zero >"$work/Hzk16.fnb"
+put_glyph() {  # slot, 32 bytes as \x escapes
+  printf "$2" | dd of="$work/Hzk16.fnb" bs=1 seek=$(($1 * 32)) conv=notrunc status=none
+}
+put_glyph 5029 '\x00\x00\x00\x80\x00\x80\x3f\xf8\x20\x88\x20\x88\x20\x88\x3f\xf8\x00\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\x00'
+put_glyph 4265 '\x00\x00\x01\x00\x00\x80\x7f\xfe\x10\x10\x08\x20\x04\x40\x02\x80\x01\x00\x02\x80\x04\x40\x18\x30\x60\x0e\x00\x00\x00\x00\x00\x00'
+
+# A free display number, chosen by the server itself.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+"$work/dotmold" >"$work/dotmold.log" 2>&1 &
+window_pid=$!
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "FAIL: the window did not appear"; cat "$work/dotmold.log"; exit 1; }
+sleep 0.5
+
+click() {  # x y in the window's client area
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.2
+}
+
+# Into Text2 (left 120, top 24, 609 x 57 pixels), replace the sample text.
+click 400 50
+xdotool key --window "$window" ctrl+a
+xdotool type --delay 100 '中文'
+sleep 0.3
+click 64 376   # Command1 (16, 360, 97 x 33)
+click 168 456  # Command2 (120, 440, 97 x 33)
+
+kill -0 "$window_pid" || { echo "FAIL: the window has gone"; cat "$work/dotmold.log"; exit 1; }
+timeout 10 xclip -o -selection clipboard >"$work/clipboard"
+"$cli" --dir "$work" single '中文' >"$work/expected"
+
+if [ ! -s "$work/expected" ]; then
+  echo "FAIL: dotmold-cli printed nothing"
+  exit 1
+fi
+if ! cmp "$work/clipboard" "$work/expected"; then
+  echo "FAIL: the clipboard differs from dotmold-cli's output"
+  echo "--- clipboard:"; od -c "$work/clipboard" | head -20
+  echo "--- expected:"; od -c "$work/expected" | head -20
+  exit 1
+fi
+grep -q $'\r\n' "$work/clipboard" || { echo "FAIL: no CR LF on the clipboard"; exit 1; }
+echo "PASS: the X clipboard holds the $(wc -c <"$work/clipboard")-byte result"
