@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip xdotool x11-utils hyperfine
+  jq strace
   # packaging checks
   desktop-file-utils appstream
 )

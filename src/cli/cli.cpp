@@ -1,14 +1,20 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 
+#include "cli/decode_command.h"
 #include "cli/exit_status.h"
 #include "cli/fonts_command.h"
+#include "cli/order_option.h"
+#include "cli/show_command.h"
 #include "core/memory_text_boxes.h"
 #include "core/text_encoding.h"
 #include "core/workspace.h"
@@ -63,7 +69,9 @@ struct Invocation {
     Encoding inputEncoding = Encoding::Utf8;
     std::string command;
     std::vector<std::string> positional;
-    std::vector<std::string> commandTail;  // everything after "fonts"
+    std::vector<std::string> commandTail;  // everything after "fonts", "show" or "decode"
+    std::optional<std::string> order;
+    bool scanOrReverseGiven = false;
     bool help = false;
     bool version = false;
 };
@@ -88,21 +96,26 @@ std::string helpText() {
         head.resize(std::max<std::size_t>(head.size() + 2, 16), ' ');
         text << "  " << head << command.help << "\n";
     }
-    text << "  fonts           build the four font data files (see 'dotmold-cli fonts --help')\n\n"
+    text << "  fonts           build the four font data files (see 'dotmold-cli fonts --help')\n"
+            "  show TEXT       draw glyphs as the font files hold them (see 'show --help')\n"
+            "  decode [FILE]   draw glyph bytes as a display shows them (see 'decode --help')\n\n"
             "Options (replayed as clicks on the window's options, in the order given):\n"
             "  --horizontal         横向取模: horizontal scan (the start-up state)\n"
             "  --vertical           纵向取模: vertical scan\n"
             "  --byte-reverse       字节倒序 ticked\n"
             "  --no-byte-reverse    字节倒序 ticked and cleared again (suffix becomes one space)\n"
-            "  --bin                生成bin文件 ticked: the ASCII tables also write image files\n"
-            "  --dir DIR            application directory: font files are read from it and\n"
-            "                       images written to it (default: this program's directory)\n"
+            "  --bin                生成bin文件 ticked: the ASCII tables also write image files\n";
+    text << kOrderOptionHelp;
+    text << "  --dir DIR            application directory: font files are read from it and\n"
+            "                       images written to it (default: this program's directory;\n"
+            "                       for an installed program, $XDG_DATA_HOME/dotmold)\n"
             "  --input-file FILE    read TEXT from FILE (one final line break is dropped)\n"
             "  --input-encoding ENC utf-8 (default) or gbk, for --input-file\n"
             "  --encoding ENC       utf-8 (default) or gbk, for standard output and error\n"
             "  --help               show this help and exit\n"
-            "  --version            show the version and exit\n\n"
-            "Standard output receives the text of the result box (CR LF line breaks, no\n"
+            "  --version            show the version and exit\n\n";
+    text << kControllerOrdersHelp;
+    text << "Standard output receives the text of the result box (CR LF line breaks, no\n"
             "added newline), standard error the lines added to the status box. On a bad\n"
             "input or a failure the message goes to standard error and the exit status is 1;\n"
             "a usage error gives exit status 2.\n\n"
@@ -154,6 +167,8 @@ std::string unknownCommand(const std::string& name) {
     std::vector<std::string> names;
     for (const Subcommand& command : subcommands()) names.emplace_back(command.name);
     names.emplace_back("fonts");
+    names.emplace_back("show");
+    names.emplace_back("decode");
     for (const std::string& candidate : names) {
         if (editDistance(name, candidate) <= 2)
             return problem + "; did you mean '" + candidate + "'?";
@@ -166,7 +181,8 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
     bool onlyPositional = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (invocation.command == "fonts") {
+        if (invocation.command == "fonts" || invocation.command == "show" ||
+            invocation.command == "decode") {
             invocation.commandTail.push_back(argument);
             continue;
         }
@@ -198,16 +214,22 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
         } else if (option == "--version") {
             invocation.version = true;
         } else if (option == "--horizontal") {
+            invocation.scanOrReverseGiven = true;
             invocation.clicks.push_back([] { setScanMode(true); });
         } else if (option == "--vertical") {
+            invocation.scanOrReverseGiven = true;
             invocation.clicks.push_back([] { setScanMode(false); });
         } else if (option == "--byte-reverse") {
+            invocation.scanOrReverseGiven = true;
             invocation.clicks.push_back([] { setByteReverse(true); });
         } else if (option == "--no-byte-reverse") {
+            invocation.scanOrReverseGiven = true;
             invocation.clicks.push_back([] {
                 setByteReverse(true);
                 setByteReverse(false);
             });
+        } else if (option == "--order") {
+            invocation.order = optionValue();
         } else if (option == "--bin") {
             invocation.clicks.push_back([] { setWriteBin(true); });
         } else if (option == "--dir") {
@@ -246,9 +268,11 @@ std::optional<std::string> readInputText(const Invocation& invocation, std::stri
     Encoding encoding = Encoding::Utf8;
     if (invocation.inputFile) {
         std::ifstream file(*invocation.inputFile, std::ios::binary);
+        const int openError = errno;
         std::error_code error;
         if (!file || std::filesystem::is_directory(*invocation.inputFile, error)) {
-            problem = "cannot read input file " + *invocation.inputFile;
+            problem = "cannot read input file " + *invocation.inputFile + ": " +
+                      std::strerror(file ? EISDIR : openError);
             return std::nullopt;
         }
         raw.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -346,7 +370,11 @@ int press(const Subcommand& command, const Invocation& invocation, std::ostream&
     out << *text3;
     err << *text4;
     out.flush();
-    return out ? kExitSuccess : kExitFailure;
+    if (!out) {
+        err << kProgram << ": cannot write standard output\n";
+        return kExitFailure;
+    }
+    return kExitSuccess;
 }
 
 int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
@@ -363,6 +391,14 @@ int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
         absoluteDirectory(invocation.directory.value_or(executableDirectory));
     if (invocation.command == "fonts") {
         return runFontsCommand(invocation.commandTail, out, err, directory);
+    }
+    if (invocation.command == "show") {
+        return runShowCommand(invocation.commandTail, out, err, directory);
+    }
+    if (invocation.command == "decode") {
+        std::vector<std::string> tail = invocation.commandTail;
+        if (invocation.order) tail.insert(tail.begin(), {"--order", *invocation.order});
+        return runDecodeCommand(tail, std::cin, out, err, directory);
     }
     if (invocation.command.empty()) return usageError(err, "no command given");
     const Subcommand* command = findSubcommand(invocation.command);
@@ -382,7 +418,17 @@ int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
                                    (invocation.inputFile ? ", and none besides --input-file"
                                                          : "; quote a TEXT with spaces"));
     }
-    return press(*command, invocation, out, err, directory);
+    Invocation ordered = invocation;
+    if (invocation.order) {
+        if (invocation.scanOrReverseGiven) {
+            return usageError(err, kOrderConflict);
+        }
+        std::string problem;
+        std::optional<Click> clicks = orderClicks(command->name, *invocation.order, problem);
+        if (!clicks) return usageError(err, problem);
+        ordered.clicks.insert(ordered.clicks.begin(), *clicks);
+    }
+    return press(*command, ordered, out, err, directory);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/bit_transforms.h"
 
+#include <array>
+
 #include "core/workspace.h"
 
 namespace dotmold {
@@ -16,15 +18,25 @@ std::uint8_t reverseBits(std::uint8_t b) {
 
 namespace {
 
-// One band of 8 rows: source bytes source[0], source[stride], ... (top to bottom)
-// become 8 target bytes, bit 7 - j of a source byte going to target j.
+// Byte j of kSpread[b] holds bit 7 - j of b in its bit 0: the eight pixels of
+// one source byte, one to each target byte. A table instead of a test per bit
+// keeps the whole-font column scan free of unpredictable branches.
+constexpr auto kSpread = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        for (unsigned j = 0; j < 8; ++j) table[b] |= std::uint64_t{(b >> (7 - j)) & 1} << (8 * j);
+    }
+    return table;
+}();
+
+// One band of up to 8 rows: source bytes source[0], source[stride], ... (top to
+// bottom, weights 1, 2, 4, ...) become 8 target bytes, bit 7 - j of a source byte
+// setting bit r of target j.
 void scanBand(const std::uint8_t* source, int rows, int stride, std::uint8_t* target) {
-    std::uint8_t weight = 1;
-    for (int r = 0; r < rows; ++r, weight = static_cast<std::uint8_t>(weight << 1)) {
-        const std::uint8_t rowByte = source[r * stride];
-        for (int j = 0; j < 8; ++j) {
-            if (rowByte & (0x80 >> j)) target[j] = static_cast<std::uint8_t>(target[j] | weight);
-        }
+    std::uint64_t band = 0;
+    for (int r = 0; r < rows; ++r) band |= kSpread[source[r * stride]] << r;
+    for (int j = 0; j < 8; ++j) {
+        target[j] = static_cast<std::uint8_t>(target[j] | ((band >> (8 * j)) & 0xFF));
     }
 }
 

@@ -1,7 +1,83 @@
 #include "library/chinese_library.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "core/bit_transforms.h"
+#include "core/files.h"
+#include "core/workspace.h"
+
 namespace dotmold {
 
-void generateChineseLibrary(const CommandContext& /*context*/) {}
+namespace {
+
+constexpr std::size_t kGlyphSize = 32;
+
+const std::array<std::uint8_t, 256>& reversedBytes() {
+    static const std::array<std::uint8_t, 256> table = [] {
+        std::array<std::uint8_t, 256> values{};
+        for (std::size_t b = 0; b < values.size(); ++b) {
+            values[b] = reverseBits(static_cast<std::uint8_t>(b));
+        }
+        return values;
+    }();
+    return table;
+}
+
+// Turns the row-scan font into its column image, glyph by glyph through the
+// workspace buffers. Each slot depends on its own glyph only, so the column
+// bytes replace the row bytes in place; the buffers are left holding the last glyph.
+void toColumnImage(Bytes& image) {
+    Workspace& ws = workspace();
+    for (auto slot = image.begin(); image.end() - slot >= std::ptrdiff_t{kGlyphSize};
+         slot += kGlyphSize) {
+        std::copy_n(slot, kGlyphSize, ws.rowBytes.begin());
+        ws.columnBytes.fill(0);
+        columnScan16();
+        std::copy_n(ws.columnBytes.begin(), kGlyphSize, slot);
+    }
+}
+
+void reverseImage(Bytes& image) {
+    const std::array<std::uint8_t, 256>& reversed = reversedBytes();
+    for (std::uint8_t& byte : image) byte = reversed[byte];
+}
+
+std::string statusLines(const std::string& path) {
+    return "已创建文件：" + path +
+           "\r\n"
+           "地址计算： 字模地址 = (94*(区号-1)+(位号-1))*32\r\n"
+           "           区位码 = 汉字机内码 - 0xA0A0\r\n";
+}
+
+}  // namespace
+
+std::string chineseLibraryFileName() {
+    const Workspace& ws = workspace();
+    return "Hzk16中文字库_" + ws.modeLabel + ws.reverseSuffix + ".bin";
+}
+
+void generateChineseLibrary(const CommandContext& context) {
+    const Workspace& ws = workspace();
+    Bytes image;
+    const std::string fontPath = applicationFilePath(context.applicationDirectory, kHzk16FileName);
+    if (Status read = readFilePrefix(fontPath, kHzk16Size, image); !read.ok()) {
+        context.messageBox.showMessage(read.message());
+        return;
+    }
+    if (!ws.horizontalScan) toColumnImage(image);
+    // The same reversal rule as the structure table: in vertical scan, byte
+    // reverse means the column bytes as columnScan16 builds them.
+    if (ws.horizontalScan == ws.byteReverse) reverseImage(image);
+
+    const std::string path =
+        applicationFilePath(context.applicationDirectory, chineseLibraryFileName());
+    if (Status written = writeFileAtomically(path, image); !written.ok()) {
+        context.messageBox.showMessage(written.message());
+        return;
+    }
+    appendText(context.boxes, Box::Text4, statusLines(path));
+}
 
 }  // namespace dotmold

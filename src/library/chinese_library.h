@@ -1,12 +1,25 @@
 #pragma once
 
+#include <string>
+
 #include "core/text_boxes.h"
 
 namespace dotmold {
 
-// Command6: the whole Hzk16 font as one image "Hzk16中文字库_<mode><suffix>.bin" in the
-// application directory, in the chosen scan mode and bit order; appends the file
-// name and the address formula to Text4.
+// The name of the library image for the current settings:
+// "Hzk16中文字库_" + modeLabel + reverseSuffix + ".bin".
+std::string chineseLibraryFileName();
+
+// Command6: the whole Hzk16 font as one image in the application directory, in
+// the chosen scan mode and bit order; then appends the file's path and the
+// address formula to Text4.
+//
+// The image holds 8,363 slots of 32 bytes, glyph n at 32n in both scan modes:
+//   horizontal: the font's row-scan bytes, bit-reversed when byte reverse is set;
+//   vertical:   each glyph's columnScan16 form, bit-reversed when byte reverse
+//               is NOT set (byte reverse gives the column bytes unreversed).
+// The image is built in memory and written atomically; if the font cannot be
+// read or the file cannot be written, a message is shown and nothing changes.
 void generateChineseLibrary(const CommandContext& context);
 
 }  // namespace dotmold

@@ -14,7 +14,7 @@ namespace {
 using testing::TempDir;
 
 constexpr int kZhongSlot = 53 * 94 + 47;  // 中 = 0xD6D0: zone 54, position 48
-constexpr int kWenSlot = 45 * 94 + 83;    // 文 = 0xCEC4: zone 46, position 36
+constexpr int kWenSlot = 45 * 94 + 35;    // 文 = 0xCEC4: zone 46, position 36
 
 // 中 in the fixture font: four pixels, no two of them mirror images of each other.
 const testing::Drawing kZhong = {

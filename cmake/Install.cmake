@@ -1,0 +1,94 @@
+# Install rules. The programs resolve /proc/self/exe, so the directory that
+# holds their executables is their application directory: the four font data
+# files go there too, and bin/ only holds links that start them.
+include(GNUInstallDirs)
+
+set(DOTMOLD_INSTALL_APPDIR "${CMAKE_INSTALL_LIBEXECDIR}/dotmold"
+    CACHE STRING "The installed programs' application directory (relative to the prefix)")
+
+set(dotmold_programs dotmold-cli)
+if(TARGET dotmold)
+  list(APPEND dotmold_programs dotmold)
+endif()
+install(TARGETS ${dotmold_programs} RUNTIME DESTINATION ${DOTMOLD_INSTALL_APPDIR})
+
+# The build writes the font data files beside the executables. Without the
+# font builder the user places them there, and the install takes what it finds.
+set(dotmold_font_files Hzk16.fnb My_asc.fnb ascii_8x12.fnb GBASCII_8x16.fnb)
+list(TRANSFORM dotmold_font_files PREPEND ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/)
+if(DOTMOLD_BUILD_FONTS)
+  install(FILES ${dotmold_font_files} DESTINATION ${DOTMOLD_INSTALL_APPDIR})
+else()
+  install(FILES ${dotmold_font_files} DESTINATION ${DOTMOLD_INSTALL_APPDIR} OPTIONAL)
+endif()
+
+# bin/ entries: symbolic links made here and installed as links, relative
+# when both directories lie under the prefix so the tree can be moved.
+function(dotmold_link_target program result)
+  set(target "${DOTMOLD_INSTALL_APPDIR}/${program}")
+  if(IS_ABSOLUTE "${DOTMOLD_INSTALL_APPDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+    if(NOT IS_ABSOLUTE "${target}")
+      set(target "${CMAKE_INSTALL_PREFIX}/${target}")
+    endif()
+  else()
+    file(RELATIVE_PATH target "/${CMAKE_INSTALL_BINDIR}" "/${target}")
+  endif()
+  set(${result} "${target}" PARENT_SCOPE)
+endfunction()
+
+set(dotmold_link_dir ${CMAKE_BINARY_DIR}/install-links)
+file(MAKE_DIRECTORY ${dotmold_link_dir})
+foreach(program IN LISTS dotmold_programs)
+  dotmold_link_target(${program} link_target)
+  file(REMOVE ${dotmold_link_dir}/${program})
+  file(CREATE_LINK ${link_target} ${dotmold_link_dir}/${program} SYMBOLIC)
+  install(FILES ${dotmold_link_dir}/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endforeach()
+
+# Manual pages, compressed as Debian installs them.
+set(dotmold_manual_pages dotmold-cli.1)
+if(TARGET dotmold)
+  list(APPEND dotmold_manual_pages dotmold.1)
+endif()
+find_program(DOTMOLD_GZIP gzip)
+foreach(page IN LISTS dotmold_manual_pages)
+  set(source ${PROJECT_SOURCE_DIR}/packaging/${page})
+  if(DOTMOLD_GZIP)
+    set(copy ${CMAKE_BINARY_DIR}/packaging/${page})
+    add_custom_command(
+      OUTPUT ${copy}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+      COMMAND ${DOTMOLD_GZIP} -9nf ${copy}
+      DEPENDS ${source}
+      COMMENT "Compressing the manual page ${page}"
+      VERBATIM)
+    list(APPEND dotmold_compressed_pages ${copy}.gz)
+    install(FILES ${copy}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+if(dotmold_compressed_pages)
+  add_custom_target(dotmold_manual_pages ALL DEPENDS ${dotmold_compressed_pages})
+endif()
+
+# The desktop entry, its icon and the AppStream metainfo belong to the window.
+if(TARGET dotmold)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/dotmold.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.dotmold.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/dotmold-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME dotmold.png)
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/dotmold.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

@@ -1,0 +1,44 @@
+#include "cli/block_art.h"
+
+namespace dotmold {
+
+namespace {
+
+constexpr const char* kRowNumberPad = "   ";
+
+void endLine(std::string& art, std::string& line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    art += line + "\r\n";
+    line.clear();
+}
+
+std::string twoDigits(int number) {
+    return number < 10 ? " " + std::to_string(number) : std::to_string(number);
+}
+
+}  // namespace
+
+std::string drawBlockArt(const PixelGrid& pixels, bool plain) {
+    const std::string on = plain ? "##" : "██";
+    const std::string off = plain ? ". " : "· ";
+    std::string art;
+    std::string line;
+    if (pixels.width() > 10) {
+        line = kRowNumberPad;
+        for (int x = 0; x < pixels.width(); ++x) {
+            line += x < 10 ? std::string("  ") : std::to_string(x / 10) + " ";
+        }
+        endLine(art, line);
+    }
+    line = kRowNumberPad;
+    for (int x = 0; x < pixels.width(); ++x) line += std::to_string(x % 10) + " ";
+    endLine(art, line);
+    for (int y = 0; y < pixels.height(); ++y) {
+        line = twoDigits(y) + " ";
+        for (int x = 0; x < pixels.width(); ++x) line += pixels.at(x, y) ? on : off;
+        endLine(art, line);
+    }
+    return art;
+}
+
+}  // namespace dotmold

@@ -1,0 +1,144 @@
+#include "cli/glyph_view.h"
+
+#include <charconv>
+
+#include "cli/block_art.h"
+#include "cli/exit_status.h"
+#include "cli/png_writer.h"
+#include "core/character_code.h"
+#include "core/chinese_glyph.h"
+
+namespace dotmold {
+
+namespace {
+
+constexpr std::size_t kLongestLabel = 8;
+
+std::optional<PixelGrid> labelGlyph(std::string_view character, const Bytes& hzk16,
+                                    const Bytes& ascii16) {
+    const std::optional<CharacterCode> code = characterCode(character);
+    if (!code) return std::nullopt;
+    if (code->isDoubleByte() && !hzk16.empty()) {
+        const int index = hzk16GlyphIndex(code->value);
+        if (index < 0 || index >= kHzk16GlyphCount) return std::nullopt;
+        const auto record = std::span(hzk16).subspan(static_cast<std::size_t>(index) * 32, 32);
+        return decodeGlyph(record, GlyphSize::Size16x16, GlyphOrder::RowMsb);
+    }
+    if (code->length == 1 && code->value >= 0x20 && code->value <= 0x7F && !ascii16.empty()) {
+        const auto record = std::span(ascii16).subspan((code->value - 0x20u) * 16, 16);
+        return decodeGlyph(record, GlyphSize::Size8x16, GlyphOrder::RowMsb);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<long> parseCount(std::string_view text, long limit) {
+    long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < 0 || value > limit) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool takeViewOption(const std::vector<std::string>& arguments, std::size_t& i, ViewOptions& options,
+                    std::string& problem) {
+    std::string option = arguments[i];
+    std::optional<std::string> inlineValue;
+    if (const auto equals = option.find('=');
+        option.starts_with("--") && equals != std::string::npos) {
+        inlineValue = option.substr(equals + 1);
+        option.resize(equals);
+    }
+    auto value = [&]() -> std::optional<std::string> {
+        if (inlineValue) return inlineValue;
+        if (i + 1 >= arguments.size()) {
+            problem = "option " + option + " needs a value";
+            return std::nullopt;
+        }
+        return arguments[++i];
+    };
+    if (option == "--plain") {
+        options.plain = true;
+    } else if (option == "--png") {
+        if (auto path = value()) options.png = *path;
+    } else if (option == "--dir") {
+        if (auto directory = value()) options.directory = *directory;
+    } else if (option == "--scale") {
+        if (auto text = value()) {
+            const std::optional<long> scale = parseCount(*text, 64);
+            if (!scale || *scale < 2) {
+                problem = "--scale takes a whole number from 2 to 64, not '" + *text + "'";
+            } else {
+                options.scale = static_cast<int>(*scale);
+            }
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+LabelFonts::LabelFonts(const std::filesystem::path& directory) {
+    if (!readFilePrefix(applicationFilePath(directory, kHzk16FileName), kHzk16Size, hzk16_).ok()) {
+        hzk16_.clear();
+    }
+    if (!readFilePrefix(applicationFilePath(directory, kAscii8x16FileName), kAscii8x16Size,
+                        ascii16_)
+             .ok()) {
+        ascii16_.clear();
+    }
+}
+
+std::vector<PixelGrid> LabelFonts::spell(std::string_view text) const {
+    std::vector<PixelGrid> glyphs;
+    for (const std::string& character : splitCharacters(text)) {
+        if (glyphs.size() == kLongestLabel) break;
+        if (std::optional<PixelGrid> glyph = labelGlyph(character, hzk16_, ascii16_)) {
+            glyphs.push_back(*glyph);
+        }
+    }
+    return glyphs;
+}
+
+int presentGlyphs(const std::vector<ViewedGlyph>& glyphs, const ViewOptions& options,
+                  const std::filesystem::path& fontDirectory, std::ostream& out,
+                  std::ostream& err) {
+    if (options.png) {
+        const LabelFonts fonts(fontDirectory);
+        std::vector<SheetEntry> entries;
+        for (const ViewedGlyph& glyph : glyphs) {
+            entries.push_back({glyph.pixels, fonts.spell(glyph.label)});
+        }
+        const GrayImage picture = drawGlyphSheet(entries, options.scale);
+        if (Status written = writePng(*options.png, picture); !written.ok()) {
+            return commandFailure(err, written.message());
+        }
+        err << "已创建文件：" << std::filesystem::absolute(*options.png).lexically_normal().string()
+            << "\r\n";
+        return kExitSuccess;
+    }
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        if (i > 0) out << "\r\n";
+        out << glyphs[i].heading << "\r\n" << drawBlockArt(glyphs[i].pixels, options.plain);
+    }
+    out.flush();
+    return out ? kExitSuccess : kExitFailure;
+}
+
+int commandUsageError(std::ostream& err, const std::string& command, const std::string& usage,
+                      const std::string& problem) {
+    err << "dotmold-cli: " << problem << "\n"
+        << "Usage: " << usage << "\n"
+        << "Try 'dotmold-cli " << command << " --help' for more information.\n";
+    return kExitUsage;
+}
+
+int commandFailure(std::ostream& err, const std::string& message) {
+    err << "dotmold-cli: " << message << "\n";
+    return kExitFailure;
+}
+
+}  // namespace dotmold

@@ -1,0 +1,138 @@
+#include "cli/png_writer.h"
+
+#include <png.h>
+
+#include <algorithm>
+
+#include "core/files.h"
+
+namespace dotmold {
+
+namespace {
+
+constexpr std::uint8_t kInk = 0;
+constexpr std::uint8_t kPaper = 255;
+constexpr std::uint8_t kGridLine = 200;
+constexpr std::uint8_t kByteLine = 120;
+
+int labelWidth(const std::vector<PixelGrid>& label) {
+    int width = 0;
+    for (const PixelGrid& glyph : label) width += glyph.width() * kLabelScale;
+    return width;
+}
+
+int tileWidth(const SheetEntry& entry, int scale) {
+    return std::max(entry.glyph.width() * scale + 1, labelWidth(entry.label));
+}
+
+int tileHeight(const SheetEntry& entry, int scale) {
+    return entry.glyph.height() * scale + 1 + kLabelGap + kLabelHeight;
+}
+
+void drawGlyph(GrayImage& image, const PixelGrid& glyph, int left, int top, int scale) {
+    for (int y = 0; y <= glyph.height() * scale; ++y) {
+        for (int x = 0; x <= glyph.width() * scale; ++x) {
+            const bool gridX = x % scale == 0;
+            const bool gridY = y % scale == 0;
+            std::uint8_t shade;
+            if (gridX || gridY) {
+                const bool byteEdge =
+                    (gridX && (x / scale) % 8 == 0) || (gridY && (y / scale) % 8 == 0);
+                shade = byteEdge ? kByteLine : kGridLine;
+            } else {
+                const bool on = glyph.at(x / scale, y / scale);
+                shade = on ? kInk : kPaper;
+            }
+            image.at(left + x, top + y) = shade;
+        }
+    }
+}
+
+void drawLabel(GrayImage& image, const std::vector<PixelGrid>& label, int left, int top) {
+    for (const PixelGrid& glyph : label) {
+        for (int y = 0; y < glyph.height() * kLabelScale; ++y) {
+            for (int x = 0; x < glyph.width() * kLabelScale; ++x) {
+                if (glyph.at(x / kLabelScale, y / kLabelScale)) image.at(left + x, top + y) = kInk;
+            }
+        }
+        left += glyph.width() * kLabelScale;
+    }
+}
+
+struct Row {
+    std::size_t begin;
+    std::size_t end;
+    int width;
+    int height;
+};
+
+std::vector<Row> layoutRows(const std::vector<SheetEntry>& entries, int scale) {
+    std::vector<Row> rows;
+    for (std::size_t begin = 0; begin < entries.size(); begin += kGlyphsPerRow) {
+        Row row{begin, std::min(entries.size(), begin + kGlyphsPerRow), 0, 0};
+        for (std::size_t i = row.begin; i < row.end; ++i) {
+            row.width += tileWidth(entries[i], scale) + (i > row.begin ? kSheetGap : 0);
+            row.height = std::max(row.height, tileHeight(entries[i], scale));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> encodePng(const GrayImage& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_GRAY;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), image.width,
+                                   nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), image.width,
+                                   nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+Status writePng(const std::string& path, const GrayImage& image) {
+    const std::optional<std::vector<std::uint8_t>> bytes = encodePng(image);
+    if (!bytes) return Status::failure("cannot encode the picture for " + path + " as PNG");
+    return writeFileAtomically(path, *bytes);
+}
+
+GrayImage drawGlyphSheet(const std::vector<SheetEntry>& entries, int scale) {
+    const std::vector<Row> rows = layoutRows(entries, scale);
+    int width = 0;
+    int height = 0;
+    for (const Row& row : rows) {
+        width = std::max(width, row.width);
+        height += row.height + (height > 0 ? kSheetGap : 0);
+    }
+    GrayImage image(width + 2 * kSheetMargin, height + 2 * kSheetMargin, kPaper);
+    int top = kSheetMargin;
+    for (const Row& row : rows) {
+        int left = kSheetMargin;
+        for (std::size_t i = row.begin; i < row.end; ++i) {
+            const SheetEntry& entry = entries[i];
+            const int tile = tileWidth(entry, scale);
+            const int glyphWidth = entry.glyph.width() * scale + 1;
+            drawGlyph(image, entry.glyph, left + (tile - glyphWidth) / 2, top, scale);
+            drawLabel(image, entry.label, left + (tile - labelWidth(entry.label)) / 2,
+                      top + entry.glyph.height() * scale + 1 + kLabelGap);
+            left += tile + kSheetGap;
+        }
+        top += row.height + kSheetGap;
+    }
+    return image;
+}
+
+}  // namespace dotmold

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/glyph_orders.h"
+#include "core/status.h"
+
+namespace dotmold {
+
+// An 8-bit grey picture, row by row from the top; 0 is black, 255 white.
+struct GrayImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    GrayImage() = default;
+    GrayImage(int w, int h, std::uint8_t fill)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+    std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The image as PNG bytes (8-bit greyscale), through libpng; nothing on failure.
+std::optional<std::vector<std::uint8_t>> encodePng(const GrayImage& image);
+
+// Encodes the image and writes it through writeFileAtomically.
+Status writePng(const std::string& path, const GrayImage& image);
+
+// One glyph of a picture and the glyphs that spell its label beneath it.
+struct SheetEntry {
+    PixelGrid glyph;
+    std::vector<PixelGrid> label;
+};
+
+inline constexpr int kSheetMargin = 8;   // around the whole picture
+inline constexpr int kSheetGap = 8;      // between glyphs, and between rows of glyphs
+inline constexpr int kLabelGap = 4;      // between a glyph and its label
+inline constexpr int kLabelScale = 2;    // label glyphs are drawn at twice their size
+inline constexpr int kLabelHeight = 32;  // room for a 16-row label glyph
+inline constexpr int kGlyphsPerRow = 16;
+inline constexpr int kDefaultScale = 10;
+
+// Glyphs side by side, kGlyphsPerRow to a row, each pixel a `scale`-square cell
+// with a one-pixel grid line on its top and left edge and a closing line at the
+// right and bottom: a W x H glyph takes W*scale+1 by H*scale+1 picture pixels.
+// Every eighth grid line is darker, marking byte and band edges. Beneath each
+// glyph, kLabelGap pixels lower, its label is drawn without grid at
+// kLabelScale, centred. A tile is as wide as the wider of glyph and label and
+// as high as glyph + kLabelGap + kLabelHeight; tiles stand kSheetGap apart,
+// top-aligned, inside a margin of kSheetMargin.
+GrayImage drawGlyphSheet(const std::vector<SheetEntry>& entries, int scale);
+
+}  // namespace dotmold

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "core/memory_text_boxes.h"
+#include "core/workspace.h"
+#include "library/chinese_library.h"
+#include "library/library_fixture.h"
+
+namespace dotmold {
+namespace {
+
+using testing::Bytes;
+
+// Mounts made by these tests stay inside a mount namespace of this process when
+// one can be had, so a crashed test leaves nothing mounted behind.
+void enterPrivateMountNamespace() {
+    static const bool entered = [] {
+        if (::unshare(CLONE_NEWNS) != 0) return false;
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }();
+    (void)entered;
+}
+
+// A tmpfs mounted on a directory for the life of the object.
+class TmpfsMount {
+  public:
+    TmpfsMount(const std::string& directory, const std::string& options) : directory_(directory) {
+        enterPrivateMountNamespace();
+        if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            problem_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        }
+    }
+    ~TmpfsMount() {
+        if (problem_.empty()) ::umount2(directory_.c_str(), MNT_DETACH);
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    // Empty when mounted.
+    const std::string& problem() const { return problem_; }
+    bool makeReadOnly() {
+        if (::mount(nullptr, directory_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
+            return true;
+        }
+        problem_ = std::string("cannot remount read-only: ") + std::strerror(errno);
+        return false;
+    }
+
+  private:
+    std::string directory_;
+    std::string problem_;
+};
+
+class LibraryWriteFailureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        workspace() = Workspace{};
+        initWorkspace();
+        std::filesystem::create_directory(app);
+        font = Bytes(testing::kImageSize);
+        for (std::size_t i = 0; i < font.size(); ++i) font[i] = static_cast<std::uint8_t>(i * 7);
+        testing::writeFile(dir.file("Hzk16.fnb"), font);
+    }
+    // The font beside the application directory, reached through a link, so a
+    // tiny file system need only hold the image.
+    void linkFont() { std::filesystem::create_symlink("../Hzk16.fnb", app / "Hzk16.fnb"); }
+    void writeOldImage() { testing::writeFile(image(), oldImage); }
+    std::string image() const { return app.string() + "/Hzk16中文字库_横向取模.bin"; }
+
+    // Presses the button and checks that the failure changed nothing.
+    void pressAndExpectNothingChanged(int error) {
+        const std::set<std::string> before = testing::entries(app);
+        MemoryTextBoxes boxes("", "keep", "status\r\n");
+        generateChineseLibrary(CommandContext{boxes, boxes, app});
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        const std::string& message = boxes.messages()[0];
+        EXPECT_NE(message.find(image()), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(error)), std::string::npos) << message;
+        EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n");
+        EXPECT_EQ(boxes.readText(Box::Text3), "keep");
+        EXPECT_EQ(testing::entries(app), before);  // no temporary file left
+    }
+
+    testing::TempDir dir;
+    std::filesystem::path app = dir.path() / "app";
+    Bytes font;
+    const Bytes oldImage = Bytes(testing::kImageSize, 0x5A);
+};
+
+TEST_F(LibraryWriteFailureTest, DirectoryInTheImagesPlace) {
+    linkFont();
+    std::filesystem::create_directory(image());
+    testing::writeFile(image() + "/inside", {1, 2, 3});
+    pressAndExpectNothingChanged(EISDIR);
+    EXPECT_EQ(testing::readFile(image() + "/inside"), (Bytes{1, 2, 3}));
+}
+
+TEST_F(LibraryWriteFailureTest, ReadOnlyDirectory) {
+    std::optional<TmpfsMount> mount;
+    int expected = EACCES;
+    if (::geteuid() == 0) {
+        // Permission bits do not stop root: use a file system mounted read-only.
+        mount.emplace(app.string(), "size=2m");
+        if (!mount->problem().empty()) {
+            GTEST_SKIP() << "running as root, where permission bits do not stop writes, and "
+                         << mount->problem();
+        }
+        linkFont();
+        writeOldImage();
+        if (!mount->makeReadOnly()) GTEST_SKIP() << mount->problem();
+        expected = EROFS;
+    } else {
+        linkFont();
+        writeOldImage();
+        std::filesystem::permissions(
+            app, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    pressAndExpectNothingChanged(expected);
+    EXPECT_EQ(testing::imageDifference(testing::readFile(image()), oldImage), "");
+}
+
+TEST_F(LibraryWriteFailureTest, FullDevice) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "mounting a tiny file system needs root (/dev/full cannot take the "
+                        "rename of a temporary file)";
+    }
+    // 75 pages: the old image (66 pages) fits, a second copy does not.
+    TmpfsMount mount(app.string(), "size=300k");
+    if (!mount.problem().empty()) GTEST_SKIP() << mount.problem();
+    linkFont();
+    writeOldImage();
+    pressAndExpectNothingChanged(ENOSPC);
+    EXPECT_EQ(testing::imageDifference(testing::readFile(image()), oldImage), "");
+}
+
+// Limits the size of files this process writes, for the life of the object;
+// a write past the limit fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &previousAction_);
+        ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
+        rlimit limit = previousLimit_;
+        limit.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
+        ::sigaction(SIGXFSZ, &previousAction_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return set_; }
+
+  private:
+    struct sigaction previousAction_ {};
+    rlimit previousLimit_{};
+    bool set_ = false;
+};
+
+// A write cut short half way, wherever the test runs, root or not.
+TEST_F(LibraryWriteFailureTest, WriteCutShort) {
+    linkFont();
+    writeOldImage();
+    {
+        FileSizeLimit limit(testing::kImageSize / 2);
+        ASSERT_TRUE(limit.set());
+        pressAndExpectNothingChanged(EFBIG);
+    }
+    EXPECT_EQ(testing::imageDifference(testing::readFile(image()), oldImage), "");
+}
+
+TEST_F(LibraryWriteFailureTest, MissingApplicationDirectory) {
+    std::filesystem::remove(app);
+    MemoryTextBoxes boxes("", "", "status\r\n");
+    generateChineseLibrary(CommandContext{boxes, boxes, app});
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_NE(boxes.messages()[0].find(app.string() + "/Hzk16.fnb"), std::string::npos);
+    EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n");
+    EXPECT_FALSE(std::filesystem::exists(app));
+}
+
+}  // namespace
+}  // namespace dotmold
