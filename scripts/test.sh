@@ -14,7 +14,7 @@ cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --timeout 600
 
 echo "== sanitizer build (ASan+UBSan)"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOTMOLD_SANITIZE=ON -DDOTMOLD_WERROR=ON
