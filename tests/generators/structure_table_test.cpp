@@ -7,6 +7,7 @@
 #include "core/memory_text_boxes.h"
 #include "core/workspace.h"
 #include "support/fixture_fonts.h"
+#include "support/fixture_glyphs.h"
 
 namespace dotmold {
 namespace {
@@ -16,26 +17,8 @@ using testing::TempDir;
 constexpr int kZhongSlot = 53 * 94 + 47;  // 中 = 0xD6D0: zone 54, position 48
 constexpr int kWenSlot = 45 * 94 + 35;    // 文 = 0xCEC4: zone 46, position 36
 
-const testing::Drawing kZhong = {
-    "#...............",  // row 0: column 0
-    "................",
-    ".........#......",  // row 2: column 9
-    "................", "................", "................",
-    "................", "................", "................",
-    "...#............",  // row 9: column 3
-    "................", "................", "................",
-    "................", "................",
-    "...............#",  // row 15: column 15
-};
-
-const testing::Drawing kWen = {
-    "...#............",  // rows 0 to 3: column 3
-    "...#............", "...#............", "...#............", "................",
-    "................", "................", "................", "................",
-    "................", "................", "................",
-    "............#...",  // row 12: column 12
-    "................", "................", "................",
-};
+const testing::Drawing& kZhong = testing::kFourPixelGlyph;
+const testing::Drawing& kWen = testing::kBarGlyph;
 
 // A glyph's 32 bytes as the non-zero ones, worked out by hand from the drawings.
 using Expected = std::map<int, std::uint8_t>;

@@ -7,6 +7,7 @@
 #include "core/memory_text_boxes.h"
 #include "core/workspace.h"
 #include "library/library_fixture.h"
+#include "support/fixture_glyphs.h"
 
 namespace dotmold {
 namespace {
@@ -20,32 +21,14 @@ constexpr int kDenseSlot = 1409;  // zone 15, position 94: every pixel set
 constexpr int kAhSlot = 1410;     // 啊 = 0xB0A1: zone 16, position 1
 constexpr int kLastSlot = 8362;   // zone 89, position 91: the last 32 bytes
 
+const testing::Drawing& kAh = testing::kFourPixelGlyph;
+const testing::Drawing& kLast = testing::kBarGlyph;
+
 const testing::Drawing kTopLeft = {
     "#...............", "................", "................", "................",
     "................", "................", "................", "................",
     "................", "................", "................", "................",
     "................", "................", "................", "................",
-};
-
-const testing::Drawing kAh = {
-    "#...............",  // row 0: column 0
-    "................",
-    ".........#......",  // row 2: column 9
-    "................", "................", "................",
-    "................", "................", "................",
-    "...#............",  // row 9: column 3
-    "................", "................", "................",
-    "................", "................",
-    "...............#",  // row 15: column 15
-};
-
-const testing::Drawing kLast = {
-    "...#............",  // rows 0 to 3: column 3
-    "...#............", "...#............", "...#............", "................",
-    "................", "................", "................", "................",
-    "................", "................", "................",
-    "............#...",  // row 12: column 12
-    "................", "................", "................",
 };
 
 // The slots' bytes in the image, worked out by hand from the drawings.
