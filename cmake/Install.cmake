@@ -11,6 +11,8 @@ if(TARGET dotmold)
   list(APPEND dotmold_programs dotmold)
 endif()
 install(TARGETS ${dotmold_programs} RUNTIME DESTINATION ${DOTMOLD_INSTALL_APPDIR})
+# dotmold-cli hands fonts, show and decode to its twin beside it; no bin/ entry.
+install(TARGETS dotmold-cli-tools RUNTIME DESTINATION ${DOTMOLD_INSTALL_APPDIR})
 
 # The build writes the font data files beside the executables. Without the
 # font builder the user places them there, and the install takes what it finds.

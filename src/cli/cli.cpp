@@ -10,11 +10,9 @@
 #include <optional>
 #include <sstream>
 
-#include "cli/decode_command.h"
 #include "cli/exit_status.h"
-#include "cli/fonts_command.h"
 #include "cli/order_option.h"
-#include "cli/show_command.h"
+#include "cli/tool_commands.h"
 #include "core/memory_text_boxes.h"
 #include "core/text_encoding.h"
 #include "core/workspace.h"
@@ -389,16 +387,12 @@ int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
     }
     const std::filesystem::path directory =
         absoluteDirectory(invocation.directory.value_or(executableDirectory));
-    if (invocation.command == "fonts") {
-        return runFontsCommand(invocation.commandTail, out, err, directory);
-    }
-    if (invocation.command == "show") {
-        return runShowCommand(invocation.commandTail, out, err, directory);
-    }
-    if (invocation.command == "decode") {
+    if (isToolCommand(invocation.command)) {
         std::vector<std::string> tail = invocation.commandTail;
-        if (invocation.order) tail.insert(tail.begin(), {"--order", *invocation.order});
-        return runDecodeCommand(tail, std::cin, out, err, directory);
+        if (invocation.command == "decode" && invocation.order) {
+            tail.insert(tail.begin(), {"--order", *invocation.order});
+        }
+        return runToolCommand(invocation.command, tail, out, err, directory);
     }
     if (invocation.command.empty()) return usageError(err, "no command given");
     const Subcommand* command = findSubcommand(invocation.command);

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/main_arguments.h"
 #include "core/application_directory.h"
 
 namespace {
+
+char** programArguments = nullptr;
+std::filesystem::path programExecutable;
 
 // Whether the arguments name the application directory; only when they do not
 // is an installed program's per-user directory set up.
@@ -20,10 +24,15 @@ bool namesDirectory(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+char** dotmold::mainArguments() { return programArguments; }
+const std::filesystem::path& dotmold::mainExecutable() { return programExecutable; }
+
 int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) executable = std::filesystem::absolute(argv[0]);
+    programArguments = argv;
+    programExecutable = executable;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::filesystem::path directory =
         namesDirectory(arguments) ? executable.parent_path()

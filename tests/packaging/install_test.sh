@@ -108,6 +108,13 @@ if ! "$build/bin/dotmold-cli" single 中 2>/dev/null | cmp -s - "$tmp/single.out
   fail "the installed dotmold-cli prints another glyph of 中 than the build tree's"
 fi
 
+# show runs in the installed twin dotmold-cli-tools.
+status=0
+"$prefix/bin/dotmold-cli" show --plain 中 >"$tmp/show.out" 2>"$tmp/show.err" || status=$?
+if [ "$status" -ne 0 ] || ! grep -q '#' "$tmp/show.out"; then
+  fail "dotmold-cli show 中 from the prefix: exit $status, $(cat "$tmp/show.err")"
+fi
+
 # A user who may not write to the application directory gets a per-user one.
 # Root may write anywhere, so root runs it as nobody; others lose write access.
 data=$tmp/data

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace dotmold {
+
+// Whether `name` is one of the commands that draw on the font and picture
+// libraries (FreeType, fontconfig, libpng): fonts, show, decode.
+bool isToolCommand(const std::string& name);
+
+// Runs such a command with the arguments that follow its name.
+int runToolCommand(const std::string& name, const std::vector<std::string>& arguments,
+                   std::ostream& out, std::ostream& err, const std::filesystem::path& directory);
+
+}  // namespace dotmold
