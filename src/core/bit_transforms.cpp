@@ -1,6 +1,7 @@
 #include "core/bit_transforms.h"
 
-#include <array>
+#include <bit>
+#include <cstring>
 
 #include "core/workspace.h"
 
@@ -16,27 +17,44 @@ std::uint8_t reverseBits(std::uint8_t b) {
     return c;
 }
 
+void reverseBitsOfEach(std::span<std::uint8_t> bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, bytes.data() + i, sizeof x);
+        x = ((x >> 1) & 0x5555555555555555ULL) | ((x & 0x5555555555555555ULL) << 1);
+        x = ((x >> 2) & 0x3333333333333333ULL) | ((x & 0x3333333333333333ULL) << 2);
+        x = ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((x & 0x0F0F0F0F0F0F0F0FULL) << 4);
+        std::memcpy(bytes.data() + i, &x, sizeof x);
+    }
+    for (; i < bytes.size(); ++i) bytes[i] = reverseBits(bytes[i]);
+}
+
 namespace {
 
-// Byte j of kSpread[b] holds bit 7 - j of b in its bit 0: the eight pixels of
-// one source byte, one to each target byte. A table instead of a test per bit
-// keeps the whole-font column scan free of unpredictable branches.
-constexpr auto kSpread = [] {
-    std::array<std::uint64_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        for (unsigned j = 0; j < 8; ++j) table[b] |= std::uint64_t{(b >> (7 - j)) & 1} << (8 * j);
-    }
-    return table;
-}();
-
-// One band of up to 8 rows: source bytes source[0], source[stride], ... (top to
-// bottom, weights 1, 2, 4, ...) become 8 target bytes, bit 7 - j of a source byte
-// setting bit r of target j.
+// One band of up to 8 rows and 8 pixel columns: source bytes source[0],
+// source[stride], ... (rows top to bottom) become 8 target bytes, bit 7 - j of
+// the row-r byte becoming bit r of target j. The band is an 8x8 bit matrix,
+// transposed in a 64-bit word instead of pixel by pixel.
 void scanBand(const std::uint8_t* source, int rows, int stride, std::uint8_t* target) {
-    std::uint64_t band = 0;
-    for (int r = 0; r < rows; ++r) band |= kSpread[source[r * stride]] << r;
-    for (int j = 0; j < 8; ++j) {
-        target[j] = static_cast<std::uint8_t>(target[j] | ((band >> (8 * j)) & 0xFF));
+    std::uint64_t band = 0;  // byte r holds row r
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+        if (r < rows) band |= std::uint64_t{source[r * stride]} << (8 * r);
+    }
+    // Swap bit (8r + c) with bit (8c + r): byte c then holds bit c of every row.
+    std::uint64_t t = (band ^ (band >> 7)) & 0x00AA00AA00AA00AAULL;
+    band ^= t ^ (t << 7);
+    t = (band ^ (band >> 14)) & 0x0000CCCC0000CCCCULL;
+    band ^= t ^ (t << 14);
+    t = (band ^ (band >> 28)) & 0x00000000F0F0F0F0ULL;
+    band ^= t ^ (t << 28);
+    // Bit c of a row byte is pixel column 7 - c: target j is byte 7 - j.
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t columns = __builtin_bswap64(band);
+        std::memcpy(target, &columns, sizeof columns);
+    } else {
+        for (int j = 0; j < 8; ++j) target[j] = static_cast<std::uint8_t>(band >> (8 * (7 - j)));
     }
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace dotmold {
 
 // Bit k of b becomes bit 7 - k: 0x01 -> 0x80, 0x12 -> 0x48.
 std::uint8_t reverseBits(std::uint8_t b);
+
+// Replaces every byte of a block by reverseBits of it, eight bytes at a time.
+void reverseBitsOfEach(std::span<std::uint8_t> bytes);
 
 // Turns the 16x16 row-scan glyph in rowBytes into column scan in columnBytes.
 //

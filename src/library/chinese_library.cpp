@@ -14,17 +14,6 @@ namespace {
 
 constexpr std::size_t kGlyphSize = 32;
 
-const std::array<std::uint8_t, 256>& reversedBytes() {
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> values{};
-        for (std::size_t b = 0; b < values.size(); ++b) {
-            values[b] = reverseBits(static_cast<std::uint8_t>(b));
-        }
-        return values;
-    }();
-    return table;
-}
-
 // Turns the row-scan font into its column image, glyph by glyph through the
 // workspace buffers. Each slot depends on its own glyph only, so the column
 // bytes replace the row bytes in place; the buffers are left holding the last glyph.
@@ -39,10 +28,7 @@ void toColumnImage(Bytes& image) {
     }
 }
 
-void reverseImage(Bytes& image) {
-    const std::array<std::uint8_t, 256>& reversed = reversedBytes();
-    for (std::uint8_t& byte : image) byte = reversed[byte];
-}
+void reverseImage(Bytes& image) { reverseBitsOfEach(image); }
 
 std::string statusLines(const std::string& path) {
     return "已创建文件：" + path +

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/workspace.h"
 
 namespace dotmold {
@@ -25,6 +27,17 @@ TEST(ReverseBits, EveryBitMovesToItsMirror) {
             EXPECT_EQ((b >> k) & 1, (reversed >> (7 - k)) & 1) << b;
         }
         EXPECT_EQ(reverseBits(reversed), b);
+    }
+}
+
+TEST(ReverseBits, BlocksOfAnyLengthAreReversedByteByByte) {
+    for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 256u, 267'616u}) {
+        std::vector<std::uint8_t> bytes(length);
+        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        reverseBitsOfEach(bytes);
+        for (std::size_t i = 0; i < length; ++i) {
+            ASSERT_EQ(bytes[i], reverseBits(static_cast<std::uint8_t>(i * 37 + 11))) << i;
+        }
     }
 }
 
@@ -100,6 +113,35 @@ TEST_F(ColumnScanTest, TwelveRowsIgnoreTheRowsBelow) {
     rows()[8] = 0x80;
     columnScan8(12);
     expectOnly({{8, 0x01}});
+}
+
+// Every pixel of random glyphs lands where the column-scan layout puts it:
+// pixel (x, y) of a 16x16 glyph is bit y mod 8 of columnBytes[16 * (y / 8) + x];
+// of an 8-wide glyph, bit y mod 8 of columnBytes[8 * (y / 8) + x].
+TEST_F(ColumnScanTest, RandomGlyphsFollowTheLayoutPixelByPixel) {
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 500; ++round) {
+        for (std::uint8_t& byte : rows()) byte = static_cast<std::uint8_t>(random());
+        columnScan16();
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool pixel = rows()[2 * y + x / 8] & (0x80 >> (x % 8));
+                const bool column = columns()[16 * (y / 8) + x] & (1 << (y % 8));
+                ASSERT_EQ(pixel, column) << "x " << x << " y " << y;
+            }
+        }
+        for (int height : {16, 12}) {
+            columnScan8(height);
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const bool pixel = y < height && (rows()[y] & (0x80 >> x));
+                    const bool column = columns()[8 * (y / 8) + x] & (1 << (y % 8));
+                    ASSERT_EQ(pixel, column) << "height " << height << " x " << x << " y " << y;
+                }
+            }
+            for (int i = 16; i < 32; ++i) ASSERT_EQ(columns()[i], 0);
+        }
+    }
 }
 
 }  // namespace
