@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Peak memory of `dotmold-cli single` over long inputs: 10,000, 50,000 and
+# 100,000 Chinese characters (all of GB2312's 6,763, round and round).
+#   bench/memory.sh [DOTMOLD_CLI]
+# The program's own directory must hold the font files (a build tree's bin/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cli="${1:-${DOTMOLD_CLI:-build/bin/dotmold-cli}}"
+[ -x "$cli" ] || { echo "no program at $cli (build first, or pass its path)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 1; }
+fonts="$(dirname "$cli")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# N characters of GB2312 zones 16 to 87 in code order, as UTF-8.
+characters() {
+  python3 - "$1" <<'PY'
+import sys
+n = int(sys.argv[1])
+pool = []
+for zone in range(16, 88):
+    for position in range(1, 95):
+        try:
+            pool.append(bytes([0xA0 + zone, 0xA0 + position]).decode("gb2312"))
+        except UnicodeDecodeError:
+            pass
+sys.stdout.write("".join(pool[i % len(pool)] for i in range(n)))
+PY
+}
+
+printf '%-12s %14s %14s %10s %12s\n' characters "output bytes" "peak RSS KiB" seconds "RSS/output"
+for n in 0 10000 50000 100000; do
+  characters "$n" >"$work/input.txt"
+  /usr/bin/time -v -o "$work/time.txt" "$cli" --dir "$fonts" --input-file "$work/input.txt" single \
+    >"$work/out.c"
+  rss="$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time.txt")"
+  elapsed="$(sed -n 's/^\s*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt")"
+  bytes="$(stat -c %s "$work/out.c")"
+  ratio="-"
+  if [ "$bytes" -gt 0 ]; then ratio="$(awk -v r="$rss" -v b="$bytes" 'BEGIN { printf "%.2f", r * 1024 / b }')"; fi
+  printf '%-12s %14s %14s %10s %12s\n' "$n" "$bytes" "$rss" "$elapsed" "$ratio"
+done

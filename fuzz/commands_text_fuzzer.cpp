@@ -1,0 +1,215 @@
+// Every command of the window's buttons, pressed on in-memory text boxes with
+// an arbitrary Text2 and arbitrary option clicks before it, against a fixed set
+// of fixture fonts.
+//
+// Input: byte 0 chooses the command, byte 1 the number of option clicks (low
+// three bits) and whether Text3 and Text4 start non-empty (bit 3), then one
+// byte per click; the rest is Text2, bytes as they come (invalid UTF-8, NUL,
+// encoded surrogates, a CR alone, very long lines).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/character_code.h"
+#include "core/chinese_glyph.h"
+#include "core/memory_text_boxes.h"
+#include "core/text_encoding.h"
+#include "core/workspace.h"
+#include "fuzz_support.h"
+#include "generators/numbered_glyph.h"
+
+namespace dotmold::fuzz {
+namespace {
+
+struct Fixture {
+    std::filesystem::path directory;
+    Bytes numberedFont;
+    // The library image for [horizontalScan][byteReverse].
+    std::array<std::array<Bytes, 2>, 2> libraryImages;
+};
+
+std::string libraryImageName(bool horizontal, const std::string& suffix) {
+    return std::string("Hzk16中文字库_") + (horizontal ? kHorizontalLabel : kVerticalLabel) +
+           suffix + ".bin";
+}
+
+const Fixture& fixture() {
+    static const Fixture made = [] {
+        Fixture f;
+        f.directory = scratchDirectory("commands");
+        writeFixtureFonts(f.directory);
+        f.numberedFont = readBytes(f.directory / kNumberedGlyphFileName);
+        for (int h = 0; h < 2; ++h) {
+            for (int r = 0; r < 2; ++r) {
+                workspace() = Workspace{};
+                initWorkspace();
+                setScanMode(h == 1);
+                setByteReverse(r == 1);
+                MemoryTextBoxes boxes;
+                commands()[kLibrary].run(CommandContext{boxes, boxes, f.directory});
+                const auto path =
+                    f.directory / libraryImageName(h == 1, r == 1 ? "_字节倒序" : " ");
+                f.libraryImages[h][r] = readBytes(path);
+                std::filesystem::remove(path);
+            }
+        }
+        return f;
+    }();
+    return made;
+}
+
+// The font library slot of each character, in the bit order given.
+Bytes expectedGlyphs(const std::vector<std::string>& characters, const Bytes& image) {
+    Bytes expected;
+    for (const std::string& character : characters) {
+        const int g = hzk16GlyphIndex(characterCode(character)->value);
+        expected.insert(expected.end(), image.begin() + 32 * g, image.begin() + 32 * g + 32);
+    }
+    return expected;
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+void checkChineseResult(int command, const std::string& text2, const std::string& text3,
+                        const OptionState& options) {
+    DOTMOLD_FUZZ_CHECK(!firstInvalidUtf8(text2).has_value(), text2);
+    DOTMOLD_FUZZ_CHECK(!firstInvalidUtf8(text3).has_value(), text3);
+    const std::vector<std::string> characters = splitCharacters(text2);
+    const Workspace& ws = workspace();
+    // Command1 in vertical scan gives the column bytes as columnScan16 builds
+    // them without byte reverse, as the library does with it.
+    const bool libraryReverse =
+        command == kSingle && !ws.horizontalScan ? !ws.byteReverse : ws.byteReverse;
+    const Bytes& image = fixture().libraryImages[ws.horizontalScan][libraryReverse];
+    DOTMOLD_FUZZ_CHECK(byteLiterals(text3) == expectedGlyphs(characters, image), text3);
+    if (command == kSingle) {
+        DOTMOLD_FUZZ_CHECK(countOf(text3, "UBYTE code gm") == characters.size(), text3);
+        DOTMOLD_FUZZ_CHECK(countOf(text3, "\r\n") == 4 * characters.size(), text3);
+    } else {
+        DOTMOLD_FUZZ_CHECK(text3.starts_with("typedef struct typFNT_GB16  // "), text3);
+        DOTMOLD_FUZZ_CHECK(text3.ends_with("\r\n};") || characters.empty(), text3);
+        DOTMOLD_FUZZ_CHECK(countOf(text3, "\r\n") == 6 + characters.size(), text3);
+    }
+    (void)options;
+}
+
+void checkNumberedResult(const std::string& text2, const std::string& old3, const std::string& old4,
+                         const std::string& text3, const std::string& text4) {
+    const std::string head = "UBYTE code gm1[]={ \r\n/*--  文字:  " + text2 + "  --*/\r\n";
+    DOTMOLD_FUZZ_CHECK(text3.starts_with(old3 + head) && text3.ends_with("};\r\n"), text3);
+    DOTMOLD_FUZZ_CHECK(text4.starts_with(old4 + head) && text4.ends_with("};\r\n"), text4);
+    const std::vector<std::uint8_t> rows = byteLiterals(text4.substr(old4.size() + head.size()));
+    DOTMOLD_FUZZ_CHECK(rows.size() == 16, text4);
+    DOTMOLD_FUZZ_CHECK(byteLiterals(text3.substr(old3.size() + head.size())).size() == 16, text3);
+    // A plain whole number picks glyph v: the file's bytes 16v to 16v+15.
+    const std::optional<double> v = parseGlyphNumber(text2);
+    DOTMOLD_FUZZ_CHECK(v.has_value(), text2);
+    if (*v == static_cast<int>(*v)) {
+        const Bytes& font = fixture().numberedFont;
+        const auto first = font.begin() + 16 * static_cast<int>(*v);
+        DOTMOLD_FUZZ_CHECK(std::equal(rows.begin(), rows.end(), first), text4);
+    }
+}
+
+void checkImage(const std::string& name, std::size_t size) {
+    const auto path = fixture().directory / name;
+    DOTMOLD_FUZZ_CHECK(std::filesystem::file_size(path) == size, name);
+    std::filesystem::remove(path);
+}
+
+void checkAsciiResult(int rows, const std::string& old4, const std::string& text3,
+                      const std::string& text4) {
+    const Workspace& ws = workspace();
+    DOTMOLD_FUZZ_CHECK(text3.starts_with("UBYTE code ASC_MSK[96*16]={ \r\n/*--  8x16"), text3);
+    DOTMOLD_FUZZ_CHECK(text3.ends_with("'\r\n};") && countOf(text3, "\r\n") == 98, text3);
+    DOTMOLD_FUZZ_CHECK(byteLiterals(text3).size() == 96 * 16, text3);
+    if (!ws.writeBin) {
+        DOTMOLD_FUZZ_CHECK(text4 == old4, text4);
+        return;
+    }
+    const std::string name = asciiImageName(rows);
+    DOTMOLD_FUZZ_CHECK(text4 == old4 + "已创建文件：" + (fixture().directory / name).string() +
+                                    "\r\n地址计算：字模地址 = ASC码 - 0x20\r\n",
+                       text4);
+    checkImage(name, 1536);
+}
+
+void checkLibraryResult(const std::string& old4, const std::string& text4) {
+    const std::string name =
+        "Hzk16中文字库_" + workspace().modeLabel + workspace().reverseSuffix + ".bin";
+    DOTMOLD_FUZZ_CHECK(
+        text4.starts_with(old4 + "已创建文件：" + (fixture().directory / name).string() + "\r\n"),
+        text4);
+    DOTMOLD_FUZZ_CHECK(countOf(text4.substr(old4.size()), "\r\n") == 3, text4);
+    checkImage(name, kHzk16Size);
+}
+
+}  // namespace
+}  // namespace dotmold::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace dotmold;
+    using namespace dotmold::fuzz;
+    const Fixture& f = fixture();
+    InputReader input(data, size);
+    const int command = input.byte() % kCommandCount;
+    const std::uint8_t shape = input.byte();
+    std::vector<std::uint8_t> clicks(shape & 7);
+    for (std::uint8_t& click : clicks) click = input.byte();
+    const std::string text2 = input.rest();
+    const std::string old3 = shape & 8 ? "旧的结果\r\n};" : "";
+    const std::string old4 = shape & 8 ? "旧的状态\r\n" : "";
+
+    const OptionState options = replayClicks(clicks);
+    const Workspace settings = workspace();
+    MemoryTextBoxes boxes(text2, old3, old4);
+    commands()[command].run(CommandContext{boxes, boxes, f.directory});
+
+    const std::string text3 = boxes.readText(Box::Text3);
+    const std::string text4 = boxes.readText(Box::Text4);
+    const Workspace& after = workspace();
+    DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Text2) == text2, text2);
+    DOTMOLD_FUZZ_CHECK(
+        after.horizontalScan == settings.horizontalScan &&
+            after.byteReverse == settings.byteReverse && after.writeBin == settings.writeBin &&
+            after.modeLabel == settings.modeLabel && after.reverseSuffix == settings.reverseSuffix,
+        "a command changed a setting");
+    DOTMOLD_FUZZ_CHECK(!holdsTemporaryFile(f.directory), "a temporary file was left behind");
+    DOTMOLD_FUZZ_CHECK(boxes.messages().size() <= 1, "more than one message");
+    if (!boxes.messages().empty()) {
+        DOTMOLD_FUZZ_CHECK(text3 == old3 && text4 == old4, "a failed press changed a box");
+        // With every font file whole, only the commands that read Text2 may fail.
+        DOTMOLD_FUZZ_CHECK(command == kSingle || command == kStruct || command == kNumbered,
+                           boxes.messages().front());
+        DOTMOLD_FUZZ_CHECK(entries(f.directory).size() == 4, "a failed press wrote a file");
+        return 0;
+    }
+    switch (command) {
+        case kSingle:
+        case kStruct:
+            DOTMOLD_FUZZ_CHECK(text4 == old4, text4);
+            checkChineseResult(command, text2, text3, options);
+            break;
+        case kNumbered:
+            checkNumberedResult(text2, old3, old4, text3, text4);
+            break;
+        case kAscii12:
+        case kAscii16:
+            checkAsciiResult(command == kAscii12 ? 12 : 16, old4, text3, text4);
+            break;
+        default:
+            DOTMOLD_FUZZ_CHECK(text3 == old3, text3);
+            checkLibraryResult(old4, text4);
+            break;
+    }
+    DOTMOLD_FUZZ_CHECK(entries(f.directory).size() == 4, "an unexpected file was written");
+    return 0;
+}
