@@ -232,6 +232,7 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
             invocation.clicks.push_back([] { setWriteBin(true); });
         } else if (option == "--dir") {
             invocation.directory = optionValue();
+            if (invocation.directory->empty()) throw UsageError{"option --dir needs a directory"};
         } else if (option == "--input-file") {
             invocation.inputFile = optionValue();
         } else if (option == "--encoding") {
@@ -245,9 +246,17 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
     return invocation;
 }
 
-std::filesystem::path absoluteDirectory(const std::filesystem::path& directory) {
-    std::filesystem::path absolute = std::filesystem::absolute(directory).lexically_normal();
-    std::string text = absolute.string();
+// Nothing, with `problem` set, when a relative directory has no working
+// directory to stand on (it was removed).
+std::optional<std::filesystem::path> absoluteDirectory(const std::filesystem::path& directory,
+                                                       std::string& problem) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(directory, error);
+    if (error) {
+        problem = "cannot use the directory " + directory.string() + ": " + error.message();
+        return std::nullopt;
+    }
+    std::string text = absolute.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
 }
@@ -377,16 +386,23 @@ int press(const Subcommand& command, const Invocation& invocation, std::ostream&
 
 int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
              const std::filesystem::path& executableDirectory) {
-    if (invocation.help) {
-        out << helpText();
-        return kExitSuccess;
+    if (invocation.help || invocation.version) {
+        const std::string text = invocation.help ? helpText() : versionText();
+        std::string ignored;
+        out << encodeOutput(text, invocation.outputEncoding, ignored).value_or(text);
+        out.flush();
+        if (out) return kExitSuccess;
+        err << kProgram << ": cannot write standard output\n";
+        return kExitFailure;
     }
-    if (invocation.version) {
-        out << versionText();
-        return kExitSuccess;
+    std::string directoryProblem;
+    const std::optional<std::filesystem::path> absolute =
+        absoluteDirectory(invocation.directory.value_or(executableDirectory), directoryProblem);
+    if (!absolute) {
+        reportFailure(err, directoryProblem, invocation.outputEncoding);
+        return kExitFailure;
     }
-    const std::filesystem::path directory =
-        absoluteDirectory(invocation.directory.value_or(executableDirectory));
+    const std::filesystem::path& directory = *absolute;
     if (isToolCommand(invocation.command)) {
         std::vector<std::string> tail = invocation.commandTail;
         if (invocation.command == "decode" && invocation.order) {
