@@ -289,6 +289,8 @@ std::optional<std::string> readInputText(const Invocation& invocation, std::stri
         }
         where = "input file " + *invocation.inputFile;
         encoding = invocation.inputEncoding;
+        // Editors on Windows begin UTF-8 files with a byte order mark; it is no character.
+        if (encoding == Encoding::Utf8 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
         // A text file's final line break ends the file, not the text.
         if (raw.ends_with("\r\n")) {
             raw.resize(raw.size() - 2);
@@ -349,6 +351,17 @@ int press(const Subcommand& command, const Invocation& invocation, std::ostream&
             return kExitFailure;
         }
         text2 = std::move(*text);
+    }
+
+    // Status lines show the application directory: find out before the press,
+    // which may write a file, whether they can be written in GBK at all.
+    if (invocation.outputEncoding == Encoding::Gbk && utf8ToCp936(directory.string()).failedAt) {
+        reportFailure(err,
+                      "the application directory " + directory.string() +
+                          " cannot be written in GBK: its name has a character outside code page "
+                          "936; use --encoding utf-8",
+                      Encoding::Utf8);
+        return kExitFailure;
     }
 
     // A fresh process: the window's Load, then the option clicks in order.

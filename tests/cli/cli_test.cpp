@@ -121,6 +121,7 @@ TEST_F(CliTest, InputFiles) {
         {"中\r\n", {}, 0},
         {"\xD6\xD0", {"--input-encoding", "gbk"}, 0},
         {"\xD6\xD0\r\n", {"--input-encoding", "gbk"}, 0},
+        {"\xEF\xBB\xBF中\r\n", {}, 0},  // a byte order mark, as Windows editors write
         {"中\n中", {}, 1},
         {"中\n\n", {}, 1},
     };
@@ -172,6 +173,20 @@ TEST_F(CliTest, GbkOutput) {
     EXPECT_EQ(rejected.err,
               "\xBA\xBA\xD7\xD6\xB4\xAE\xD6\xD0\xB2\xBB\xC4\xDC\xBA\xAC\xD3\xD0\xD7\xD6"
               "\xB7\xFB\xA1\xA2\xBF\xD5\xB8\xF1\xA1\xA2\xBB\xD8\xB3\xB5\xB5\xC8\xA3\xA1\n");
+}
+
+TEST(CliGbkOutput, ADirectoryNameOutsideCodePage936FailsBeforeAnyFileIsWritten) {
+    TempDir parent;
+    const std::filesystem::path directory = parent.path() / "字模😀";
+    std::filesystem::create_directory(directory);
+    testing::writeHzk16(directory, {});
+    std::ostringstream out, err;
+    const int status = runCli({"--dir", directory.string(), "--encoding", "gbk", "library"}, out,
+                              err, "/nonexistent");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("cannot be written in GBK"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(directory / "Hzk16中文字库_横向取模.bin"));
 }
 
 TEST_F(CliTest, UsageErrors) {
