@@ -84,22 +84,38 @@ click() {  # x y in the window's client area
   sleep 0.2
 }
 
-# Into Text2 (left 120, top 24, 609 x 57 pixels), replace the sample text.
-click 400 50
-xdotool key --window "$window" ctrl+a
-xdotool type --delay 100 '中文'
-sleep 0.3
-click 64 376   # Command1 (16, 360, 97 x 33)
-click 168 456  # Command2 (120, 440, 97 x 33)
-
-kill -0 "$window_pid" || { echo "FAIL: the window has gone"; cat "$work/dotmold.log"; exit 1; }
-timeout 10 xclip -o -selection clipboard >"$work/clipboard"
 "$cli" --dir "$work" single '中文' >"$work/expected"
-
 if [ ! -s "$work/expected" ]; then
   echo "FAIL: dotmold-cli printed nothing"
   exit 1
 fi
+
+# Into Text2 (left 120, top 24, 609 x 57 pixels), replace the sample text,
+# press Command1 and Command2, and read the clipboard.
+type_press_and_copy() {
+  click 400 50
+  xdotool key --window "$window" ctrl+a
+  xdotool type --delay 100 '中文'
+  sleep 0.3
+  click 64 376   # Command1 (16, 360, 97 x 33)
+  click 168 456  # Command2 (120, 440, 97 x 33)
+  kill -0 "$window_pid" || { echo "FAIL: the window has gone"; cat "$work/dotmold.log"; exit 1; }
+  timeout 10 xclip -o -selection clipboard >"$work/clipboard"
+}
+
+# xdotool types a Chinese character by remapping a key for a moment; on a busy
+# machine that can deliver another character. Such a typing slip shows as
+# arrays of other characters and is typed again; arrays of the right
+# characters whose bytes differ are a fault at once.
+typed_right() {
+  grep -q "文字:  中  --" "$work/clipboard" && grep -q "文字:  文  --" "$work/clipboard" &&
+    [ "$(grep -c '^UBYTE' "$work/clipboard")" -eq 2 ]
+}
+for attempt in 1 2 3; do
+  type_press_and_copy
+  typed_right && break
+  echo "note: attempt $attempt typed something else; typing again"
+done
 if ! cmp "$work/clipboard" "$work/expected"; then
   echo "FAIL: the clipboard differs from dotmold-cli's output"
   echo "--- clipboard:"; od -c "$work/clipboard" | head -20
