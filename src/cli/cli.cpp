@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -184,7 +185,12 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
             invocation.commandTail.push_back(argument);
             continue;
         }
-        const bool isOption = !onlyPositional && argument.size() > 1 && argument[0] == '-';
+        // No option begins with a digit, so "-1" and "-.5" are glyph numbers.
+        const bool looksNegative =
+            argument.size() > 1 && argument[0] == '-' &&
+            (std::isdigit(static_cast<unsigned char>(argument[1])) || argument[1] == '.');
+        const bool isOption =
+            !onlyPositional && argument.size() > 1 && argument[0] == '-' && !looksNegative;
         if (!isOption) {
             if (invocation.command.empty()) {
                 invocation.command = argument;

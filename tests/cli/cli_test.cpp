@@ -189,6 +189,16 @@ TEST(CliGbkOutput, ADirectoryNameOutsideCodePage936FailsBeforeAnyFileIsWritten) 
     EXPECT_FALSE(std::filesystem::exists(directory / "Hzk16中文字库_横向取模.bin"));
 }
 
+TEST_F(CliTest, NegativeGlyphNumbersAreNoOptions) {
+    // -1 selects bytes before the file: refused with the range message, not as an option.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"numbered", "-1"}, {"numbered", "--", "-1"}}) {
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(result.err, "请输入0到76之间的字模编号\n");
+    }
+}
+
 TEST_F(CliTest, UsageErrors) {
     struct Case {
         std::vector<std::string> arguments;
