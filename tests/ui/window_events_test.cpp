@@ -42,38 +42,10 @@ QByteArray zeroTable16() {
 
 // Keyboard and mouse presses as the window receives them, the option controls,
 // and the text boxes' keys.
-class WindowEventsTest : public QObject {
+class WindowEventsTest : public QObject, protected testing::WindowDriver {
     Q_OBJECT
 
   private:
-    std::unique_ptr<testing::TempDir> directory_;
-    std::unique_ptr<Form1> window_;
-
-    template <typename T = QWidget>
-    T* control(const char* name) const {
-        T* found = window_->findChild<T*>(QString::fromUtf8(name));
-        if (!found) qFatal("no control %s", name);
-        return found;
-    }
-    QPlainTextEdit* box(const char* name) const { return control<QPlainTextEdit>(name); }
-    QPushButton* button(const char* name) const { return control<QPushButton>(name); }
-    QByteArray text(const char* name) const {
-        return QByteArray::fromStdString(readBox(*box(name)));
-    }
-    void setText(const char* name, const QByteArray& content) {
-        replaceBox(*box(name), content.toStdString());
-    }
-    QString focused() const {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->objectName() : QString();
-    }
-    static void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
-    }
-    void focusOn(const char* name) {
-        control(name)->setFocus(Qt::TabFocusReason);
-        QCOMPARE(focused(), QString::fromUtf8(name));
-    }
     void tickWriteBin() {
         QTest::mouseClick(control("Check2"), Qt::LeftButton);
         QVERIFY(workspace().writeBin);

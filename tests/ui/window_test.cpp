@@ -38,36 +38,10 @@ QString caption(const QWidget& control) {
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, protected testing::WindowDriver {
     Q_OBJECT
 
   private:
-    std::unique_ptr<testing::TempDir> directory_;
-    std::unique_ptr<Form1> window_;
-
-    template <typename T = QWidget>
-    T* control(const char* name) const {
-        T* found = window_->findChild<T*>(QString::fromUtf8(name));
-        if (!found) qFatal("no control %s", name);
-        return found;
-    }
-    QPlainTextEdit* box(const char* name) const { return control<QPlainTextEdit>(name); }
-    QPushButton* button(const char* name) const { return control<QPushButton>(name); }
-    QByteArray text(const char* name) const {
-        return QByteArray::fromStdString(readBox(*box(name)));
-    }
-    void setText(const char* name, const QByteArray& content) {
-        replaceBox(*box(name), content.toStdString());
-    }
-    QString focused() const {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->objectName() : QString();
-    }
-    static void pressKey(Qt::Key key) { QTest::keyClick(static_cast<QWidget*>(nullptr), key); }
-    void focusOn(const char* name) {
-        control(name)->setFocus(Qt::TabFocusReason);
-        QCOMPARE(focused(), QString::fromUtf8(name));
-    }
     void typeIntoText2(const QString& input) {
         QTest::mouseClick(box("Text2")->viewport(), Qt::LeftButton);
         box("Text2")->selectAll();
