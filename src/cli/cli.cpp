@@ -279,6 +279,7 @@ std::optional<std::string> readInputText(const Invocation& invocation, std::stri
     std::string raw;
     std::string where;
     Encoding encoding = Encoding::Utf8;
+    std::size_t skipped = 0;  // bytes dropped from the start of the file
     if (invocation.inputFile) {
         std::ifstream file(*invocation.inputFile, std::ios::binary);
         const int openError = errno;
@@ -295,8 +296,12 @@ std::optional<std::string> readInputText(const Invocation& invocation, std::stri
         }
         where = "input file " + *invocation.inputFile;
         encoding = invocation.inputEncoding;
-        // Editors on Windows begin UTF-8 files with a byte order mark; it is no character.
-        if (encoding == Encoding::Utf8 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
+        // Editors on Windows begin UTF-8 files with a byte order mark; it is no
+        // character. Offsets in messages still count from the start of the file.
+        if (encoding == Encoding::Utf8 && raw.starts_with("\xEF\xBB\xBF")) {
+            raw.erase(0, 3);
+            skipped = 3;
+        }
         // A text file's final line break ends the file, not the text.
         if (raw.ends_with("\r\n")) {
             raw.resize(raw.size() - 2);
@@ -315,7 +320,7 @@ std::optional<std::string> readInputText(const Invocation& invocation, std::stri
         }
         raw = std::move(converted.text);
     } else if (auto bad = firstInvalidUtf8(raw)) {
-        problem = invalidInput(where, "UTF-8", *bad);
+        problem = invalidInput(where, "UTF-8", skipped + *bad);
         return std::nullopt;
     }
     return toCrLf(raw);

@@ -147,6 +147,12 @@ TEST_F(CliTest, InvalidInputNamesTheByteOffset) {
     EXPECT_EQ(file.err,
               "input file " + utf8File + " is not valid UTF-8: invalid byte at offset 6\n");
 
+    // Offsets count from the start of the file, byte order mark included.
+    const std::string markedFile = writeInput("\xEF\xBB\xBF中\xFF");
+    const CliRun marked = run({"--input-file", markedFile, "single"});
+    EXPECT_EQ(marked.err,
+              "input file " + markedFile + " is not valid UTF-8: invalid byte at offset 6\n");
+
     const std::string gbkFile = writeInput("\xD6\xD0\xD6");
     const CliRun gbk = run({"--input-encoding", "gbk", "--input-file", gbkFile, "single"});
     EXPECT_EQ(gbk.status, 1);
