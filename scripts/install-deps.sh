@@ -12,7 +12,7 @@ packages=(
   # window
   qt6-base-dev libgl-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip xdotool x11-utils hyperfine time
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip xdotool x11-utils hyperfine time python3
   jq strace
   # packaging checks
   desktop-file-utils appstream
