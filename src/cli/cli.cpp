@@ -327,8 +327,8 @@ std::optional<std::string> readInputText(const Invocation& invocation, std::stri
 }
 
 // Encodes a text for standard output or error.
-std::optional<std::string> encodeOutput(const std::string& text, Encoding encoding,
-                                        std::string& problem) {
+// Takes the text by value so that a box's text is moved, not copied, on its way out.
+std::optional<std::string> encodeOutput(std::string text, Encoding encoding, std::string& problem) {
     if (encoding == Encoding::Utf8) return text;
     Conversion converted = utf8ToCp936(text);
     if (converted.failedAt) {
