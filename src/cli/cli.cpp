@@ -215,8 +215,10 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
             onlyPositional = true;
         } else if (option == "--help" || option == "-h") {
             invocation.help = true;
+            return invocation;  // as GNU programs do: what follows is not looked at
         } else if (option == "--version") {
             invocation.version = true;
+            return invocation;
         } else if (option == "--horizontal") {
             invocation.scanOrReverseGiven = true;
             invocation.clicks.push_back([] { setScanMode(true); });

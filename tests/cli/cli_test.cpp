@@ -238,6 +238,10 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_TRUE(help.out.starts_with("Usage: dotmold-cli")) << help.out;
     EXPECT_NE(help.out.find("single TEXT"), std::string::npos);
     EXPECT_EQ(help.err, "");
+    const CliRun helpFirst = runWithoutDir({"--help", "--bogus"});
+    EXPECT_EQ(helpFirst.status, 0);
+    EXPECT_EQ(helpFirst.out, help.out);
+    EXPECT_EQ(runWithoutDir({"--bogus", "--help"}).status, 2);
     const CliRun version = runWithoutDir({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("dotmold-cli (dotmold) ")) << version.out;
