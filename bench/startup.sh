@@ -6,7 +6,7 @@ set -euo pipefail
 
 dotmold=${1:-build/bin/dotmold}
 runs=${2:-20}
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 [ -x "$dotmold" ] || { echo "no program at $dotmold (build first)" >&2; exit 1; }
@@ -22,14 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$(dirname "$0")/../tests/ui/xvfb.sh"
+start_x_server "$work" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb
 
 # One start: milliseconds until a visible window of the process exists. The

@@ -13,6 +13,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/order_option.h"
+#include "cli/paths.h"
 #include "cli/tool_commands.h"
 #include "core/memory_text_boxes.h"
 #include "core/text_encoding.h"
@@ -254,21 +255,6 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
     return invocation;
 }
 
-// Nothing, with `problem` set, when a relative directory has no working
-// directory to stand on (it was removed).
-std::optional<std::filesystem::path> absoluteDirectory(const std::filesystem::path& directory,
-                                                       std::string& problem) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(directory, error);
-    if (error) {
-        problem = "cannot use the directory " + directory.string() + ": " + error.message();
-        return std::nullopt;
-    }
-    std::string text = absolute.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
-}
-
 // Where a conversion failed, as a message names it.
 std::string invalidInput(const std::string& where, const char* encoding, std::size_t offset) {
     return where + " is not valid " + encoding + ": invalid byte at offset " +
@@ -411,7 +397,7 @@ int press(const Subcommand& command, const Invocation& invocation, std::ostream&
 }
 
 int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
-             const std::filesystem::path& executableDirectory) {
+             const DirectoryDefault& defaultDirectory) {
     if (invocation.help || invocation.version) {
         const std::string text = invocation.help ? helpText() : versionText();
         std::string ignored;
@@ -422,8 +408,8 @@ int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
         return kExitFailure;
     }
     std::string directoryProblem;
-    const std::optional<std::filesystem::path> absolute =
-        absoluteDirectory(invocation.directory.value_or(executableDirectory), directoryProblem);
+    const std::optional<std::filesystem::path> absolute = absoluteDirectory(
+        invocation.directory ? *invocation.directory : defaultDirectory(), directoryProblem);
     if (!absolute) {
         reportFailure(err, directoryProblem, invocation.outputEncoding);
         return kExitFailure;
@@ -470,12 +456,17 @@ int dispatch(const Invocation& invocation, std::ostream& out, std::ostream& err,
 }  // namespace
 
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-           const std::filesystem::path& executableDirectory) {
+           const DirectoryDefault& defaultDirectory) {
     try {
-        return dispatch(parseArguments(arguments), out, err, executableDirectory);
+        return dispatch(parseArguments(arguments), out, err, defaultDirectory);
     } catch (const UsageError& error) {
         return usageError(err, error.problem);
     }
+}
+
+int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+           const std::filesystem::path& defaultDirectory) {
+    return runCli(arguments, out, err, DirectoryDefault([&] { return defaultDirectory; }));
 }
 
 }  // namespace dotmold

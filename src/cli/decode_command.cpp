@@ -10,6 +10,7 @@
 #include "cli/c_source_reader.h"
 #include "cli/exit_status.h"
 #include "cli/glyph_view.h"
+#include "cli/paths.h"
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
 #include "core/text_encoding.h"
@@ -385,10 +386,11 @@ int runDecodeCommand(const std::vector<std::string>& arguments, std::istream& in
                                        std::to_string(glyphs.size()) +
                                        "; choose some with --char or --index");
     }
-    const std::filesystem::path directory =
-        std::filesystem::absolute(request.view.directory.value_or(defaultDirectory))
-            .lexically_normal();
-    return presentGlyphs(glyphs, request.view, directory, out, err);
+    std::string directoryProblem;
+    const std::optional<std::filesystem::path> directory =
+        absoluteDirectory(request.view.directory.value_or(defaultDirectory), directoryProblem);
+    if (!directory) return commandFailure(err, directoryProblem);
+    return presentGlyphs(glyphs, request.view, *directory, out, err);
 }
 
 }  // namespace dotmold

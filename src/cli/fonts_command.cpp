@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/exit_status.h"
+#include "cli/paths.h"
 #include "core/files.h"
 #include "fontdata/font_builder.h"
 #include "fontdata/numbered_glyphs.h"
@@ -91,12 +92,6 @@ FontsInvocation parseFontsArguments(const std::vector<std::string>& arguments) {
     return invocation;
 }
 
-std::filesystem::path absoluteDirectory(const std::filesystem::path& directory) {
-    std::string text = std::filesystem::absolute(directory).lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
-}
-
 // A note for each file whose font could not show every character in full.
 void reportShortfalls(const std::vector<FontImage>& images, std::ostream& err) {
     for (const FontImage& image : images) {
@@ -128,8 +123,14 @@ int runFontsCommand(const std::vector<std::string>& arguments, std::ostream& out
         out << helpText();
         return kExitSuccess;
     }
-    const std::filesystem::path directory =
-        invocation.directory ? absoluteDirectory(*invocation.directory) : defaultDirectory;
+    std::string directoryProblem;
+    const std::optional<std::filesystem::path> absolute =
+        absoluteDirectory(invocation.directory.value_or(defaultDirectory), directoryProblem);
+    if (!absolute) {
+        err << kPrefix << directoryProblem << "\n";
+        return kExitFailure;
+    }
+    const std::filesystem::path& directory = *absolute;
 
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {

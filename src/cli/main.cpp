@@ -12,16 +12,6 @@ namespace {
 char** programArguments = nullptr;
 std::filesystem::path programExecutable;
 
-// Whether the arguments name the application directory; only when they do not
-// is an installed program's per-user directory set up.
-bool namesDirectory(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (argument == "--") return false;
-        if (argument == "--dir" || argument.starts_with("--dir=")) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 char** dotmold::mainArguments() { return programArguments; }
@@ -34,8 +24,9 @@ int main(int argc, char** argv) {
     programArguments = argv;
     programExecutable = executable;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const std::filesystem::path directory =
-        namesDirectory(arguments) ? executable.parent_path()
-                                  : dotmold::resolveApplicationDirectory(executable.parent_path());
+    // An installed program's per-user directory is set up only when --dir names none.
+    const dotmold::DirectoryDefault directory = [&] {
+        return dotmold::resolveApplicationDirectory(executable.parent_path());
+    };
     return dotmold::runCli(arguments, std::cout, std::cerr, directory);
 }

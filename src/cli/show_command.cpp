@@ -7,6 +7,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/glyph_view.h"
+#include "cli/paths.h"
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
 #include "core/files.h"
@@ -235,10 +236,11 @@ int runShowCommand(const std::vector<std::string>& arguments, std::ostream& out,
         out << helpText();
         return kExitSuccess;
     }
-    const std::filesystem::path directory =
-        std::filesystem::absolute(request.view.directory.value_or(defaultDirectory))
-            .lexically_normal();
-    return show(request, out, err, directory);
+    std::string directoryProblem;
+    const std::optional<std::filesystem::path> directory =
+        absoluteDirectory(request.view.directory.value_or(defaultDirectory), directoryProblem);
+    if (!directory) return commandFailure(err, directoryProblem);
+    return show(request, out, err, *directory);
 }
 
 }  // namespace dotmold

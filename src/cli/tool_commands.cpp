@@ -9,10 +9,6 @@
 
 namespace dotmold {
 
-bool isToolCommand(const std::string& name) {
-    return name == "fonts" || name == "show" || name == "decode";
-}
-
 int runToolCommand(const std::string& name, const std::vector<std::string>& arguments,
                    std::ostream& out, std::ostream& err, const std::filesystem::path& directory) {
     if (name == "fonts") return runFontsCommand(arguments, out, err, directory);

@@ -15,10 +15,6 @@
 
 namespace dotmold {
 
-bool isToolCommand(const std::string& name) {
-    return name == "fonts" || name == "show" || name == "decode";
-}
-
 int runToolCommand(const std::string& /*name*/, const std::vector<std::string>& /*arguments*/,
                    std::ostream& out, std::ostream& err,
                    const std::filesystem::path& /*directory*/) {

@@ -60,6 +60,10 @@ char32_t decodeCodePoint(std::string_view character) {
 
 }  // namespace
 
+std::string noCodeMessage(std::string_view character) {
+    return describeCharacter(character) + "在代码页936（GB2312/GBK）中没有编码，无法取模";
+}
+
 std::string describeCharacter(std::string_view character) {
     if (character.empty()) return "（空）";
     char buffer[32];

@@ -25,6 +25,9 @@ std::vector<std::string> splitCharacters(std::string_view utf8);
 // The code page 936 code of one character (UTF-8), or nothing when it has none.
 std::optional<CharacterCode> characterCode(std::string_view character);
 
+// The message for a character that has no code in code page 936.
+std::string noCodeMessage(std::string_view character);
+
 // How a message names a character: the character in quotes, or U+XXXX for
 // control characters and bytes that are not UTF-8.
 std::string describeCharacter(std::string_view character);

@@ -20,11 +20,6 @@ int hzk16GlyphIndex(std::uint16_t code) {
 
 namespace {
 
-Status noCode(std::string_view character) {
-    return Status::failure(describeCharacter(character) +
-                           "在代码页936（GB2312/GBK）中没有编码，无法取模");
-}
-
 Status outsideFont(std::string_view character, std::uint16_t code, int length) {
     char hex[8];
     std::snprintf(hex, sizeof hex, length == 2 ? "0x%04X" : "0x%02X", static_cast<unsigned>(code));
@@ -37,7 +32,7 @@ Status outsideFont(std::string_view character, std::uint16_t code, int length) {
 Status loadChineseGlyph(std::string_view character,
                         const std::filesystem::path& applicationDirectory) {
     const std::optional<CharacterCode> code = characterCode(character);
-    if (!code) return noCode(character);
+    if (!code) return Status::failure(noCodeMessage(character));
     const std::string path = applicationFilePath(applicationDirectory, kHzk16FileName);
     const int index = hzk16GlyphIndex(code->value);
     const bool insideFont = index >= 0 && index < kHzk16GlyphCount;

@@ -42,24 +42,18 @@ std::string glyphLine(const GlyphBuffer& bytes, int k) {
     return line;
 }
 
-void reverseEntries(GlyphBuffer& buffer, int count) {
-    for (int i = 0; i < count; ++i) buffer[i] = reverseBits(buffer[i]);
-}
-
 // Puts glyph k into the workspace buffers in the bit order the settings ask for.
 void takeGlyph(const Bytes& font, int k, const AsciiTableLayout& layout) {
     Workspace& ws = workspace();
     const int rows = layout.rowsPerGlyph;
-    if (layout.clearsRowBytes) {
-        ws.columnBytes.fill(0);
-        ws.rowBytes.fill(0);
-    }
+    if (layout.clearsRowBytes) ws.rowBytes.fill(0);
     for (int i = 0; i < rows; ++i) ws.rowBytes[i] = font[rows * k + i];
-    if (ws.horizontalScan && ws.byteReverse) reverseEntries(ws.rowBytes, rows);
-    ws.columnBytes.fill(0);
-    columnScan8(rows);
+    if (ws.horizontalScan && ws.byteReverse) reverseBitsOfEach(std::span(ws.rowBytes).first(rows));
+    columnScan8(rows);  // clears all of columnBytes first
     // columnScan8 puts the top pixel in bit 0; without byte reverse it belongs in bit 7.
-    if (!ws.horizontalScan && !ws.byteReverse) reverseEntries(ws.columnBytes, kRecordSize);
+    if (!ws.horizontalScan && !ws.byteReverse) {
+        reverseBitsOfEach(std::span(ws.columnBytes).first(kRecordSize));
+    }
 }
 
 std::string imagePath(const CommandContext& context, const AsciiTableLayout& layout) {
@@ -81,9 +75,7 @@ void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& l
         context.messageBox.showMessage(read.message());
         return;
     }
-    if (layout.fontLeastSignificantLeft) {
-        for (std::uint8_t& byte : font) byte = reverseBits(byte);
-    }
+    if (layout.fontLeastSignificantLeft) reverseBitsOfEach(font);
 
     const Workspace& ws = workspace();
     std::string columnText = tableHead(layout);

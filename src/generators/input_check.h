@@ -8,8 +8,14 @@ namespace dotmold {
 
 inline constexpr const char* kOnlyChineseMessage = "汉字串中不能含有字符、空格、回车等！";
 
+// How the input check treats NUL (code 0): the single-character arrays let it
+// pass (its glyph lies outside the font and the lookup reports it); the
+// structure table refuses it like every other single-byte character.
+enum class NulCharacter { Passes, Refused };
+
 // Checks that every character of the input is a double-byte character of code
 // page 936. Returns the message to show for the first one that is not, or nothing.
-std::optional<std::string> checkChineseInput(const std::vector<std::string>& characters);
+std::optional<std::string> checkChineseInput(const std::vector<std::string>& characters,
+                                             NulCharacter nul);
 
 }  // namespace dotmold

@@ -120,8 +120,7 @@ void generateNumberedGlyph(const CommandContext& context) {
 
     Workspace& ws = workspace();
     for (int i = 0; i < kGlyphRows; ++i) ws.rowBytes[i] = font[(*indices)[i]];
-    ws.columnBytes.fill(0);
-    columnScan8(kGlyphRows);
+    columnScan8(kGlyphRows);  // clears all of columnBytes first
     appendText(context.boxes, Box::Text3, glyphBlock(text2, ws.columnBytes));
     appendText(context.boxes, Box::Text4, glyphBlock(text2, ws.rowBytes));
 }

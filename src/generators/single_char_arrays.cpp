@@ -13,10 +13,6 @@ namespace dotmold {
 
 namespace {
 
-void reverseBuffer(GlyphBuffer& buffer) {
-    for (std::uint8_t& byte : buffer) byte = reverseBits(byte);
-}
-
 void appendArrayHead(std::string& result, std::size_t k, const std::string& character) {
     const Workspace& ws = workspace();
     result += "UBYTE code gm" + std::to_string(k) + "[]={ \r\n";
@@ -34,7 +30,7 @@ void appendArrayBytes(std::string& result, const GlyphBuffer& bytes) {
 
 void generateSingleCharArrays(const CommandContext& context) {
     const std::vector<std::string> characters = splitCharacters(context.boxes.readText(Box::Text2));
-    if (auto message = checkChineseInput(characters)) {
+    if (auto message = checkChineseInput(characters, NulCharacter::Passes)) {
         context.messageBox.showMessage(*message);
         return;
     }
@@ -48,8 +44,8 @@ void generateSingleCharArrays(const CommandContext& context) {
         }
         appendArrayHead(result, k, characters[k]);
         if (ws.byteReverse) {
-            reverseBuffer(ws.rowBytes);
-            reverseBuffer(ws.columnBytes);
+            reverseBitsOfEach(ws.rowBytes);
+            reverseBitsOfEach(ws.columnBytes);
         }
         appendArrayBytes(result, ws.horizontalScan ? ws.rowBytes : ws.columnBytes);
     }

@@ -15,16 +15,6 @@ namespace dotmold {
 
 namespace {
 
-// Every character must be a double-byte character. The shared check lets NUL
-// through; a table row cannot hold it, so it is refused here as well.
-std::optional<std::string> checkTableInput(const std::vector<std::string>& characters) {
-    for (const std::string& character : characters) {
-        if (auto message = checkChineseInput({character})) return message;
-        if (!characterCode(character)->isDoubleByte()) return std::string(kOnlyChineseMessage);
-    }
-    return std::nullopt;
-}
-
 std::string tableHead() {
     const Workspace& ws = workspace();
     return "typedef struct typFNT_GB16  // 汉字字模显示数据结构\r\n"
@@ -36,10 +26,6 @@ std::string tableHead() {
            ws.modeLabel + ws.reverseSuffix + "\r\n";
 }
 
-void reverseBuffer(GlyphBuffer& buffer) {
-    for (std::uint8_t& byte : buffer) byte = reverseBits(byte);
-}
-
 void appendRowBytes(std::string& result, const GlyphBuffer& bytes) {
     for (std::uint8_t byte : bytes) result += paddedLiteral(byte) + ",";
     result += "\r\n";
@@ -49,7 +35,7 @@ void appendRowBytes(std::string& result, const GlyphBuffer& bytes) {
 
 void generateStructureTable(const CommandContext& context) {
     const std::vector<std::string> characters = splitCharacters(context.boxes.readText(Box::Text2));
-    if (auto message = checkTableInput(characters)) {
+    if (auto message = checkChineseInput(characters, NulCharacter::Refused)) {
         context.messageBox.showMessage(*message);
         return;
     }
@@ -61,7 +47,7 @@ void generateStructureTable(const CommandContext& context) {
             context.messageBox.showMessage(found.message());
             return;
         }
-        reverseBuffer(ws.byteReverse ? ws.rowBytes : ws.columnBytes);
+        reverseBitsOfEach(ws.byteReverse ? ws.rowBytes : ws.columnBytes);
         appendRowBytes(result, ws.horizontalScan ? ws.rowBytes : ws.columnBytes);
     }
     result += "};";

@@ -22,8 +22,7 @@ void toColumnImage(Bytes& image) {
     for (auto slot = image.begin(); image.end() - slot >= std::ptrdiff_t{kGlyphSize};
          slot += kGlyphSize) {
         std::copy_n(slot, kGlyphSize, ws.rowBytes.begin());
-        ws.columnBytes.fill(0);
-        columnScan16();
+        columnScan16();  // clears columnBytes first: no trace of the glyph before
         std::copy_n(ws.columnBytes.begin(), kGlyphSize, slot);
     }
 }

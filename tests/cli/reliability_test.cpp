@@ -42,8 +42,7 @@ class CliReliabilityTest : public ::testing::Test {
     // Nothing but the font file, so no run has written anything.
     void expectNoOutputFile() {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            const std::string name = entry.path().filename().string();
+        for (const std::string& name : testing::directoryEntries(dir.path())) {
             if (name != "Hzk16.fnb" && name != "input.txt") names.push_back(name);
         }
         EXPECT_EQ(names, std::vector<std::string>());

@@ -28,14 +28,7 @@ TEST(ReadFilePrefix, ReadsOnlyThePrefixAndRejectsShortFiles) {
 
 class AtomicWriteTest : public ::testing::Test {
   protected:
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> entries() const { return testing::directoryEntries(dir.path()); }
     TempDir dir;
 };
 

@@ -133,12 +133,7 @@ class AsciiTableTest : public ::testing::Test {
     }
 
     std::vector<std::string> directoryEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        return testing::directoryEntries(dir.path());
     }
 
     TempDir dir;

@@ -96,11 +96,7 @@ TEST_F(NumberedGlyphTest, SettingsChangeNothingAndNoFileIsWritten) {
     press("0");
     EXPECT_EQ(boxes.readText(Box::Text3), text3);
     EXPECT_EQ(boxes.readText(Box::Text4), text4);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::vector<std::string>{kFontName});
+    EXPECT_EQ(testing::directoryEntries(dir.path()), std::vector<std::string>{kFontName});
 }
 
 TEST_F(NumberedGlyphTest, NumbersSelectRoundedByteIndices) {

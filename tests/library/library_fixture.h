@@ -42,11 +42,8 @@ inline std::string imageDifference(const Bytes& actual, const Bytes& expected) {
 
 // The names of the entries of a directory.
 inline std::set<std::string> entries(const std::filesystem::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
+    const std::vector<std::string> names = directoryEntries(directory);
+    return {names.begin(), names.end()};
 }
 
 }  // namespace dotmold::testing

@@ -99,8 +99,7 @@ inline Press press(const CommandCase& command, const std::filesystem::path& dire
 // Names of the files a failed atomic write would leave: hidden temporaries.
 inline std::vector<std::string> temporaryFiles(const std::filesystem::path& directory) {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        const std::string name = entry.path().filename().string();
+    for (const std::string& name : testing::directoryEntries(directory)) {
         if (name.starts_with(".")) found.push_back(name);
     }
     return found;

@@ -111,11 +111,9 @@ TEST(ParallelRunsTest, SixteenLibraryRunsLeaveOneWholeImage) {
         }
     }
     EXPECT_EQ(badLooks, 0) << "of " << looks << " looks at an image while it was being written";
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        names.insert(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, (std::set<std::string>{kHzk16FileName, modes[0].image, modes[1].image}));
+    const std::vector<std::string> entries = testing::directoryEntries(dir.path());
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()),
+              (std::set<std::string>{kHzk16FileName, modes[0].image, modes[1].image}));
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ void writeHzk16(const std::filesystem::path& directory, const std::map<int, Byte
 // empty when code page 936 has no character there.
 std::string cp936Character(std::uint16_t code);
 
+// The names of a directory's entries, sorted.
+std::vector<std::string> directoryEntries(const std::filesystem::path& directory);
+
 // Reads a whole text file.
 std::string readText(const std::string& path);
 

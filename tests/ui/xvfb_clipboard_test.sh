@@ -33,38 +33,8 @@ put_glyph() {  # slot, 32 bytes as \x escapes
 put_glyph 5029 '\x00\x00\x00\x80\x00\x80\x3f\xf8\x20\x88\x20\x88\x20\x88\x3f\xf8\x00\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\x00'
 put_glyph 4265 '\x00\x00\x01\x00\x00\x80\x7f\xfe\x10\x10\x08\x20\x04\x40\x02\x80\x01\x00\x02\x80\x04\x40\x18\x30\x60\x0e\x00\x00\x00\x00\x00\x00'
 
-# A free display number, chosen by the server itself. The server must answer
-# before the window starts; another server starting at the same moment can
-# take the number first, so a start that does not answer is tried again.
-start_xvfb() {
-  : >"$work/display"
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || return 1
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
-  for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-started=""
-for _ in 1 2 3; do
-  if start_xvfb; then
-    started=1
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-done
-[ -n "$started" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+. "$(dirname "$0")/xvfb.sh"
+start_x_server "$work" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 

@@ -1,0 +1,37 @@
+# Starts an X server (Xvfb) for a test or benchmark; source this file.
+# start_x_server WORKDIR: sets xvfb_pid and exports DISPLAY, or returns 1 with
+# the server's log in WORKDIR/xvfb.log.
+#
+# The server picks a free display number itself. It must answer before a
+# program starts; another server starting at the same moment can take the
+# number first, so a start that does not answer is tried again.
+
+start_xvfb_once() {
+  local work=$1
+  : >"$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || return 1
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+  for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+start_x_server() {
+  for _ in 1 2 3; do
+    start_xvfb_once "$1" && return 0
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  done
+  return 1
+}
