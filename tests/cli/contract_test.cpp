@@ -58,6 +58,19 @@ TEST(CliDirectory, AnEmptyDirectoryIsAUsageError) {
     }
 }
 
+// show, decode and fonts read their own --dir: an empty one is refused with a
+// message naming it, not a crash.
+TEST(CliDirectory, ToolCommandsRefuseAnEmptyDirectory) {
+    for (const auto& arguments : {std::vector<std::string>{"show", "--dir", "", "中"},
+                                  std::vector<std::string>{"decode", "--dir=", "-"},
+                                  std::vector<std::string>{"fonts", "--dir="}}) {
+        const DirRun result = cli(arguments);
+        EXPECT_NE(result.status, 0) << arguments[0];
+        EXPECT_EQ(result.out, "") << arguments[0];
+        EXPECT_FALSE(result.err.empty()) << arguments[0];
+    }
+}
+
 TEST(CliDirectory, ARelativeDirectoryIsShownAsAnAbsolutePath) {
     TempDir dir;
     fs::create_directory(dir.path() / "fonts");
