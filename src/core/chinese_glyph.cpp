@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/bit_transforms.h"
 #include "core/character_code.h"
-#include "core/files.h"
 #include "core/workspace.h"
 
 namespace dotmold {
@@ -29,25 +29,35 @@ Status outsideFont(std::string_view character, std::uint16_t code, int length) {
 
 }  // namespace
 
-Status loadChineseGlyph(std::string_view character,
-                        const std::filesystem::path& applicationDirectory) {
+ChineseGlyphLookup::ChineseGlyphLookup(const std::filesystem::path& applicationDirectory)
+    : path_(applicationFilePath(applicationDirectory, kHzk16FileName)) {}
+
+Status ChineseGlyphLookup::load(std::string_view character) {
     const std::optional<CharacterCode> code = characterCode(character);
     if (!code) return Status::failure(noCodeMessage(character));
-    const std::string path = applicationFilePath(applicationDirectory, kHzk16FileName);
-    const int index = hzk16GlyphIndex(code->value);
-    const bool insideFont = index >= 0 && index < kHzk16GlyphCount;
-    GlyphBuffer glyph{};
     // The file is opened and its size checked even for a glyph outside the font,
     // so a missing font is reported first.
-    const std::size_t offset = insideFont ? static_cast<std::size_t>(index) * 32 : 0;
-    if (Status read = readFileRange(path, kHzk16Size, offset, glyph.size(), glyph.data());
-        !read.ok()) {
-        return read;
+    if (!font_) {
+        Expected<OpenFile> opened = OpenFile::open(path_, kHzk16Size);
+        if (!opened) return opened.status();
+        font_.emplace(std::move(opened).value());
     }
+    const int index = hzk16GlyphIndex(code->value);
+    const bool insideFont = index >= 0 && index < kHzk16GlyphCount;
+    // For a glyph outside the font the first slot is read all the same, so a
+    // file that cannot be read says so first, as a fresh open would.
+    GlyphBuffer glyph{};
+    const std::size_t offset = insideFont ? static_cast<std::size_t>(index) * glyph.size() : 0;
+    if (Status read = font_->read(offset, glyph.size(), glyph.data()); !read.ok()) return read;
     if (!insideFont) return outsideFont(character, code->value, code->length);
     workspace().rowBytes = glyph;
     columnScan16();
     return Status::success();
+}
+
+Status loadChineseGlyph(std::string_view character,
+                        const std::filesystem::path& applicationDirectory) {
+    return ChineseGlyphLookup(applicationDirectory).load(character);
 }
 
 }  // namespace dotmold

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "core/files.h"
 #include "core/status.h"
 
 namespace dotmold {
@@ -15,11 +18,26 @@ inline constexpr int kHzk16GlyphCount = 8'363;
 // It may lie outside 0..8362 (before or beyond the font).
 int hzk16GlyphIndex(std::uint16_t code);
 
-// Looks one character up in the Hzk16 font file of the application directory:
-// rowBytes gets its 32 stored bytes, columnBytes their column scan.
-// The file is opened afresh on every call. Fails, leaving the buffers as they
-// were, when the file is missing, unreadable or too short, when the character
-// has no code in code page 936, or when its glyph lies outside the font.
+// The Hzk16 font file of the application directory as one press reads it: the
+// file is opened and its size checked at the first lookup that gets that far,
+// and each glyph's 32 bytes are read from the open file. Each press makes its
+// own, so a font replaced between two presses is seen by the second.
+class ChineseGlyphLookup {
+  public:
+    explicit ChineseGlyphLookup(const std::filesystem::path& applicationDirectory);
+
+    // Looks one character up: rowBytes gets its 32 stored bytes, columnBytes their
+    // column scan. Fails, leaving the buffers as they were, when the file is
+    // missing, unreadable or too short, when the character has no code in code
+    // page 936, or when its glyph lies outside the font.
+    Status load(std::string_view character);
+
+  private:
+    std::string path_;
+    std::optional<OpenFile> font_;
+};
+
+// One lookup of ChineseGlyphLookup on a file opened for it alone.
 Status loadChineseGlyph(std::string_view character,
                         const std::filesystem::path& applicationDirectory);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace dotmold {
 
@@ -105,15 +106,46 @@ std::string applicationFilePath(const std::filesystem::path& applicationDirector
     return directory + fileName;
 }
 
+OpenFile::OpenFile(int fd, std::string path, std::size_t minimumSize)
+    : fd_(fd), path_(std::move(path)), minimumSize_(minimumSize) {}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      minimumSize_(other.minimumSize_) {}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        minimumSize_ = other.minimumSize_;
+    }
+    return *this;
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Expected<OpenFile> OpenFile::open(const std::string& path, std::size_t minimumSize) {
+    int fd = -1;
+    if (Status opened = openForReading(path, minimumSize, fd); !opened.ok()) return opened;
+    return OpenFile(fd, path, minimumSize);
+}
+
+Status OpenFile::read(std::size_t offset, std::size_t count, std::uint8_t* out) const {
+    const int error = readExactly(fd_, offset, count, out);
+    if (error == ENODATA) return tooShort(path_, offset, minimumSize_);
+    if (error != 0) return cannotRead(path_, error);
+    return Status::success();
+}
+
 Status readFileRange(const std::string& path, std::size_t minimumSize, std::size_t offset,
                      std::size_t count, std::uint8_t* out) {
-    int raw = -1;
-    if (Status opened = openForReading(path, minimumSize, raw); !opened.ok()) return opened;
-    FileDescriptor fd(raw);
-    const int error = readExactly(fd.get(), offset, count, out);
-    if (error == ENODATA) return tooShort(path, offset, minimumSize);
-    if (error != 0) return cannotRead(path, error);
-    return Status::success();
+    Expected<OpenFile> file = OpenFile::open(path, minimumSize);
+    if (!file) return file.status();
+    return file->read(offset, count, out);
 }
 
 Status readFilePrefix(const std::string& path, std::size_t size, Bytes& out) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/expected.h"
 #include "core/status.h"
 
 namespace dotmold {
@@ -37,6 +38,30 @@ Status readFilePrefix(const std::string& path, std::size_t size, Bytes& out);
 // bytes; the same failures as readFilePrefix.
 Status readFileRange(const std::string& path, std::size_t minimumSize, std::size_t offset,
                      std::size_t count, std::uint8_t* out);
+
+// A file held open for reading, its size checked once, when it was opened.
+class OpenFile {
+  public:
+    // Opens a file that must hold at least `minimumSize` bytes; the same failures
+    // as readFilePrefix.
+    static Expected<OpenFile> open(const std::string& path, std::size_t minimumSize);
+
+    OpenFile(OpenFile&& other) noexcept;
+    OpenFile& operator=(OpenFile&& other) noexcept;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile();
+
+    // Reads `count` bytes at `offset`; the same failures as readFileRange.
+    Status read(std::size_t offset, std::size_t count, std::uint8_t* out) const;
+
+  private:
+    OpenFile(int fd, std::string path, std::size_t minimumSize);
+
+    int fd_ = -1;
+    std::string path_;
+    std::size_t minimumSize_ = 0;
+};
 
 // Creates or replaces a file so that it holds exactly `bytes`: they are written
 // to a temporary file in the same directory, flushed, and renamed over the old

@@ -35,10 +35,10 @@ void generateSingleCharArrays(const CommandContext& context) {
         return;
     }
     Workspace& ws = workspace();
+    ChineseGlyphLookup font(context.applicationDirectory);
     std::string result;
     for (std::size_t k = 0; k < characters.size(); ++k) {
-        if (Status found = loadChineseGlyph(characters[k], context.applicationDirectory);
-            !found.ok()) {
+        if (Status found = font.load(characters[k]); !found.ok()) {
             context.messageBox.showMessage(found.message());
             return;
         }

@@ -40,10 +40,11 @@ void generateStructureTable(const CommandContext& context) {
         return;
     }
     Workspace& ws = workspace();
+    ChineseGlyphLookup font(context.applicationDirectory);
     std::string result = tableHead();
     for (const std::string& character : characters) {
         result += "\"" + character + "\",";
-        if (Status found = loadChineseGlyph(character, context.applicationDirectory); !found.ok()) {
+        if (Status found = font.load(character); !found.ok()) {
             context.messageBox.showMessage(found.message());
             return;
         }

@@ -161,6 +161,38 @@ TEST_F(SingleCharArraysTest, LookupFailuresLeaveTheResultUnchanged) {
     EXPECT_NE(boxes.messages()[0].find(dir.file("Hzk16.fnb")), std::string::npos);
 }
 
+TEST_F(SingleCharArraysTest, EachPressReadsTheFontAsItIsThen) {
+    // The window presses again and again in one process: a font rewritten in
+    // place, replaced by a rename or cut short between two presses is seen.
+    const testing::Drawing corners = {
+        "...............#",  // row 0: column 15
+        "................", "................", "................", "................",
+        "................", "................", "................", "................",
+        "................", "................", "................", "................",
+        "................", "................",
+        "#...............",  // row 15: column 0
+    };
+    const std::string cornersArray =
+        "UBYTE code gm0[]={ \r\n/*--  文字:  中  --横向取模  --*/\r\n" +
+        byteLines({{1, 0x01}, {30, 0x80}});
+    const std::string zhongArray =
+        "UBYTE code gm0[]={ \r\n/*--  文字:  中  --横向取模  --*/\r\n" + byteLines(kRowMsbLeft);
+    ASSERT_EQ(press("中"), zhongArray);
+
+    testing::writeHzk16(dir.path(), {{kZhongSlot, testing::rowScanBytes(corners)}});
+    EXPECT_EQ(press("中"), cornersArray) << "rewritten in place";
+
+    TempDir other;
+    testing::writeHzk16(other.path(), {{kZhongSlot, testing::rowScanBytes(kZhong)}});
+    std::filesystem::rename(other.file("Hzk16.fnb"), dir.file("Hzk16.fnb"));
+    EXPECT_EQ(press("中"), zhongArray) << "replaced by a rename";
+
+    testing::writeHzk16(dir.path(), {{kZhongSlot, testing::rowScanBytes(corners)}}, 267'615);
+    EXPECT_EQ(press("中"), "old");
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_NE(boxes.messages()[0].find("267615"), std::string::npos) << boxes.messages()[0];
+}
+
 TEST_F(SingleCharArraysTest, GbkCharactersInsideTheFontPassSilently) {
     // 0xB040 lies outside GB2312 but its slot (zone 16, position 66) is inside the font.
     testing::writeHzk16(dir.path(), {{14 * 94 + 159, testing::rowScanBytes(kZhong)}});
