@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config file dpkg-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config file dpkg-dev libcli11-dev
   # core and font builder
   libfreetype-dev libfontconfig-dev fontconfig libpng-dev
   # fonts the builder renders from, and the window's fonts

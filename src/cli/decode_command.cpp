@@ -1,5 +1,7 @@
 #include "cli/decode_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,7 +12,9 @@
 #include "cli/c_source_reader.h"
 #include "cli/exit_status.h"
 #include "cli/glyph_view.h"
+#include "cli/order_option.h"
 #include "cli/paths.h"
+#include "cli/usage.h"
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
 #include "core/text_encoding.h"
@@ -19,7 +23,6 @@ namespace dotmold {
 
 namespace {
 
-constexpr const char* kUsage = "dotmold-cli decode [OPTIONS] [FILE|-]";
 constexpr std::size_t kMostGlyphsInPicture = 1024;
 
 struct Selection {
@@ -34,114 +37,12 @@ struct DecodeRequest {
     bool binary = false;
     std::optional<std::string> file;
     ViewOptions view;
-    bool help = false;
-};
-
-struct UsageProblem {
-    std::string text;
 };
 
 // A failure reported with exit status 1.
 struct Failure {
     std::string message;
 };
-
-std::string helpText() {
-    return std::string("Usage: ") + kUsage +
-           "\n"
-           "Draw the glyphs of C source (gm arrays, GB_16 rows, ASC_MSK lines, as dotmold\n"
-           "writes them) or of an image file as a display reading the bytes in ORDER would\n"
-           "show them. FILE '-' or none reads standard input; FILE ending in .bin or .fnb\n"
-           "is read as an image of glyph records.\n\n"
-           "  --order ORDER  row-msb (default), row-lsb, column-lsb or column-msb\n"
-           "  --size SIZE    16x16, 8x16 or 8x12 (default: what the source says; for an\n"
-           "                 image, 8x12 or 8x16 when its name says so, else 16x16)\n"
-           "  --char TEXT    only the glyphs of these characters: in C source by the\n"
-           "                 character its comment names, in a 16x16 image at\n"
-           "                 (94*(zone-1)+(position-1))*32, in an ASCII image at\n"
-           "                 (code-0x20)*16\n"
-           "  --index N      only glyph N, counted from 0 (may be repeated)\n"
-           "  --binary       read FILE as an image whatever its name\n" +
-           kViewOptionsHelp +
-           "  --help         show this help and exit\n\n"
-           "Orders: row-msb    each byte 8 pixels of a row, bit 7 the leftmost\n"
-           "        row-lsb    each byte 8 pixels of a row, bit 0 the leftmost\n"
-           "        column-lsb each byte 8 pixels of a column in an 8-row band, bit 0 the top\n"
-           "        column-msb each byte 8 pixels of a column in an 8-row band, bit 7 the top\n\n"
-           "Example:\n"
-           "  dotmold-cli --order column-lsb single 中 | dotmold-cli decode --order column-lsb\n";
-}
-
-std::string optionValue(const std::vector<std::string>& arguments, std::size_t& i,
-                        const std::string& option, const std::optional<std::string>& inlineValue) {
-    if (inlineValue) return *inlineValue;
-    if (i + 1 >= arguments.size()) throw UsageProblem{"option " + option + " needs a value"};
-    return arguments[++i];
-}
-
-void takeDecodeOption(const std::vector<std::string>& arguments, std::size_t& i,
-                      DecodeRequest& request) {
-    std::string option = arguments[i];
-    std::optional<std::string> inlineValue;
-    if (const auto equals = option.find('='); equals != std::string::npos) {
-        inlineValue = option.substr(equals + 1);
-        option.resize(equals);
-    }
-    if (option == "--order") {
-        const std::string name = optionValue(arguments, i, option, inlineValue);
-        const std::optional<GlyphOrder> order = parseGlyphOrder(name);
-        if (!order) {
-            throw UsageProblem{"unknown order '" + name +
-                               "' (use row-msb, row-lsb, column-lsb or column-msb)"};
-        }
-        request.order = *order;
-    } else if (option == "--size") {
-        const std::string name = optionValue(arguments, i, option, inlineValue);
-        request.size = parseGlyphSize(name);
-        if (!request.size)
-            throw UsageProblem{"unknown size '" + name + "' (use 16x16, 8x16 or 8x12)"};
-    } else if (option == "--char") {
-        const std::string text = optionValue(arguments, i, option, inlineValue);
-        if (text.empty()) throw UsageProblem{"--char needs at least one character"};
-        request.selections.push_back({std::nullopt, text});
-    } else if (option == "--index") {
-        const std::string text = optionValue(arguments, i, option, inlineValue);
-        const std::optional<long> index = parseCount(text, 100'000'000);
-        if (!index)
-            throw UsageProblem{"--index takes a glyph number from 0 up, not '" + text + "'"};
-        request.selections.push_back({index, {}});
-    } else if (option == "--binary" && !inlineValue) {
-        request.binary = true;
-    } else if ((option == "--help" || option == "-h") && !inlineValue) {
-        request.help = true;
-    } else {
-        throw UsageProblem{"unknown option '" + arguments[i] + "' for decode"};
-    }
-}
-
-DecodeRequest parseDecode(const std::vector<std::string>& arguments) {
-    DecodeRequest request;
-    bool onlyPositional = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (onlyPositional || argument.size() < 2 || argument[0] != '-') {
-            if (request.file) throw UsageProblem{"decode reads one FILE"};
-            request.file = argument;
-            continue;
-        }
-        if (argument == "--") {
-            onlyPositional = true;
-            continue;
-        }
-        std::string problem;
-        if (takeViewOption(arguments, i, request.view, problem)) {
-            if (!problem.empty()) throw UsageProblem{problem};
-            continue;
-        }
-        takeDecodeOption(arguments, i, request);
-    }
-    return request;
-}
 
 bool readsStandardInput(const DecodeRequest& request) {
     return !request.file || *request.file == "-";
@@ -359,38 +260,141 @@ std::vector<ViewedGlyph> decodeImage(const std::string& data, const DecodeReques
     return viewed;
 }
 
+const char* const kOrdersHelp =
+    "Orders: row-msb    each byte 8 pixels of a row, bit 7 the leftmost\n"
+    "        row-lsb    each byte 8 pixels of a row, bit 0 the leftmost\n"
+    "        column-lsb each byte 8 pixels of a column in an 8-row band, bit 0 the top\n"
+    "        column-msb each byte 8 pixels of a column in an 8-row band, bit 7 the top\n\n"
+    "Example:\n"
+    "  dotmold-cli --order column-lsb single 中 | dotmold-cli decode --order column-lsb\n";
+
+class DecodeCommandImpl final : public Command {
+  public:
+    void addOptions(CLI::App& app) override {
+        app_ = &app;
+        app.description(
+            "Draw the glyphs of C source (gm arrays, GB_16 rows, ASC_MSK lines, as dotmold\n"
+            "writes them) or of an image file as a display reading the bytes in ORDER would\n"
+            "show them. FILE '-' or none reads standard input; FILE ending in .bin or .fnb\n"
+            "is read as an image of glyph records.");
+        app.footer(kOrdersHelp);
+        order_ = addText(app, "--order", orderText_, "ORDER",
+                         "row-msb (default), row-lsb, column-lsb or column-msb");
+        size_ = addText(app, "--size", sizeText_, "SIZE",
+                        "16x16, 8x16 or 8x12 (default: what the source says; for an\n"
+                        "image, 8x12 or 8x16 when its name says so, else 16x16)");
+        char_ = app.add_option("--char", characters_,
+                               "only the glyphs of these characters: in C source by the\n"
+                               "character its comment names, in a 16x16 image at\n"
+                               "(94*(zone-1)+(position-1))*32, in an ASCII image at\n"
+                               "(code-0x20)*16")
+                    ->type_name("TEXT")
+                    ->allow_extra_args(false);
+        index_ =
+            app.add_option("--index", indices_, "only glyph N, counted from 0 (may be repeated)")
+                ->type_name("N")
+                ->allow_extra_args(false);
+        binary_ = app.add_flag("--binary")->description("read FILE as an image whatever its name");
+        view_ = std::make_unique<ViewOptionSet>(app);
+    }
+
+    int run(CommandRun& run) override {
+        Expected<DecodeRequest> request = makeRequest(run.global, run.operands);
+        if (!request) return commandUsageError(run.err, DecodeCommand::kInfo, request.message());
+        std::vector<ViewedGlyph> glyphs;
+        try {
+            const std::string data = readInput(*request, run.in);
+            glyphs = isImage(*request) ? decodeImage(data, *request) : decodeSource(data, *request);
+        } catch (const Failure& failure) {
+            return commandFailure(run.err, failure.message);
+        }
+        if (request->view.png && glyphs.size() > kMostGlyphsInPicture) {
+            return commandFailure(run.err, "a picture holds at most " +
+                                               std::to_string(kMostGlyphsInPicture) +
+                                               " glyphs, not " + std::to_string(glyphs.size()) +
+                                               "; choose some with --char or --index");
+        }
+        const std::filesystem::path chosen = request->view.directory ? *request->view.directory
+                                             : run.global.directory  ? *run.global.directory
+                                                                     : run.defaultDirectory();
+        const Expected<std::filesystem::path> directory = absoluteDirectory(chosen);
+        if (!directory) return commandFailure(run.err, directory.message());
+        return presentGlyphs(glyphs, request->view, *directory, run.out, run.err);
+    }
+
+  private:
+    static CLI::Option* addText(CLI::App& app, const std::string& name, std::string& value,
+                                const std::string& valueName, const std::string& description) {
+        return app.add_option(name, value, description)
+            ->type_name(valueName)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+
+    Expected<DecodeRequest> makeRequest(const GlobalOptions& global,
+                                        const std::vector<std::string>& operands) const {
+        DecodeRequest request;
+        Expected<ViewOptions> view = view_->value();
+        if (!view) return view.status();
+        request.view = std::move(*view);
+        // An --order before the command name counts unless decode has its own.
+        const std::optional<std::string> orderName =
+            order_->count() > 0 ? std::optional<std::string>(orderText_) : global.order;
+        if (orderName) {
+            const std::optional<GlyphOrder> order = parseGlyphOrder(*orderName);
+            if (!order) return Expected<DecodeRequest>::failure(unknownOrderMessage(*orderName));
+            request.order = *order;
+        }
+        if (size_->count() > 0) {
+            request.size = parseGlyphSize(sizeText_);
+            if (!request.size) {
+                return Expected<DecodeRequest>::failure("unknown size '" + sizeText_ +
+                                                        "' (use 16x16, 8x16 or 8x12)");
+            }
+        }
+        if (Status chosen = takeSelections(request); !chosen.ok()) return chosen;
+        request.binary = binary_->count() > 0;
+        if (operands.size() > 1) return Expected<DecodeRequest>::failure("decode reads one FILE");
+        if (!operands.empty()) request.file = operands.front();
+        return request;
+    }
+
+    // --char and --index in the order given.
+    Status takeSelections(DecodeRequest& request) const {
+        std::size_t nextCharacters = 0;
+        std::size_t nextIndex = 0;
+        for (const CLI::Option* given : app_->parse_order()) {
+            if (given == char_) {
+                const std::string& text = characters_[nextCharacters++];
+                if (text.empty()) return Status::failure("--char needs at least one character");
+                request.selections.push_back({std::nullopt, text});
+            } else if (given == index_) {
+                const std::string& text = indices_[nextIndex++];
+                const std::optional<long> index = parseCount(text, 100'000'000);
+                if (!index) {
+                    return Status::failure("--index takes a glyph number from 0 up, not '" + text +
+                                           "'");
+                }
+                request.selections.push_back({index, {}});
+            }
+        }
+        return Status::success();
+    }
+
+    const CLI::App* app_ = nullptr;
+    std::string orderText_;
+    std::string sizeText_;
+    std::vector<std::string> characters_;
+    std::vector<std::string> indices_;
+    CLI::Option* order_ = nullptr;
+    CLI::Option* size_ = nullptr;
+    CLI::Option* char_ = nullptr;
+    CLI::Option* index_ = nullptr;
+    CLI::Option* binary_ = nullptr;
+    std::unique_ptr<ViewOptionSet> view_;
+};
+
 }  // namespace
 
-int runDecodeCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                     std::ostream& err, const std::filesystem::path& defaultDirectory) {
-    DecodeRequest request;
-    try {
-        request = parseDecode(arguments);
-    } catch (const UsageProblem& problem) {
-        return commandUsageError(err, "decode", kUsage, problem.text);
-    }
-    if (request.help) {
-        out << helpText();
-        return kExitSuccess;
-    }
-    std::vector<ViewedGlyph> glyphs;
-    try {
-        const std::string data = readInput(request, in);
-        glyphs = isImage(request) ? decodeImage(data, request) : decodeSource(data, request);
-    } catch (const Failure& failure) {
-        return commandFailure(err, failure.message);
-    }
-    if (request.view.png && glyphs.size() > kMostGlyphsInPicture) {
-        return commandFailure(err, "a picture holds at most " +
-                                       std::to_string(kMostGlyphsInPicture) + " glyphs, not " +
-                                       std::to_string(glyphs.size()) +
-                                       "; choose some with --char or --index");
-    }
-    std::string directoryProblem;
-    const std::optional<std::filesystem::path> directory =
-        absoluteDirectory(request.view.directory.value_or(defaultDirectory), directoryProblem);
-    if (!directory) return commandFailure(err, directoryProblem);
-    return presentGlyphs(glyphs, request.view, *directory, out, err);
-}
+std::unique_ptr<Command> DecodeCommand::make() { return std::make_unique<DecodeCommandImpl>(); }
 
 }  // namespace dotmold

@@ -1,10 +1,13 @@
 #include "cli/fonts_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <optional>
 #include <system_error>
 
 #include "cli/exit_status.h"
 #include "cli/paths.h"
+#include "cli/usage.h"
 #include "core/files.h"
 #include "fontdata/font_builder.h"
 #include "fontdata/numbered_glyphs.h"
@@ -14,83 +17,6 @@ namespace dotmold {
 namespace {
 
 constexpr const char* kPrefix = "dotmold-cli fonts: ";
-
-struct FontsInvocation {
-    FontChoices fonts;
-    std::optional<std::filesystem::path> directory;
-    bool help = false;
-};
-
-struct FontsUsageError {
-    std::string problem;
-};
-
-const char* kUsage =
-    "Usage: dotmold-cli fonts [--dir DIR] [--hzk16-font F] [--ascii16-font F]\n"
-    "                         [--ascii12-font F] [--numbered-font F]\n";
-
-std::string helpText() {
-    return std::string(kUsage) +
-           "Render the four font data files from installed fonts into DIR (default: the\n"
-           "directory of dotmold-cli), replacing any that are there, and print the path of\n"
-           "each file written.\n\n"
-           "Options (F is a fontconfig name such as \"Unifont:pixelsize=16\" or a font file):\n"
-           "  --dir DIR          where the files go\n"
-           "  --hzk16-font F     16x16 GB2312 glyphs for " +
-           kHzk16FileName + "\n                     (default \"" + kDefaultHzk16Font +
-           "\")\n"
-           "  --ascii16-font F   8x16 ASCII glyphs for " +
-           kAscii8x16FileName + "\n                     (default \"" + kDefaultAscii16Font +
-           "\")\n"
-           "  --ascii12-font F   8x12 ASCII glyphs for " +
-           kAscii8x12FileName + "\n                     (default \"" + kDefaultAscii12Font +
-           "\")\n"
-           "  --numbered-font F  8x16 numbered glyphs for " +
-           kNumberedGlyphFileName + "\n                     (default \"" + kDefaultNumberedFont +
-           "\")\n"
-           "  --help             show this help and exit\n\n"
-           "The numbered glyphs 0 to 76 are: " +
-           std::string(kNumberedGlyphCharacters.substr(0, 62)) + ", space and " +
-           std::string(kNumberedGlyphCharacters.substr(63)) + "\n";
-}
-
-FontsInvocation parseFontsArguments(const std::vector<std::string>& arguments) {
-    FontsInvocation invocation;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string option = arguments[i];
-        std::optional<std::string> inlineValue;
-        if (const auto equals = option.find('=');
-            option.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inlineValue = option.substr(equals + 1);
-            option.resize(equals);
-        }
-        auto value = [&]() -> std::string {
-            if (inlineValue) return *inlineValue;
-            if (i + 1 >= arguments.size()) {
-                throw FontsUsageError{"option " + option + " needs a value"};
-            }
-            return arguments[++i];
-        };
-        if (option == "--help" || option == "-h") {
-            invocation.help = true;
-        } else if (option == "--dir") {
-            invocation.directory = value();
-        } else if (option == "--hzk16-font") {
-            invocation.fonts.hzk16 = value();
-        } else if (option == "--ascii16-font") {
-            invocation.fonts.ascii16 = value();
-        } else if (option == "--ascii12-font") {
-            invocation.fonts.ascii12 = value();
-        } else if (option == "--numbered-font") {
-            invocation.fonts.numbered = value();
-        } else if (option.size() > 1 && option[0] == '-') {
-            throw FontsUsageError{"unknown option '" + arguments[i] + "'"};
-        } else {
-            throw FontsUsageError{"unexpected argument '" + arguments[i] + "'"};
-        }
-    }
-    return invocation;
-}
 
 // A note for each file whose font could not show every character in full.
 void reportShortfalls(const std::vector<FontImage>& images, std::ostream& err) {
@@ -107,57 +33,99 @@ void reportShortfalls(const std::vector<FontImage>& images, std::ostream& err) {
     }
 }
 
+std::string fontsFooter() {
+    return "The numbered glyphs 0 to 76 are: " +
+           std::string(kNumberedGlyphCharacters.substr(0, 62)) + ", space and " +
+           std::string(kNumberedGlyphCharacters.substr(63)) + "\n";
+}
+
+std::string fontDescription(const char* pixels, const char* fileName, const char* fallback) {
+    return std::string(pixels) + " glyphs for " + fileName + "\n(default \"" + fallback + "\")";
+}
+
+class FontsCommandImpl final : public Command {
+  public:
+    void addOptions(CLI::App& app) override {
+        app.description(
+            "Render the four font data files from installed fonts into DIR (default: the\n"
+            "directory of dotmold-cli), replacing any that are there, and print the path of\n"
+            "each file written. F is a fontconfig name such as \"Unifont:pixelsize=16\" or a\n"
+            "font file.");
+        app.footer(fontsFooter());
+        directory_ = std::make_unique<DirectoryOption>(app, "where the files go");
+        addFont(app, "--hzk16-font", fonts_.hzk16,
+                fontDescription("16x16 GB2312", kHzk16FileName, kDefaultHzk16Font));
+        addFont(app, "--ascii16-font", fonts_.ascii16,
+                fontDescription("8x16 ASCII", kAscii8x16FileName, kDefaultAscii16Font));
+        addFont(app, "--ascii12-font", fonts_.ascii12,
+                fontDescription("8x12 ASCII", kAscii8x12FileName, kDefaultAscii12Font));
+        addFont(app, "--numbered-font", fonts_.numbered,
+                fontDescription("8x16 numbered", kNumberedGlyphFileName, kDefaultNumberedFont));
+    }
+
+    int run(CommandRun& run) override {
+        if (!run.operands.empty()) {
+            return commandUsageError(run.err, FontsCommand::kInfo,
+                                     "unexpected argument '" + run.operands.front() + "'");
+        }
+        std::filesystem::path chosen;
+        if (directory_->given()) {
+            Expected<std::filesystem::path> own = directory_->value();
+            if (!own) return commandUsageError(run.err, FontsCommand::kInfo, own.message());
+            chosen = *own;
+        } else {
+            chosen = run.global.directory ? *run.global.directory : run.defaultDirectory();
+        }
+        const Expected<std::filesystem::path> directory = absoluteDirectory(chosen);
+        if (!directory) {
+            run.err << kPrefix << directory.message() << "\n";
+            return kExitFailure;
+        }
+        return build(*directory, run.out, run.err);
+    }
+
+  private:
+    static void addFont(CLI::App& app, const std::string& name, std::string& font,
+                        const std::string& description) {
+        app.add_option(name, font, description)
+            ->type_name("F")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+
+    int build(const std::filesystem::path& directory, std::ostream& out, std::ostream& err) const {
+        std::error_code error;
+        if (!std::filesystem::is_directory(directory, error)) {
+            const std::error_code reason =
+                std::filesystem::exists(directory, error)
+                    ? std::make_error_code(std::errc::not_a_directory)
+                    : std::make_error_code(std::errc::no_such_file_or_directory);
+            err << kPrefix << "cannot write the font data files into " << directory.string() << ": "
+                << reason.message() << "\n";
+            return kExitFailure;
+        }
+        std::vector<FontImage> images;
+        if (Status rendered = renderFontImages(fonts_, images); !rendered.ok()) {
+            err << kPrefix << rendered.message() << "\n";
+            return kExitFailure;
+        }
+        reportShortfalls(images, err);
+        std::vector<std::string> written;
+        const Status saved = writeFontImages(images, directory, written);
+        for (const std::string& path : written) out << path << "\n";
+        out.flush();
+        if (!saved.ok()) {
+            err << kPrefix << saved.message() << "\n";
+            return kExitFailure;
+        }
+        return out ? kExitSuccess : kExitFailure;
+    }
+
+    FontChoices fonts_;
+    std::unique_ptr<DirectoryOption> directory_;
+};
+
 }  // namespace
 
-int runFontsCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                    const std::filesystem::path& defaultDirectory) {
-    FontsInvocation invocation;
-    try {
-        invocation = parseFontsArguments(arguments);
-    } catch (const FontsUsageError& error) {
-        err << kPrefix << error.problem << "\n"
-            << kUsage << "Try 'dotmold-cli fonts --help' for more information.\n";
-        return kExitUsage;
-    }
-    if (invocation.help) {
-        out << helpText();
-        return kExitSuccess;
-    }
-    std::string directoryProblem;
-    const std::optional<std::filesystem::path> absolute =
-        absoluteDirectory(invocation.directory.value_or(defaultDirectory), directoryProblem);
-    if (!absolute) {
-        err << kPrefix << directoryProblem << "\n";
-        return kExitFailure;
-    }
-    const std::filesystem::path& directory = *absolute;
-
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-        const std::error_code reason =
-            std::filesystem::exists(directory, error)
-                ? std::make_error_code(std::errc::not_a_directory)
-                : std::make_error_code(std::errc::no_such_file_or_directory);
-        err << kPrefix << "cannot write the font data files into " << directory.string() << ": "
-            << reason.message() << "\n";
-        return kExitFailure;
-    }
-
-    std::vector<FontImage> images;
-    if (Status rendered = renderFontImages(invocation.fonts, images); !rendered.ok()) {
-        err << kPrefix << rendered.message() << "\n";
-        return kExitFailure;
-    }
-    reportShortfalls(images, err);
-    std::vector<std::string> written;
-    const Status saved = writeFontImages(images, directory, written);
-    for (const std::string& path : written) out << path << "\n";
-    out.flush();
-    if (!saved.ok()) {
-        err << kPrefix << saved.message() << "\n";
-        return kExitFailure;
-    }
-    return out ? kExitSuccess : kExitFailure;
-}
+std::unique_ptr<Command> FontsCommand::make() { return std::make_unique<FontsCommandImpl>(); }
 
 }  // namespace dotmold

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <filesystem>
-#include <ostream>
-#include <string>
-#include <vector>
+#include <memory>
+
+#include "cli/command.h"
 
 namespace dotmold {
 
-// `dotmold-cli fonts [OPTIONS]`: builds the four font data files. `arguments`
-// are those after "fonts"; `defaultDirectory` is where they go without --dir.
-int runFontsCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                    const std::filesystem::path& defaultDirectory);
+// `dotmold-cli fonts [OPTIONS]`: builds the four font data files from
+// installed fonts.
+struct FontsCommand {
+    static constexpr CommandInfo kInfo{"fonts", "", "build the four font data files",
+                                       Links::HeavyLibraries};
+    static std::unique_ptr<Command> make();
+};
 
 }  // namespace dotmold

@@ -1,10 +1,12 @@
 #include "cli/glyph_view.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 
 #include "cli/block_art.h"
 #include "cli/exit_status.h"
 #include "cli/png_writer.h"
+#include "cli/usage.h"
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
 
@@ -43,42 +45,38 @@ std::optional<long> parseCount(std::string_view text, long limit) {
     return value;
 }
 
-bool takeViewOption(const std::vector<std::string>& arguments, std::size_t& i, ViewOptions& options,
-                    std::string& problem) {
-    std::string option = arguments[i];
-    std::optional<std::string> inlineValue;
-    if (const auto equals = option.find('=');
-        option.starts_with("--") && equals != std::string::npos) {
-        inlineValue = option.substr(equals + 1);
-        option.resize(equals);
-    }
-    auto value = [&]() -> std::optional<std::string> {
-        if (inlineValue) return inlineValue;
-        if (i + 1 >= arguments.size()) {
-            problem = "option " + option + " needs a value";
-            return std::nullopt;
+ViewOptionSet::ViewOptionSet(CLI::App& app)
+    : pngOption_(app.add_option("--png", png_,
+                                "write a PNG picture instead: enlarged pixels on a grid (darker\n"
+                                "every 8 pixels), the glyphs side by side, each character beneath")
+                     ->type_name("FILE")
+                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)),
+      scaleOption_(
+          app.add_option("--scale", scale_, "picture pixels per glyph pixel, 2 to 64 (default 10)")
+              ->type_name("N")
+              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)),
+      plainOption_(app.add_flag("--plain")->description(
+          "draw with '#' and '.' instead of block characters")),
+      directory_(app, "the directory of the font files (default: this program's directory)") {}
+
+Expected<ViewOptions> ViewOptionSet::value() const {
+    ViewOptions options;
+    if (pngOption_->count() > 0) options.png = png_;
+    options.plain = plainOption_->count() > 0;
+    if (scaleOption_->count() > 0) {
+        const std::optional<long> scale = parseCount(scale_, 64);
+        if (!scale || *scale < 2) {
+            return Expected<ViewOptions>::failure(
+                "--scale takes a whole number from 2 to 64, not '" + scale_ + "'");
         }
-        return arguments[++i];
-    };
-    if (option == "--plain") {
-        options.plain = true;
-    } else if (option == "--png") {
-        if (auto path = value()) options.png = *path;
-    } else if (option == "--dir") {
-        if (auto directory = value()) options.directory = *directory;
-    } else if (option == "--scale") {
-        if (auto text = value()) {
-            const std::optional<long> scale = parseCount(*text, 64);
-            if (!scale || *scale < 2) {
-                problem = "--scale takes a whole number from 2 to 64, not '" + *text + "'";
-            } else {
-                options.scale = static_cast<int>(*scale);
-            }
-        }
-    } else {
-        return false;
+        options.scale = static_cast<int>(*scale);
     }
-    return true;
+    if (directory_.given()) {
+        Expected<std::filesystem::path> directory = directory_.value();
+        if (!directory) return directory.status();
+        options.directory = std::move(*directory);
+    }
+    return options;
 }
 
 LabelFonts::LabelFonts(const std::filesystem::path& directory) {
@@ -126,19 +124,6 @@ int presentGlyphs(const std::vector<ViewedGlyph>& glyphs, const ViewOptions& opt
     }
     out.flush();
     return out ? kExitSuccess : kExitFailure;
-}
-
-int commandUsageError(std::ostream& err, const std::string& command, const std::string& usage,
-                      const std::string& problem) {
-    err << "dotmold-cli: " << problem << "\n"
-        << "Usage: " << usage << "\n"
-        << "Try 'dotmold-cli " << command << " --help' for more information.\n";
-    return kExitUsage;
-}
-
-int commandFailure(std::ostream& err, const std::string& message) {
-    err << "dotmold-cli: " << message << "\n";
-    return kExitFailure;
 }
 
 }  // namespace dotmold

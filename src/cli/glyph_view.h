@@ -8,8 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/common_options.h"
+#include "core/expected.h"
 #include "core/files.h"
 #include "core/glyph_orders.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace dotmold {
 
@@ -23,18 +30,24 @@ struct ViewOptions {
     std::optional<std::filesystem::path> directory;
 };
 
-inline constexpr const char* kViewOptionsHelp =
-    "  --png FILE    write a PNG picture instead: enlarged pixels on a grid (darker\n"
-    "                every 8 pixels), the glyphs side by side, each character beneath\n"
-    "  --scale N     picture pixels per glyph pixel, 2 to 64 (default 10)\n"
-    "  --plain       draw with '#' and '.' instead of block characters\n"
-    "  --dir DIR     the directory of the font files (default: this program's directory)\n";
+// --png FILE, --scale N, --plain and --dir DIR on a command's parser.
+class ViewOptionSet {
+  public:
+    explicit ViewOptionSet(CLI::App& app);
+    ViewOptionSet(const ViewOptionSet&) = delete;
+    ViewOptionSet& operator=(const ViewOptionSet&) = delete;
 
-// Reads the option at arguments[i] when it is a view option, moving i past its
-// value. Returns false when it is not one; sets `problem` when it is one with
-// a bad or missing value.
-bool takeViewOption(const std::vector<std::string>& arguments, std::size_t& i, ViewOptions& options,
-                    std::string& problem);
+    // After parsing: the options given, or the problem with one of them.
+    Expected<ViewOptions> value() const;
+
+  private:
+    std::string png_;
+    CLI::Option* pngOption_;
+    std::string scale_;
+    CLI::Option* scaleOption_;
+    CLI::Option* plainOption_;
+    DirectoryOption directory_;
+};
 
 struct ViewedGlyph {
     std::string heading;  // one line above the terminal drawing
@@ -59,12 +72,6 @@ class LabelFonts {
     Bytes hzk16_;
     Bytes ascii16_;
 };
-
-// "dotmold-cli: <problem>" and the command's usage; exit status 2.
-int commandUsageError(std::ostream& err, const std::string& command, const std::string& usage,
-                      const std::string& problem);
-// "dotmold-cli: <message>"; exit status 1.
-int commandFailure(std::ostream& err, const std::string& message);
 
 // A whole number from 0 to `limit`, or nothing.
 std::optional<long> parseCount(std::string_view text, long limit);

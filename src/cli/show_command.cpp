@@ -1,5 +1,7 @@
 #include "cli/show_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -8,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/glyph_view.h"
 #include "cli/paths.h"
+#include "cli/usage.h"
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
 #include "core/files.h"
@@ -17,95 +20,16 @@ namespace dotmold {
 
 namespace {
 
-constexpr const char* kUsage = "dotmold-cli show [OPTIONS] TEXT";
 constexpr int kNumberedGlyphCount = 77;
 
 enum class ShowFont { Hzk16, Ascii16, Ascii12, Numbered };
 
 struct ShowRequest {
     ShowFont font = ShowFont::Hzk16;
-    bool fontChosen = false;
     std::optional<std::string> text;
     std::vector<long> numbers;
     ViewOptions view;
-    bool help = false;
 };
-
-std::string helpText() {
-    return std::string("Usage: ") + kUsage +
-           "\n"
-           "       dotmold-cli show [OPTIONS] --numbered N\n"
-           "Draw each character's glyph as the font files hold it: one cell a pixel, a\n"
-           "ruler of column numbers, rows numbered.\n\n"
-           "  (default)     TEXT is Chinese: glyphs of the Hzk16 font file (16x16)\n"
-           "  --ascii16     TEXT is ASCII: glyphs of the 8x16 ASCII font file\n"
-           "  --ascii12     TEXT is ASCII: glyphs of the 8x12 ASCII font file\n"
-           "  --numbered N  glyph N (0 to 76) of the numbered glyph file; may be repeated\n" +
-           kViewOptionsHelp +
-           "  --help        show this help and exit\n\n"
-           "Example:\n"
-           "  dotmold-cli show --png chars.png 中文\n";
-}
-
-struct UsageProblem {
-    std::string text;
-};
-
-void chooseFont(ShowRequest& request, ShowFont font) {
-    if (request.fontChosen && request.font != font) {
-        throw UsageProblem{"choose one of --ascii16, --ascii12 and --numbered"};
-    }
-    request.font = font;
-    request.fontChosen = true;
-}
-
-ShowRequest parseShow(const std::vector<std::string>& arguments) {
-    ShowRequest request;
-    bool onlyPositional = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (onlyPositional || argument.size() < 2 || argument[0] != '-') {
-            if (request.text) throw UsageProblem{"show takes one TEXT (quote it if it has spaces)"};
-            request.text = argument;
-            continue;
-        }
-        std::string problem;
-        if (takeViewOption(arguments, i, request.view, problem)) {
-            if (!problem.empty()) throw UsageProblem{problem};
-        } else if (argument == "--") {
-            onlyPositional = true;
-        } else if (argument == "--help" || argument == "-h") {
-            request.help = true;
-        } else if (argument == "--ascii16") {
-            chooseFont(request, ShowFont::Ascii16);
-        } else if (argument == "--ascii12") {
-            chooseFont(request, ShowFont::Ascii12);
-        } else if (argument == "--numbered" || argument.starts_with("--numbered=")) {
-            chooseFont(request, ShowFont::Numbered);
-            std::string number;
-            if (argument.size() > 10) {
-                number = argument.substr(11);
-            } else if (i + 1 < arguments.size()) {
-                number = arguments[++i];
-            } else {
-                throw UsageProblem{"option --numbered needs a value"};
-            }
-            const std::optional<long> value = parseCount(number, 1'000'000);
-            if (!value) throw UsageProblem{"--numbered takes a glyph number, not '" + number + "'"};
-            request.numbers.push_back(*value);
-        } else {
-            throw UsageProblem{"unknown option '" + argument + "' for show"};
-        }
-    }
-    if (request.help) return request;
-    if (request.font == ShowFont::Numbered && request.text) {
-        throw UsageProblem{"show --numbered takes no TEXT"};
-    }
-    if (request.font != ShowFont::Numbered && (!request.text || request.text->empty())) {
-        throw UsageProblem{"show needs TEXT"};
-    }
-    return request;
-}
 
 std::string hex(unsigned value, int digits) {
     char text[16];
@@ -222,25 +146,82 @@ int show(const ShowRequest& request, std::ostream& out, std::ostream& err,
     return presentGlyphs(glyphs, request.view, directory, out, err);
 }
 
+class ShowCommandImpl final : public Command {
+  public:
+    void addOptions(CLI::App& app) override {
+        app.description(
+            "       dotmold-cli show [OPTIONS] --numbered N\n"
+            "Draw each character's glyph as the font files hold it: one cell a pixel, a\n"
+            "ruler of column numbers, rows numbered. TEXT is Chinese, drawn from the Hzk16\n"
+            "font file (16x16), unless a font option says otherwise.");
+        app.footer("Example:\n  dotmold-cli show --png chars.png 中文\n");
+        ascii16_ = app.add_flag("--ascii16")
+                       ->description("TEXT is ASCII: glyphs of the 8x16 ASCII font file");
+        ascii12_ = app.add_flag("--ascii12")
+                       ->description("TEXT is ASCII: glyphs of the 8x12 ASCII font file");
+        numbered_ = app.add_option("--numbered", numbers_,
+                                   "glyph N (0 to 76) of the numbered glyph file; may be repeated")
+                        ->type_name("N")
+                        ->allow_extra_args(false);
+        view_ = std::make_unique<ViewOptionSet>(app);
+    }
+
+    int run(CommandRun& run) override {
+        Expected<ShowRequest> request = makeRequest(run.operands);
+        if (!request) return commandUsageError(run.err, ShowCommand::kInfo, request.message());
+        const std::filesystem::path chosen = request->view.directory ? *request->view.directory
+                                             : run.global.directory  ? *run.global.directory
+                                                                     : run.defaultDirectory();
+        const Expected<std::filesystem::path> directory = absoluteDirectory(chosen);
+        if (!directory) return commandFailure(run.err, directory.message());
+        return show(*request, run.out, run.err, *directory);
+    }
+
+  private:
+    Expected<ShowRequest> makeRequest(const std::vector<std::string>& operands) const {
+        ShowRequest request;
+        Expected<ViewOptions> view = view_->value();
+        if (!view) return view.status();
+        request.view = std::move(*view);
+        const int fonts =
+            (ascii16_->count() > 0) + (ascii12_->count() > 0) + (numbered_->count() > 0);
+        if (fonts > 1)
+            return Expected<ShowRequest>::failure(
+                "choose one of --ascii16, --ascii12 and --numbered");
+        if (ascii16_->count() > 0) request.font = ShowFont::Ascii16;
+        if (ascii12_->count() > 0) request.font = ShowFont::Ascii12;
+        if (numbered_->count() > 0) request.font = ShowFont::Numbered;
+        for (const std::string& number : numbers_) {
+            const std::optional<long> value = parseCount(number, 1'000'000);
+            if (!value) {
+                return Expected<ShowRequest>::failure("--numbered takes a glyph number, not '" +
+                                                      number + "'");
+            }
+            request.numbers.push_back(*value);
+        }
+        if (operands.size() > 1) {
+            return Expected<ShowRequest>::failure(
+                "show takes one TEXT (quote it if it has spaces)");
+        }
+        if (!operands.empty()) request.text = operands.front();
+        if (request.font == ShowFont::Numbered && request.text) {
+            return Expected<ShowRequest>::failure("show --numbered takes no TEXT");
+        }
+        if (request.font != ShowFont::Numbered && (!request.text || request.text->empty())) {
+            return Expected<ShowRequest>::failure("show needs TEXT");
+        }
+        return request;
+    }
+
+    CLI::Option* ascii16_ = nullptr;
+    CLI::Option* ascii12_ = nullptr;
+    CLI::Option* numbered_ = nullptr;
+    std::vector<std::string> numbers_;
+    std::unique_ptr<ViewOptionSet> view_;
+};
+
 }  // namespace
 
-int runShowCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                   const std::filesystem::path& defaultDirectory) {
-    ShowRequest request;
-    try {
-        request = parseShow(arguments);
-    } catch (const UsageProblem& problem) {
-        return commandUsageError(err, "show", kUsage, problem.text);
-    }
-    if (request.help) {
-        out << helpText();
-        return kExitSuccess;
-    }
-    std::string directoryProblem;
-    const std::optional<std::filesystem::path> directory =
-        absoluteDirectory(request.view.directory.value_or(defaultDirectory), directoryProblem);
-    if (!directory) return commandFailure(err, directoryProblem);
-    return show(request, out, err, *directory);
-}
+std::unique_ptr<Command> ShowCommand::make() { return std::make_unique<ShowCommandImpl>(); }
 
 }  // namespace dotmold

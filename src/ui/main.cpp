@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/application_directory.h"
+#include "core/version.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
@@ -21,7 +22,7 @@ std::filesystem::path applicationDirectory() {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dotmold"));
-    QApplication::setApplicationVersion(QStringLiteral(DOTMOLD_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(dotmold::dotmoldVersion()));
     QApplication::setDesktopFileName(QStringLiteral("dotmold"));
     dotmold::setUpFonts();
 

@@ -195,6 +195,14 @@ TEST(CliGbkOutput, ADirectoryNameOutsideCodePage936FailsBeforeAnyFileIsWritten) 
     EXPECT_FALSE(std::filesystem::exists(directory / "Hzk16中文字库_横向取模.bin"));
 }
 
+TEST_F(CliTest, AnEndOfOptionsBeforeTheCommandHoldsForWhatFollows) {
+    // "--vertical" after "--" is TEXT, not a click: refused as a non-Chinese TEXT.
+    const CliRun text = run({"--", "single", "--vertical"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "汉字串中不能含有字符、空格、回车等！\n");
+    EXPECT_EQ(run({"--", "single", "中"}).out, zhongArray("横向取模", "0x80"));
+}
+
 TEST_F(CliTest, NegativeGlyphNumbersAreNoOptions) {
     // -1 selects bytes before the file: refused with the range message, not as an option.
     for (const std::vector<std::string>& arguments :
@@ -220,6 +228,9 @@ TEST_F(CliTest, UsageErrors) {
         {{"--frobnicate", "single", "中"}, "unknown option '--frobnicate'"},
         {{"--encoding", "latin1", "single", "中"}, "unknown encoding 'latin1'"},
         {{"single", "中", "--dir"}, "option --dir needs a value"},
+        {{"shwo", "中"}, "unknown command 'shwo'; did you mean 'show'?"},
+        {{"--order", "row-lsb", "--vertical", "single", "中"}, "--order cannot be combined"},
+        {{"numbered", "--order", "row-msb", "1"}, "'numbered' ignores the options"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -242,6 +253,32 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(helpFirst.status, 0);
     EXPECT_EQ(helpFirst.out, help.out);
     EXPECT_EQ(runWithoutDir({"--bogus", "--help"}).status, 2);
+    // Each command's help, generated from its options, where --help stands after it.
+    struct CommandHelp {
+        std::vector<std::string> arguments;
+        std::string usage;
+        std::string option;
+    };
+    const CommandHelp commandHelps[] = {
+        {{"single", "--help"}, "Usage: dotmold-cli [OPTIONS] single TEXT\n", "  --vertical "},
+        {{"--vertical", "ascii16", "-h", "--bogus"},
+         "Usage: dotmold-cli [OPTIONS] ascii16\n",
+         "  --bin "},
+        {{"show", "--help"}, "Usage: dotmold-cli show [OPTIONS] TEXT\n", "  --png FILE "},
+        {{"decode", "--plain", "--help"},
+         "Usage: dotmold-cli decode [OPTIONS] [FILE|-]\n",
+         "  --index N "},
+        {{"fonts", "--help"}, "Usage: dotmold-cli fonts [OPTIONS]\n", "  --hzk16-font F "},
+    };
+    for (const CommandHelp& c : commandHelps) {
+        SCOPED_TRACE(c.usage);
+        const CliRun result = runWithoutDir(c.arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(result.out.starts_with(c.usage)) << result.out;
+        EXPECT_NE(result.out.find(c.option), std::string::npos) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(runWithoutDir({"show", "--bogus", "--help"}).status, 2);
     const CliRun version = runWithoutDir({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("dotmold-cli (dotmold) ")) << version.out;

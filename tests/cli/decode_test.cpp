@@ -2,8 +2,9 @@
 
 #include <sstream>
 
+#include "cli/all_commands.h"
 #include "cli/c_source_reader.h"
-#include "cli/decode_command.h"
+#include "cli/cli.h"
 #include "core/glyph_orders.h"
 #include "view_fixtures.h"
 
@@ -214,8 +215,9 @@ TEST_F(DecodeCli, SingleDecodedInTheMatchingOrderIsUpright) {
         std::ostringstream out;
         std::ostringstream err;
         // Read from standard input, as in `single 中 | decode`.
-        ASSERT_EQ(runDecodeCommand({"--order", order, "--plain"}, in, out, err, dir_.path()), 0)
-            << err.str();
+        const CliEnvironment environment{
+            allCommands(), in, out, err, [this] { return dir_.path(); }, {}};
+        ASSERT_EQ(runCli({"decode", "--order", order, "--plain"}, environment), 0) << err.str();
         EXPECT_EQ(drawingsOfArt(out.str()), std::vector<Drawing>{kZhong}) << order;
         EXPECT_NE(out.str().find("gm0 '中'  line 3  16x16 read as " + std::string(order)),
                   std::string::npos);
@@ -290,6 +292,23 @@ TEST_F(DecodeCli, BadTextSizesAndSelectionsFailWithAClearMessage) {
         EXPECT_NE(decoded.err.find(c.message), std::string::npos) << decoded.err;
         EXPECT_EQ(decoded.out, "");
     }
+}
+
+TEST_F(DecodeCli, CharAndIndexSelectInTheOrderGiven) {
+    // 34 blank 8x16 records: 'A' (0x41) is record 0x41 - 0x20 = 33 at byte 33 * 16 = 528.
+    const std::string bin = dir_.file("ascii.bin");
+    writeFile(bin, Bytes(34 * 16, 0));
+    const CliRun decoded = run({"decode", "--plain", "--size", "8x16", "--index", "2", "--char",
+                                "A", "--index", "0", bin});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    const std::size_t second = decoded.out.find("glyph 2  byte 32  8x16 read as row-msb\r\n");
+    const std::size_t letter = decoded.out.find("glyph 33 'A'  byte 528  8x16 read as row-msb\r\n");
+    const std::size_t first = decoded.out.find("glyph 0  byte 0  8x16 read as row-msb\r\n");
+    ASSERT_NE(second, std::string::npos) << decoded.out;
+    ASSERT_NE(letter, std::string::npos) << decoded.out;
+    ASSERT_NE(first, std::string::npos) << decoded.out;
+    EXPECT_LT(second, letter);
+    EXPECT_LT(letter, first);
 }
 
 TEST_F(DecodeCli, MalformedOptionsAreUsageErrors) {

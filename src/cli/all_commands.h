@@ -1,0 +1,10 @@
+#pragma once
+
+namespace dotmold {
+
+class CommandRegistry;
+
+// Every command, linked: the registry of dotmold-cli-tools and of the tests.
+const CommandRegistry& allCommands();
+
+}  // namespace dotmold

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/common_options.h"
+
+namespace CLI {
+class App;
+}
+
+namespace dotmold {
+
+// Which libraries a command's code links. dotmold-cli links only the core, so
+// that a press does not pay for loading FreeType, fontconfig, libpng or QtGui;
+// it hands a command that needs them to its twin dotmold-cli-tools.
+enum class Links { CoreOnly, HeavyLibraries };
+
+// What help, "did you mean" and the manual page know of a command.
+struct CommandInfo {
+    std::string_view name;
+    std::string_view operands;  // e.g. "TEXT", "[FILE|-]"; empty when it takes none
+    std::string_view summary;   // one line for the list of commands
+    Links links = Links::CoreOnly;
+    // A press of one of the window's buttons: it takes dotmold-cli's own
+    // options after its name too, and its usage is the program's.
+    bool press = false;
+};
+
+// What a command runs with once its arguments are parsed.
+struct CommandRun {
+    // The options given before the command name (its own options may override them).
+    const GlobalOptions& global;
+    std::vector<std::string> operands;
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    // The application directory to use when no --dir names one; asked at most once.
+    const std::function<std::filesystem::path()>& defaultDirectory;
+};
+
+// One command of dotmold-cli. A command declares its options on its own
+// CLI11 parser, then runs once they are parsed. Returns the exit status.
+class Command {
+  public:
+    virtual ~Command() = default;
+    virtual void addOptions(CLI::App& app) = 0;
+    virtual int run(CommandRun& run) = 0;
+};
+
+using CommandFactory = std::unique_ptr<Command> (*)();
+
+}  // namespace dotmold

@@ -1,0 +1,136 @@
+#include "cli/common_options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+
+#include "core/workspace.h"
+
+namespace dotmold {
+
+namespace {
+
+std::string lowercase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::string& value,
+                            const std::string& valueName, const std::string& description) {
+    return app.add_option(name, value, description)
+        ->type_name(valueName)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+struct ClickFlag {
+    const char* name;
+    const char* description;
+    bool scanOrReverse;
+    void (*click)();
+};
+
+const ClickFlag kClickFlags[] = {
+    {"--horizontal", "横向取模: horizontal scan (the start-up state)", true,
+     [] { setScanMode(true); }},
+    {"--vertical", "纵向取模: vertical scan", true, [] { setScanMode(false); }},
+    {"--byte-reverse", "字节倒序 ticked", true, [] { setByteReverse(true); }},
+    {"--no-byte-reverse", "字节倒序 ticked and cleared again (suffix becomes one space)", true,
+     [] {
+         setByteReverse(true);
+         setByteReverse(false);
+     }},
+    {"--bin", "生成bin文件 ticked: the ASCII tables also write image files", false,
+     [] { setWriteBin(true); }},
+};
+
+bool addClickFlags(CLI::App& app) {
+    for (const ClickFlag& flag : kClickFlags)
+        app.add_flag(flag.name)->description(flag.description);
+    return true;
+}
+
+const ClickFlag* clickFlag(const std::string& name) {
+    for (const ClickFlag& flag : kClickFlags) {
+        if (name == flag.name) return &flag;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Expected<Encoding> parseEncoding(std::string_view option, std::string_view value) {
+    const std::string lower = lowercase(value);
+    if (lower == "utf-8" || lower == "utf8") return Encoding::Utf8;
+    if (lower == "gbk" || lower == "cp936" || lower == "gb2312") return Encoding::Gbk;
+    return Expected<Encoding>::failure("unknown encoding '" + std::string(value) + "' for " +
+                                       std::string(option) + " (use utf-8 or gbk)");
+}
+
+DirectoryOption::DirectoryOption(CLI::App& app, const std::string& description)
+    : option_(addValueOption(app, "--dir", value_, "DIR", description)) {}
+
+bool DirectoryOption::given() const { return option_->count() > 0; }
+
+Expected<std::filesystem::path> DirectoryOption::value() const {
+    if (value_.empty())
+        return Expected<std::filesystem::path>::failure("option --dir needs a directory");
+    return std::filesystem::path(value_);
+}
+
+EncodingOption::EncodingOption(CLI::App& app, const std::string& name,
+                               const std::string& description)
+    : name_(name), option_(addValueOption(app, name, value_, "ENC", description)) {}
+
+bool EncodingOption::given() const { return option_->count() > 0; }
+
+Expected<Encoding> EncodingOption::value() const { return parseEncoding(name_, value_); }
+
+InputFileOption::InputFileOption(CLI::App& app)
+    : option_(addValueOption(app, "--input-file", value_, "FILE",
+                             "read TEXT from FILE (one final line break is dropped)")) {}
+
+bool InputFileOption::given() const { return option_->count() > 0; }
+
+GlobalOptionSet::GlobalOptionSet(CLI::App& app)
+    : app_(app),
+      clickFlagsAdded_(addClickFlags(app)),
+      orderOption_(addValueOption(app, "--order", order_, "ORDER",
+                                  "choose the options that make the command emit ORDER:\n"
+                                  "row-msb, row-lsb, column-lsb or column-msb (not with\n"
+                                  "--horizontal, --vertical or the byte-reverse options;\n"
+                                  "'numbered' always writes column-lsb, so only that is taken)")),
+      directory_(app,
+                 "application directory: font files are read from it and\n"
+                 "images written to it (default: this program's directory;\n"
+                 "for an installed program, $XDG_DATA_HOME/dotmold)"),
+      inputFile_(app),
+      inputEncoding_(app, "--input-encoding", "utf-8 (default) or gbk, for --input-file"),
+      outputEncoding_(app, "--encoding", "utf-8 (default) or gbk, for standard output and error") {}
+
+Status GlobalOptionSet::collect(GlobalOptions& options) const {
+    for (const CLI::Option* given : app_.parse_order()) {
+        if (const ClickFlag* flag = clickFlag(given->get_name())) {
+            options.clicks.push_back(flag->click);
+            options.scanOrReverseGiven = options.scanOrReverseGiven || flag->scanOrReverse;
+        }
+    }
+    if (orderOption_->count() > 0) options.order = order_;
+    if (directory_.given()) {
+        Expected<std::filesystem::path> directory = directory_.value();
+        if (!directory) return directory.status();
+        options.directory = *directory;
+    }
+    if (inputFile_.given()) options.inputFile = inputFile_.value();
+    for (const auto& [option, target] : {std::pair{&inputEncoding_, &options.inputEncoding},
+                                         std::pair{&outputEncoding_, &options.outputEncoding}}) {
+        if (!option->given()) continue;
+        const Expected<Encoding> encoding = option->value();
+        if (!encoding) return encoding.status();
+        *target = *encoding;
+    }
+    return Status::success();
+}
+
+}  // namespace dotmold

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/expected.h"
+#include "core/status.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace dotmold {
+
+// Options that several commands share, each declared by one helper on a
+// command's CLI11 parser and read back, checked, after parsing. A helper
+// object holds what the parser writes into, so it stays where it was made.
+
+enum class Encoding { Utf8, Gbk };
+
+// "utf-8"/"utf8" or "gbk"/"cp936"/"gb2312", in any case.
+Expected<Encoding> parseEncoding(std::string_view option, std::string_view value);
+
+// --dir DIR: the application directory.
+class DirectoryOption {
+  public:
+    DirectoryOption(CLI::App& app, const std::string& description);
+    DirectoryOption(const DirectoryOption&) = delete;
+    DirectoryOption& operator=(const DirectoryOption&) = delete;
+
+    bool given() const;
+    // The directory named; a failure when it is empty.
+    Expected<std::filesystem::path> value() const;
+
+  private:
+    std::string value_;
+    CLI::Option* option_;
+};
+
+// An encoding option such as --encoding ENC or --input-encoding ENC.
+class EncodingOption {
+  public:
+    EncodingOption(CLI::App& app, const std::string& name, const std::string& description);
+    EncodingOption(const EncodingOption&) = delete;
+    EncodingOption& operator=(const EncodingOption&) = delete;
+
+    bool given() const;
+    Expected<Encoding> value() const;
+
+  private:
+    std::string name_;
+    std::string value_;
+    CLI::Option* option_;
+};
+
+// --input-file FILE: TEXT read from a file.
+class InputFileOption {
+  public:
+    explicit InputFileOption(CLI::App& app);
+    InputFileOption(const InputFileOption&) = delete;
+    InputFileOption& operator=(const InputFileOption&) = delete;
+
+    bool given() const;
+    const std::string& value() const { return value_; }
+
+  private:
+    std::string value_;
+    CLI::Option* option_;
+};
+
+// An option click replayed on the workspace before the press.
+using Click = std::function<void()>;
+
+// What the options before a command, and a press's options, say.
+struct GlobalOptions {
+    std::vector<Click> clicks;        // in the order given
+    bool scanOrReverseGiven = false;  // --horizontal, --vertical or a byte-reverse option
+    std::optional<std::string> order;
+    std::optional<std::filesystem::path> directory;
+    std::optional<std::string> inputFile;
+    Encoding inputEncoding = Encoding::Utf8;
+    Encoding outputEncoding = Encoding::Utf8;
+};
+
+// The options of dotmold-cli itself, which a press also takes after its name:
+// the option clicks, --order, --dir, --input-file, --input-encoding, --encoding.
+class GlobalOptionSet {
+  public:
+    explicit GlobalOptionSet(CLI::App& app);
+    GlobalOptionSet(const GlobalOptionSet&) = delete;
+    GlobalOptionSet& operator=(const GlobalOptionSet&) = delete;
+
+    // After parsing: adds what was given to `options`, the clicks after those
+    // already there; an option given here replaces its earlier value.
+    [[nodiscard]] Status collect(GlobalOptions& options) const;
+
+  private:
+    const CLI::App& app_;
+    bool clickFlagsAdded_;  // first, so that help lists them first
+    std::string order_;
+    CLI::Option* orderOption_;
+    DirectoryOption directory_;
+    InputFileOption inputFile_;
+    EncodingOption inputEncoding_;
+    EncodingOption outputEncoding_;
+};
+
+}  // namespace dotmold

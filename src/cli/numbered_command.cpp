@@ -1,0 +1,14 @@
+#include "cli/numbered_command.h"
+
+#include "cli/press.h"
+#include "generators/numbered_glyph.h"
+
+namespace dotmold {
+
+std::unique_ptr<Command> NumberedCommand::make() {
+    static constexpr PressSpec kSpec{NumberedCommand::kInfo, GeneratingCommand::NumberedGlyph,
+                                     generateNumberedGlyph};
+    return makePressCommand(kSpec);
+}
+
+}  // namespace dotmold

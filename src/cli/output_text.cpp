@@ -1,0 +1,32 @@
+#include "cli/output_text.h"
+
+#include "cli/exit_status.h"
+#include "core/text_encoding.h"
+
+namespace dotmold {
+
+Expected<std::string> encodeOutput(std::string text, Encoding encoding) {
+    if (encoding == Encoding::Utf8) return text;
+    Conversion converted = utf8ToCp936(text);
+    if (converted.failedAt) {
+        return Expected<std::string>::failure(
+            "the output cannot be written in GBK: the character at byte offset " +
+            std::to_string(*converted.failedAt) + " has no code in code page 936");
+    }
+    return std::move(converted.text);
+}
+
+void reportLine(std::ostream& err, const std::string& message, Encoding encoding) {
+    const Expected<std::string> encoded = encodeOutput(message, encoding);
+    err << (encoded ? *encoded : message) << "\n";
+}
+
+int writeResult(std::ostream& out, std::ostream& err, const std::string& text) {
+    out << text;
+    out.flush();
+    if (out) return kExitSuccess;
+    err << kProgramName << ": cannot write standard output\n";
+    return kExitFailure;
+}
+
+}  // namespace dotmold

@@ -1,0 +1,131 @@
+#include "cli/press.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/exit_status.h"
+#include "cli/input_text.h"
+#include "cli/order_option.h"
+#include "cli/output_text.h"
+#include "cli/paths.h"
+#include "cli/usage.h"
+#include "core/memory_text_boxes.h"
+#include "core/text_encoding.h"
+#include "core/workspace.h"
+
+namespace dotmold {
+
+namespace {
+
+class PressCommand final : public Command {
+  public:
+    explicit PressCommand(const PressSpec& spec) : spec_(spec) {}
+
+    void addOptions(CLI::App& app) override {
+        app.description(std::string(spec_.info.summary));
+        options_ = std::make_unique<GlobalOptionSet>(app);
+    }
+
+    int run(CommandRun& run) override {
+        GlobalOptions options = run.global;
+        if (Status collected = options_->collect(options); !collected.ok()) {
+            return programUsageError(run.err, collected.message());
+        }
+        if (Status checked = checkOperands(options, run.operands); !checked.ok()) {
+            return programUsageError(run.err, checked.message());
+        }
+        if (options.order) {
+            if (options.scanOrReverseGiven) return programUsageError(run.err, kOrderConflict);
+            Expected<Click> clicks =
+                orderClicks(spec_.command, std::string(spec_.info.name), *options.order);
+            if (!clicks) return programUsageError(run.err, clicks.message());
+            options.clicks.insert(options.clicks.begin(), *clicks);
+        }
+        const Expected<std::filesystem::path> directory =
+            absoluteDirectory(options.directory ? *options.directory : run.defaultDirectory());
+        if (!directory) return fail(run, directory.message(), options.outputEncoding);
+        return press(run, options, *directory);
+    }
+
+  private:
+    bool readsText() const { return !spec_.info.operands.empty(); }
+
+    Status checkOperands(const GlobalOptions& options,
+                         const std::vector<std::string>& operands) const {
+        const std::string name = "'" + std::string(spec_.info.name) + "'";
+        if (options.inputFile && !readsText()) return Status::failure(name + " takes no input");
+        const std::size_t expected = readsText() && !options.inputFile ? 1 : 0;
+        if (operands.size() < expected) {
+            return Status::failure(name + " needs " + std::string(spec_.info.operands) +
+                                   " (or --input-file FILE)");
+        }
+        if (operands.size() > expected) {
+            if (!readsText()) return Status::failure(name + " takes no TEXT");
+            return Status::failure(name + " takes one " + std::string(spec_.info.operands) +
+                                   (options.inputFile ? ", and none besides --input-file"
+                                                      : "; quote a TEXT with spaces"));
+        }
+        return Status::success();
+    }
+
+    static int fail(CommandRun& run, const std::string& message, Encoding encoding) {
+        reportLine(run.err, message, encoding);
+        return kExitFailure;
+    }
+
+    int press(CommandRun& run, const GlobalOptions& options,
+              const std::filesystem::path& directory) const {
+        std::string text2;
+        if (readsText()) {
+            Expected<std::string> text =
+                readInputText({options.inputFile, options.inputEncoding,
+                               run.operands.empty() ? std::string() : run.operands.front()});
+            if (!text) return fail(run, text.message(), options.outputEncoding);
+            text2 = std::move(*text);
+        }
+        // Status lines show the application directory: find out before the press,
+        // which may write a file, whether they can be written in GBK at all.
+        if (options.outputEncoding == Encoding::Gbk && utf8ToCp936(directory.string()).failedAt) {
+            return fail(run,
+                        "the application directory " + directory.string() +
+                            " cannot be written in GBK: its name has a character outside code "
+                            "page 936; use --encoding utf-8",
+                        Encoding::Utf8);
+        }
+
+        // A fresh process: the window's Load, then the option clicks in order.
+        workspace() = Workspace{};
+        initWorkspace();
+        for (const Click& click : options.clicks) click();
+
+        MemoryTextBoxes boxes(text2);
+        spec_.generate(CommandContext{boxes, boxes, directory});
+
+        if (!boxes.messages().empty()) {
+            for (const std::string& message : boxes.messages()) {
+                reportLine(run.err, message, options.outputEncoding);
+            }
+            return kExitFailure;
+        }
+        Expected<std::string> text3 =
+            encodeOutput(boxes.readText(Box::Text3), options.outputEncoding);
+        Expected<std::string> text4 =
+            encodeOutput(boxes.readText(Box::Text4), options.outputEncoding);
+        if (!text3 || !text4) {
+            return fail(run, (!text4 ? text4 : text3).message(), Encoding::Utf8);
+        }
+        run.out << *text3;
+        run.err << *text4;
+        return writeResult(run.out, run.err, "");
+    }
+
+    const PressSpec& spec_;
+    std::unique_ptr<GlobalOptionSet> options_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> makePressCommand(const PressSpec& spec) {
+    return std::make_unique<PressCommand>(spec);
+}
+
+}  // namespace dotmold

@@ -1,0 +1,68 @@
+#include "cli/program.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/exit_status.h"
+#include "cli/output_text.h"
+#include "core/application_directory.h"
+
+namespace dotmold {
+
+namespace {
+
+constexpr const char* kTwinName = "dotmold-cli-tools";
+
+std::filesystem::path executablePath(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) executable = std::filesystem::absolute(argv0, error);
+    return executable;
+}
+
+// Replaces this process by the twin, which links FreeType, fontconfig and
+// libpng; returns only when it cannot be started.
+int execTwin(const std::filesystem::path& executable, char** argv) {
+    const std::string twin = (executable.parent_path() / kTwinName).string();
+    ::execv(twin.c_str(), argv);
+    std::cerr << kProgramName << ": cannot run " << twin << ": " << std::strerror(errno) << "\n";
+    return kExitFailure;
+}
+
+int run(int argc, char** argv, const CommandRegistry& registry) {
+    const std::filesystem::path executable = executablePath(argv[0]);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const CliEnvironment environment{
+        registry,
+        std::cin,
+        std::cout,
+        std::cerr,
+        // An installed program's per-user directory is set up only when --dir names none.
+        [&] { return resolveApplicationDirectory(executable.parent_path()); },
+        [&] { return execTwin(executable, argv); },
+    };
+    return runCli(arguments, environment);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, const CommandRegistry& registry) {
+    try {
+        return run(argc, argv, registry);
+    } catch (const std::exception& error) {
+        std::cerr << kProgramName << ": " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << kProgramName << ": an unexpected failure\n";
+    }
+    return kExitFailure;
+}
+
+}  // namespace dotmold

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cli/ascii12_command.h"
+#include "cli/ascii16_command.h"
+#include "cli/command_registry.h"
+#include "cli/decode_command.h"
+#include "cli/fonts_command.h"
+#include "cli/library_command.h"
+#include "cli/numbered_command.h"
+#include "cli/show_command.h"
+#include "cli/single_command.h"
+#include "cli/struct_command.h"
+
+namespace dotmold {
+
+// The one list of dotmold-cli's commands, in the order help lists them. A new
+// command is one file and one line here. A program instantiates it with what
+// it links: dotmold-cli the core only, dotmold-cli-tools everything.
+template <Links linked>
+CommandRegistry commandRegistry() {
+    return CommandRegistry({
+        commandEntry<SingleCommand, linked>(),
+        commandEntry<StructCommand, linked>(),
+        commandEntry<NumberedCommand, linked>(),
+        commandEntry<Ascii12Command, linked>(),
+        commandEntry<Ascii16Command, linked>(),
+        commandEntry<LibraryCommand, linked>(),
+        commandEntry<FontsCommand, linked>(),
+        commandEntry<ShowCommand, linked>(),
+        commandEntry<DecodeCommand, linked>(),
+    });
+}
+
+}  // namespace dotmold

@@ -1,0 +1,5 @@
+// dotmold-cli-tools: dotmold-cli with every command linked.
+#include "cli/all_commands.h"
+#include "cli/program.h"
+
+int main(int argc, char** argv) { return dotmold::runProgram(argc, argv, dotmold::allCommands()); }
