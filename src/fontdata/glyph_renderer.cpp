@@ -15,13 +15,6 @@ int roundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
 
 int floorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 
-std::string freetypeReason(FT_Error error) {
-    if (error == FT_Err_Unknown_File_Format) return "not a font file FreeType can read";
-    if (error == FT_Err_Cannot_Open_Resource) return "cannot be opened";
-    if (error == FT_Err_Invalid_File_Format) return "a damaged font file";
-    return "FreeType error " + std::to_string(error);
-}
-
 struct VerticalMetrics {
     int ascent = 0;
     int descent = 0;
@@ -91,6 +84,13 @@ bool moveInside(int first, int last, int size, int& offset) {
 }
 
 }  // namespace
+
+std::string freetypeReason(int error) {
+    if (error == FT_Err_Unknown_File_Format) return "not a font file FreeType can read";
+    if (error == FT_Err_Cannot_Open_Resource) return "cannot be opened";
+    if (error == FT_Err_Invalid_File_Format) return "a damaged font file";
+    return "FreeType error " + std::to_string(error);
+}
 
 struct GlyphRenderer::Impl {
     FT_Library library = nullptr;

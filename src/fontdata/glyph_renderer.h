@@ -10,6 +10,9 @@
 
 namespace dotmold {
 
+// Why FreeType could not open a font file, from its error code, for messages.
+std::string freetypeReason(int error);
+
 // One glyph in a cell of up to 16x16 pixels: row y (0 = top) in rows[y], pixel
 // column x (0 = left) in bit 15 - x.
 struct Cell {

@@ -1,9 +1,23 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/glyph_orders.h"
+
+namespace dotmold {
+
+// Failures show a grid as its drawing.
+inline void PrintTo(const PixelGrid& grid, std::ostream* out) {
+    *out << grid.width() << "x" << grid.height() << "\n";
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x) *out << (grid.at(x, y) ? '#' : '.');
+        *out << "\n";
+    }
+}
+
+}  // namespace dotmold
 
 namespace dotmold::testing {
 
