@@ -9,8 +9,9 @@ packages=(
   libfreetype-dev libfontconfig-dev fontconfig libpng-dev
   # fonts the builder renders from, and the window's fonts
   xfonts-wqy xfonts-base unifont fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
-  # window
-  qt6-base-dev libgl-dev
+  # window, and the picture reader (QtGui reads PNG and BMP itself; its JPEG and
+  # GIF readers are plugins of libqt6gui6); zlib for the picture tests' fixtures
+  qt6-base-dev libgl-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip xdotool x11-utils hyperfine time python3
   jq strace

@@ -1,0 +1,153 @@
+#include "inspect/picture/one_bit.h"
+
+#include <string>
+
+namespace dotmold {
+
+namespace {
+
+constexpr int kUnlit = 255;
+
+// Error diffusion over a copy of the luminance held as int, so carried
+// error may leave 0..255.
+class ErrorField {
+  public:
+    explicit ErrorField(const LumaImage& image)
+        : width_(image.width),
+          height_(image.height),
+          values_(image.pixels.begin(), image.pixels.end()) {}
+
+    int at(int x, int y) const { return values_[static_cast<std::size_t>(y) * width_ + x]; }
+    void carry(int x, int y, int error) {
+        if (x < 0 || x >= width_ || y >= height_) return;
+        values_[static_cast<std::size_t>(y) * width_ + x] += error;
+    }
+
+  private:
+    int width_;
+    int height_;
+    std::vector<int> values_;
+};
+
+template <typename Spread>
+PixelGrid diffuse(const LumaImage& image, int threshold, Spread spread) {
+    PixelGrid grid(image.width, image.height);
+    ErrorField field(image);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int value = field.at(x, y);
+            const bool lit = value < threshold;
+            grid.set(x, y, lit);
+            spread(field, x, y, value - (lit ? 0 : kUnlit));
+        }
+    }
+    return grid;
+}
+
+void floydSteinberg(ErrorField& field, int x, int y, int error) {
+    const int belowLeft = error * 3 / 16, below = error * 5 / 16, belowRight = error / 16;
+    field.carry(x + 1, y, error - belowLeft - below - belowRight);
+    field.carry(x - 1, y + 1, belowLeft);
+    field.carry(x, y + 1, below);
+    field.carry(x + 1, y + 1, belowRight);
+}
+
+void atkinson(ErrorField& field, int x, int y, int error) {
+    const int part = error / 8;
+    field.carry(x + 1, y, part);
+    field.carry(x + 2, y, part);
+    field.carry(x - 1, y + 1, part);
+    field.carry(x, y + 1, part);
+    field.carry(x + 1, y + 1, part);
+    field.carry(x, y + 2, part);
+}
+
+PixelGrid ordered(const LumaImage& image, int threshold, int n) {
+    const auto matrix = bayerMatrix(n);
+    PixelGrid grid(image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int shifted = image.at(x, y) - threshold + 128;
+            grid.set(x, y, 2 * n * n * shifted < (2 * matrix[y % n][x % n] + 1) * 256);
+        }
+    return grid;
+}
+
+PixelGrid thresholded(const LumaImage& image, int threshold) {
+    PixelGrid grid(image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) grid.set(x, y, image.at(x, y) < threshold);
+    return grid;
+}
+
+PixelGrid toned(const LumaImage& image, const ToneOptions& options) {
+    switch (options.dither) {
+        case Dither::FloydSteinberg:
+            return diffuse(image, options.threshold, floydSteinberg);
+        case Dither::Atkinson:
+            return diffuse(image, options.threshold, atkinson);
+        case Dither::Bayer4:
+            return ordered(image, options.threshold, 4);
+        case Dither::Bayer8:
+            return ordered(image, options.threshold, 8);
+        case Dither::None:
+            break;
+    }
+    return thresholded(image, options.threshold);
+}
+
+}  // namespace
+
+std::optional<Dither> parseDither(std::string_view name) {
+    if (name == "none") return Dither::None;
+    if (name == "floyd-steinberg") return Dither::FloydSteinberg;
+    if (name == "atkinson") return Dither::Atkinson;
+    if (name == "bayer4") return Dither::Bayer4;
+    if (name == "bayer8") return Dither::Bayer8;
+    return std::nullopt;
+}
+
+std::vector<std::vector<int>> bayerMatrix(int n) {
+    std::vector<std::vector<int>> matrix{{0}};
+    for (int side = 1; side < n; side *= 2) {
+        std::vector<std::vector<int>> next(2 * side, std::vector<int>(2 * side));
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const int m = 4 * matrix[y][x];
+                next[y][x] = m;
+                next[y][x + side] = m + 2;
+                next[y + side][x] = m + 3;
+                next[y + side][x + side] = m + 1;
+            }
+        matrix = std::move(next);
+    }
+    return matrix;
+}
+
+PixelGrid toOneBit(const LumaImage& image, const ToneOptions& options) {
+    PixelGrid grid = toned(image, options);
+    if (options.invert)
+        for (int y = 0; y < grid.height(); ++y)
+            for (int x = 0; x < grid.width(); ++x) grid.set(x, y, !grid.at(x, y));
+    return grid;
+}
+
+Expected<std::vector<PixelGrid>> splitFrames(const PixelGrid& grid, CanvasSize frame) {
+    if (frame.width < 1 || frame.height < 1 || grid.width() % frame.width != 0 ||
+        grid.height() % frame.height != 0)
+        return Expected<std::vector<PixelGrid>>::failure(
+            "the " + std::to_string(grid.width()) + "x" + std::to_string(grid.height()) +
+            " picture is not a whole number of " + std::to_string(frame.width) + "x" +
+            std::to_string(frame.height) + " tiles (give a --size or --tiles that divides it)");
+    std::vector<PixelGrid> frames;
+    for (int top = 0; top < grid.height(); top += frame.height)
+        for (int left = 0; left < grid.width(); left += frame.width) {
+            PixelGrid tile(frame.width, frame.height);
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x) tile.set(x, y, grid.at(left + x, top + y));
+            frames.push_back(std::move(tile));
+        }
+    return frames;
+}
+
+}  // namespace dotmold
