@@ -1,0 +1,56 @@
+// The picture path over arbitrary bytes: decoding (every refusal names the
+// file, every picture is within the bounds), then the canvas, tone, frames
+// and preview with options taken from the input's last byte.
+
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "inspect/picture/canvas.h"
+#include "inspect/picture/one_bit.h"
+#include "inspect/picture/picture_file.h"
+#include "inspect/picture/preview.h"
+
+namespace dotmold::fuzz {
+namespace {
+
+constexpr const char* kName = "fuzz.img";
+
+CanvasOptions canvasFor(std::uint8_t choice) {
+    CanvasOptions options;
+    options.size = CanvasSize{24, 16};
+    options.fit = static_cast<Fit>(choice % 4);
+    options.align = static_cast<Align>((choice / 4) % 9);
+    options.scaling = (choice & 0x40) ? Scaling::Nearest : Scaling::Smooth;
+    options.rotation = 90 * ((choice / 36) % 4);
+    options.background = (choice & 0x80) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    return options;
+}
+
+}  // namespace
+}  // namespace dotmold::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace dotmold;
+    using namespace dotmold::fuzz;
+    const auto picture = decodePicture({data, size}, kName);
+    if (!picture.ok()) {
+        DOTMOLD_FUZZ_CHECK(picture.message().starts_with(std::string(kName) + ": "),
+                           picture.message());
+        return 0;
+    }
+    const long long pixels = static_cast<long long>(picture->width()) * picture->height();
+    DOTMOLD_FUZZ_CHECK(pixels > 0 && pixels <= kMaxPicturePixels, "picture beyond the bounds");
+
+    const std::uint8_t choice = size > 0 ? data[size - 1] : 0;
+    const auto canvas = arrangeCanvas(*picture, canvasFor(choice));
+    DOTMOLD_FUZZ_CHECK(canvas.ok(), canvas.message());
+    DOTMOLD_FUZZ_CHECK(canvas->width == 24 && canvas->height == 16, "canvas size");
+    const ToneOptions tone{choice, static_cast<Dither>(choice % 5), (choice & 1) != 0};
+    const PixelGrid grid = toOneBit(*canvas, tone);
+    const auto frames = splitFrames(grid, CanvasSize{8, 8});
+    DOTMOLD_FUZZ_CHECK(frames.ok() && frames->size() == 6, "frames");
+    const auto png = previewPng(grid, 2, 8);
+    DOTMOLD_FUZZ_CHECK(png.ok(), png.message());
+    return 0;
+}
