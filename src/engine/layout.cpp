@@ -243,6 +243,7 @@ Point sourceOf(int x, int y, int width, int height, const Layout& layout) {
 }
 
 bool sideInRange(int side) { return side >= 1 && side <= kMaxGlyphSide; }
+bool bitmapSideInRange(int side) { return side >= 1 && side <= kMaxBitmapSide; }
 
 std::optional<int> parseSide(std::string_view text) {
     if (text.empty() || text.size() > 4 ||
@@ -331,9 +332,14 @@ std::size_t bytesPerGlyph(int width, int height, const Layout& layout) {
 }
 
 std::vector<std::uint8_t> encodeGlyph(const PixelGrid& pixels, const Layout& layout) {
+    assert(sideInRange(pixels.width()) && sideInRange(pixels.height()));
+    return encodeBitmap(pixels, layout);
+}
+
+std::vector<std::uint8_t> encodeBitmap(const PixelGrid& pixels, const Layout& layout) {
     const int width = pixels.width();
     const int height = pixels.height();
-    assert(sideInRange(width) && sideInRange(height));
+    assert(bitmapSideInRange(width) && bitmapSideInRange(height));
     const ScannedSize size = scannedSize(width, height, layout);
     std::vector<std::uint8_t> bytes(bytesPerGlyph(width, height, layout), 0);
     for (int y = 0; y < size.height; ++y) {
@@ -356,6 +362,16 @@ Expected<PixelGrid> decodeGlyph(std::span<const std::uint8_t> bytes, int width, 
         return Expected<PixelGrid>::failure(
             "a glyph of " + std::to_string(width) + "x" + std::to_string(height) +
             " pixels cannot be read: each side is 1 to " + std::to_string(kMaxGlyphSide));
+    }
+    return decodeBitmap(bytes, width, height, layout);
+}
+
+Expected<PixelGrid> decodeBitmap(std::span<const std::uint8_t> bytes, int width, int height,
+                                 const Layout& layout) {
+    if (!bitmapSideInRange(width) || !bitmapSideInRange(height)) {
+        return Expected<PixelGrid>::failure(
+            "a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+            " pixels cannot be read: each side is 1 to " + std::to_string(kMaxBitmapSide));
     }
     const std::size_t expected = bytesPerGlyph(width, height, layout);
     if (bytes.size() != expected) {

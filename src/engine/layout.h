@@ -105,6 +105,10 @@ std::optional<GlyphOrder> glyphOrderOf(const Layout& layout);
 // The glyph side limits the layouts handle.
 inline constexpr int kMaxGlyphSide = 64;
 
+// Whole pictures (the image command's canvas, a boot logo of 128x64 or more)
+// take the same layouts as glyphs, up to this side.
+inline constexpr int kMaxBitmapSide = 16384;
+
 // The width and height of the glyph once mirrored and turned: swapped for a
 // quarter or three-quarter turn.
 struct ScannedSize {
@@ -124,6 +128,12 @@ std::vector<std::uint8_t> encodeGlyph(const PixelGrid& pixels, const Layout& lay
 // counts, when the size is out of range or `bytes` is not bytesPerGlyph long.
 Expected<PixelGrid> decodeGlyph(std::span<const std::uint8_t> bytes, int width, int height,
                                 const Layout& layout);
+
+// encodeGlyph and decodeGlyph for a picture of any side from 1 to
+// kMaxBitmapSide: the same bytes a glyph of that size would have.
+std::vector<std::uint8_t> encodeBitmap(const PixelGrid& pixels, const Layout& layout);
+Expected<PixelGrid> decodeBitmap(std::span<const std::uint8_t> bytes, int width, int height,
+                                 const Layout& layout);
 
 // A glyph cell size as `--size` takes it: "WxH" or "N" for N x N, each side
 // from kMinCellWidth x kMinCellHeight to kMaxGlyphSide.

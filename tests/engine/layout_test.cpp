@@ -291,6 +291,39 @@ TEST(LayoutSize, TheLargestGlyphRoundTripsInEveryScan) {
     }
 }
 
+TEST(LayoutSize, APictureOfADisplayIsOneBitmap) {
+    // 128x64, lit at (0, 0), (5, 9) and (127, 63); the bytes worked by hand.
+    PixelGrid grid(128, 64);
+    grid.set(0, 0, true);
+    grid.set(5, 9, true);
+    grid.set(127, 63, true);
+    struct Case {
+        const char* layout;
+        std::vector<std::pair<std::size_t, std::uint8_t>> set;  // every nonzero byte
+    };
+    const Case cases[] = {
+        // Page 1 column 5 is byte 128 + 5, bit 1; page 7 column 127 is byte 1023, bit 7.
+        {"pages-lsb", {{0, 0x01}, {133, 0x02}, {1023, 0x80}}},
+        // Row 9 starts at byte 9 * 16; pixel 5 of its first byte is bit 2.
+        {"rows-msb", {{0, 0x80}, {144, 0x04}, {1023, 0x01}}},
+    };
+    for (const Case& c : cases) {
+        const Layout layout = parsed(c.layout);
+        const std::vector<std::uint8_t> bytes = encodeBitmap(grid, layout);
+        ASSERT_EQ(bytes.size(), 1024u) << c.layout;
+        std::vector<std::uint8_t> expected(1024, 0);
+        for (const auto& [at, value] : c.set) expected[at] = value;
+        EXPECT_EQ(bytes, expected) << c.layout;
+        Expected<PixelGrid> back = decodeBitmap(bytes, 128, 64, layout);
+        ASSERT_TRUE(back.ok()) << back.message();
+        EXPECT_EQ(*back, grid) << c.layout;
+    }
+    EXPECT_FALSE(decodeGlyph(std::vector<std::uint8_t>(1024, 0), 128, 64, parsed("rows-msb")).ok());
+    EXPECT_FALSE(
+        decodeBitmap(std::vector<std::uint8_t>(2049, 0), kMaxBitmapSide + 1, 1, parsed("rows-msb"))
+            .ok());
+}
+
 // ---- the layout string --------------------------------------------------------
 
 TEST(LayoutText, ParsesEachPartIntoItsField) {
