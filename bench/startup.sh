@@ -1,53 +1,65 @@
 #!/usr/bin/env bash
-# Start-up time of the window: from starting the whole process to its window
-# being mapped on an X server (Xvfb), over several runs.
-# Usage: bench/startup.sh [PATH/TO/dotmold] [RUNS]
+# Start-up time of the window against a bare Qt window of the same fixed size,
+# on an X server (Xvfb), alternating the two in one run: whole process, from
+# starting it to its window being mapped, and to the window's first frame (its
+# first drawing, seen through the DAMAGE extension). Prints the medians and
+# each as a ratio to the bare window's. The goal is at most 1.15.
+#
+# Usage: bench/startup.sh [BUILD_DIR]   (default: build; build it in Release)
+# Environment: RUNS (default 40) timed rounds, WARMUP (default 3).
 set -euo pipefail
-
-dotmold=${1:-build/bin/dotmold}
-runs=${2:-20}
-for tool in Xvfb xdotool xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+runs="${RUNS:-40}"
+warmup="${WARMUP:-3}"
+dotmold="$build/bin/dotmold"
+bare="$build/bin/dotmold_bench_bare_window"
+first_frame="$build/bin/dotmold_bench_first_frame"
+for tool in Xvfb xdpyinfo xwininfo; do
+  command -v "$tool" >/dev/null || { echo "startup.sh: $tool is not installed" >&2; exit 1; }
 done
-[ -x "$dotmold" ] || { echo "no program at $dotmold (build first)" >&2; exit 1; }
+for program in "$dotmold" "$bare" "$first_frame"; do
+  [ -x "$program" ] || { echo "startup.sh: no program at $program (build first)" >&2; exit 1; }
+done
+. bench/alternate.sh
+. tests/ui/xvfb.sh
 
 work=$(mktemp -d)
 xvfb_pid=""
-window_pid=""
 cleanup() {
-  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-. "$(dirname "$0")/../tests/ui/xvfb.sh"
 start_x_server "$work" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb
+# A runtime directory of its own, as a desktop session gives, for both programs.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# One start: milliseconds until a visible window of the process exists. The
-# poll runs without pauses, so the figure is late by one xdotool call at most.
-start_once() {
-  local t0 t1
-  t0=$(date +%s%N)
-  "$dotmold" >/dev/null 2>&1 &
-  window_pid=$!
-  until xdotool search --onlyvisible --pid "$window_pid" >/dev/null 2>&1; do
-    kill -0 "$window_pid" 2>/dev/null || { echo "the program ended early" >&2; exit 1; }
-  done
-  t1=$(date +%s%N)
-  kill "$window_pid"
-  wait "$window_pid" 2>/dev/null || true
-  window_pid=""
-  echo $(((t1 - t0) / 1000))
-}
+# The window's size, for the bare window: from a window shown once.
+"$dotmold" >/dev/null 2>&1 &
+window_pid=$!
+for _ in $(seq 100); do
+  id=$(xwininfo -root -children 2>/dev/null | awk 'index($0, "(\"dotmold\"") { print $1; exit }')
+  [ -n "$id" ] && size=$(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w > 1) print w, h }')
+  [ -n "${size:-}" ] && break
+  sleep 0.1
+done
+kill "$window_pid"
+wait "$window_pid" 2>/dev/null || true
+[ -n "${size:-}" ] || { echo "startup.sh: the window did not show" >&2; exit 1; }
+read -r width height <<<"$size"
 
-start_once >/dev/null  # warm the file cache
-for _ in $(seq "$runs"); do start_once; done | sort -n >"$work/times"
-awk -v runs="$runs" '
-  { t[NR] = $1; sum += $1 }
-  END {
-    printf "start-up to first shown window over %d runs: min %.1f ms, median %.1f ms, mean %.1f ms, max %.1f ms\n",
-      runs, t[1] / 1000, t[int((NR + 1) / 2)] / 1000, sum / NR / 1000, t[NR] / 1000
-  }' "$work/times"
+echo "window: $dotmold (${width}x${height}), reference: a bare QWidget of that size, $runs rounds"
+for until in map frame; do
+  echo
+  case $until in
+    map) echo "to the window mapped:" ;;
+    frame) echo "to the window's first frame:" ;;
+  esac
+  alternate_values "$runs" "$warmup" \
+    "bare QWidget ${width}x${height}" "$first_frame $until $bare $width $height" \
+    "dotmold" "$first_frame $until $dotmold"
+done

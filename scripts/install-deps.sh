@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev libgl-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip xdotool x11-utils hyperfine time python3
-  jq strace
+  jq strace libxcb-damage0-dev
   # packaging checks
   desktop-file-utils appstream
 )
