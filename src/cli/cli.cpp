@@ -7,6 +7,7 @@
 #include "cli/command_registry.h"
 #include "cli/exit_status.h"
 #include "cli/order_option.h"
+#include "cli/output_options.h"
 #include "cli/output_text.h"
 #include "cli/usage.h"
 
@@ -19,8 +20,7 @@ const char* const kProgramDescription =
     "and binary font images, exactly as the dotmold window does.";
 
 std::string programFooter() {
-    return std::string(kControllerOrdersHelp) +
-           "\n"
+    return std::string(kControllerOrdersHelp) + "\n" + kStructIndexHelp +
            "Standard output receives the text of the result box (CR LF line breaks, no\n"
            "added newline), standard error the lines added to the status box. On a bad\n"
            "input or a failure the message goes to standard error and the exit status is 1;\n"

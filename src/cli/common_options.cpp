@@ -107,7 +107,8 @@ GlobalOptionSet::GlobalOptionSet(CLI::App& app)
                  "for an installed program, $XDG_DATA_HOME/dotmold)"),
       inputFile_(app),
       inputEncoding_(app, "--input-encoding", "utf-8 (default) or gbk, for --input-file"),
-      outputEncoding_(app, "--encoding", "utf-8 (default) or gbk, for standard output and error") {}
+      outputEncoding_(app, "--encoding", "utf-8 (default) or gbk, for standard output and error"),
+      output_(app) {}
 
 Status GlobalOptionSet::collect(GlobalOptions& options) const {
     for (const CLI::Option* given : app_.parse_order()) {
@@ -130,7 +131,7 @@ Status GlobalOptionSet::collect(GlobalOptions& options) const {
         if (!encoding) return encoding.status();
         *target = *encoding;
     }
-    return Status::success();
+    return output_.collect(options.output);
 }
 
 }  // namespace dotmold

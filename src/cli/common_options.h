@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/output_options.h"
 #include "core/expected.h"
 #include "core/status.h"
 
@@ -85,10 +86,12 @@ struct GlobalOptions {
     std::optional<std::string> inputFile;
     Encoding inputEncoding = Encoding::Utf8;
     Encoding outputEncoding = Encoding::Utf8;
+    OutputOptions output;
 };
 
 // The options of dotmold-cli itself, which a press also takes after its name:
-// the option clicks, --order, --dir, --input-file, --input-encoding, --encoding.
+// the option clicks, --order, --dir, --input-file, --input-encoding, --encoding,
+// and the output options (--style, --name, --static, --header, --ascii-names).
 class GlobalOptionSet {
   public:
     explicit GlobalOptionSet(CLI::App& app);
@@ -108,6 +111,7 @@ class GlobalOptionSet {
     InputFileOption inputFile_;
     EncodingOption inputEncoding_;
     EncodingOption outputEncoding_;
+    OutputOptionSet output_;
 };
 
 }  // namespace dotmold

@@ -5,9 +5,11 @@
 #include "cli/exit_status.h"
 #include "cli/input_text.h"
 #include "cli/order_option.h"
+#include "cli/output_options.h"
 #include "cli/output_text.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
+#include "core/files.h"
 #include "core/memory_text_boxes.h"
 #include "core/text_encoding.h"
 #include "core/workspace.h"
@@ -32,6 +34,9 @@ class PressCommand final : public Command {
         }
         if (Status checked = checkOperands(options, run.operands); !checked.ok()) {
             return programUsageError(run.err, checked.message());
+        }
+        if (auto problem = outputOptionsProblem(std::string(spec_.info.name), options.output)) {
+            return programUsageError(run.err, *problem);
         }
         if (options.order) {
             if (options.scanOrReverseGiven) return programUsageError(run.err, kOrderConflict);
@@ -67,6 +72,15 @@ class PressCommand final : public Command {
         return Status::success();
     }
 
+    // The header in the output's encoding, written whole and atomically.
+    static Status writeHeader(const std::string& path, const std::string& text, Encoding encoding) {
+        const Expected<std::string> encoded = encodeOutput(text, encoding);
+        if (!encoded) return encoded.status();
+        return writeFileAtomically(
+            path,
+            std::span(reinterpret_cast<const std::uint8_t*>(encoded->data()), encoded->size()));
+    }
+
     static int fail(CommandRun& run, const std::string& message, Encoding encoding) {
         reportLine(run.err, message, encoding);
         return kExitFailure;
@@ -98,7 +112,7 @@ class PressCommand final : public Command {
         for (const Click& click : options.clicks) click();
 
         MemoryTextBoxes boxes(text2);
-        spec_.generate(CommandContext{boxes, boxes, directory});
+        spec_.generate(CommandContext{boxes, boxes, directory, options.output.imageNaming()});
 
         if (!boxes.messages().empty()) {
             for (const std::string& message : boxes.messages()) {
@@ -106,12 +120,27 @@ class PressCommand final : public Command {
             }
             return kExitFailure;
         }
+        const Expected<std::optional<StyledOutput>> styled =
+            styledOutput(std::string(spec_.info.name), options.output, text2, directory,
+                         options.outputEncoding == Encoding::Gbk);
+        if (!styled) return fail(run, styled.message(), options.outputEncoding);
+        if (*styled) {
+            boxes.replaceText(Box::Text3, (*styled)->result);
+            if ((*styled)->status) boxes.replaceText(Box::Text4, *(*styled)->status);
+        }
         Expected<std::string> text3 =
             encodeOutput(boxes.readText(Box::Text3), options.outputEncoding);
         Expected<std::string> text4 =
             encodeOutput(boxes.readText(Box::Text4), options.outputEncoding);
         if (!text3 || !text4) {
             return fail(run, (!text4 ? text4 : text3).message(), Encoding::Utf8);
+        }
+        if (*styled && (*styled)->header) {
+            if (Status written = writeHeader(*options.output.headerFile, *(*styled)->header,
+                                             options.outputEncoding);
+                !written.ok()) {
+                return fail(run, written.message(), options.outputEncoding);
+            }
         }
         run.out << *text3;
         run.err << *text4;

@@ -152,4 +152,16 @@ std::optional<OrderSettings> settingsForOrder(GeneratingCommand command, GlyphOr
     return std::nullopt;
 }
 
+GlyphOrder emittedOrder(GeneratingCommand command, OrderSettings settings) {
+    for (GlyphOrder order : kGlyphOrders) {
+        const std::optional<OrderSettings> needed = settingsForOrder(command, order);
+        if (command == GeneratingCommand::NumberedGlyph && needed) return order;
+        if (needed && needed->horizontalScan == settings.horizontalScan &&
+            needed->byteReverse == settings.byteReverse) {
+            return order;
+        }
+    }
+    return GlyphOrder::RowMsb;  // not reached: the four orders cover the four option states
+}
+
 }  // namespace dotmold

@@ -106,4 +106,8 @@ struct OrderSettings {
 
 std::optional<OrderSettings> settingsForOrder(GeneratingCommand command, GlyphOrder order);
 
+// The order a command emits with these option states: the inverse of the table
+// above (the numbered glyph's result box is always column-lsb).
+GlyphOrder emittedOrder(GeneratingCommand command, OrderSettings settings);
+
 }  // namespace dotmold

@@ -11,11 +11,27 @@
 namespace dotmold {
 
 const AsciiTableLayout kAscii8x12Layout = {
-    kAscii8x12FileName, kAscii8x12Size, 12, true, true, "，显示为8x12  ", "ASCII_8x12",
+    kAscii8x12FileName,
+    kAscii8x12Size,
+    12,
+    true,
+    true,
+    "，显示为8x12  ",
+    "ASCII_8x12",
+    "ascii8x12",
+    GeneratingCommand::Ascii8x12Table,
 };
 
 const AsciiTableLayout kAscii8x16Layout = {
-    kAscii8x16FileName, kAscii8x16Size, 16, false, false, "，显示为8x16  ", "ASCII_8x16",
+    kAscii8x16FileName,
+    kAscii8x16Size,
+    16,
+    false,
+    false,
+    "，显示为8x16  ",
+    "ASCII_8x16",
+    "ascii8x16",
+    GeneratingCommand::Ascii8x16Table,
 };
 
 namespace {
@@ -33,7 +49,7 @@ std::string tableHead(const AsciiTableLayout& layout) {
 
 // One glyph line: 16 padded literals, each followed by ",", then the character
 // itself between apostrophes, unescaped (the last one is the raw DEL).
-std::string glyphLine(const GlyphBuffer& bytes, int k) {
+std::string glyphLine(const AsciiRecord& bytes, int k) {
     std::string line;
     for (int i = 0; i < kRecordSize; ++i) line += paddedLiteral(bytes[i]) + ",";
     line += "// '";
@@ -58,36 +74,66 @@ void takeGlyph(const Bytes& font, int k, const AsciiTableLayout& layout) {
 
 std::string imagePath(const CommandContext& context, const AsciiTableLayout& layout) {
     const Workspace& ws = workspace();
+    if (context.imageNaming == ImageNaming::Ascii) {
+        const GlyphOrder order = emittedOrder(layout.command, {ws.horizontalScan, ws.byteReverse});
+        return applicationFilePath(context.applicationDirectory,
+                                   std::string(layout.asciiImageBaseName) + "_" +
+                                       std::string(glyphOrderName(order)) + ".bin");
+    }
     return applicationFilePath(
         context.applicationDirectory,
         std::string(layout.imageBaseName) + ws.modeLabel + ws.reverseSuffix + ".bin");
 }
 
+AsciiRecord firstRecord(const GlyphBuffer& buffer) {
+    AsciiRecord record{};
+    std::copy_n(buffer.begin(), kRecordSize, record.begin());
+    return record;
+}
+
 }  // namespace
 
-void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& layout) {
-    Bytes image(kGlyphCount * kRecordSize, 0);
+const std::vector<AsciiRecord>& AsciiTableRecords::shown() const {
+    return workspace().horizontalScan ? row : column;
+}
+
+Expected<AsciiTableRecords> asciiTableRecords(const std::filesystem::path& applicationDirectory,
+                                              const AsciiTableLayout& layout) {
     Bytes font;
-    if (Status read =
-            readFilePrefix(applicationFilePath(context.applicationDirectory, layout.fontFileName),
-                           layout.fontSize, font);
+    if (Status read = readFilePrefix(applicationFilePath(applicationDirectory, layout.fontFileName),
+                                     layout.fontSize, font);
         !read.ok()) {
-        context.messageBox.showMessage(read.message());
-        return;
+        return read;
     }
     if (layout.fontLeastSignificantLeft) reverseBitsOfEach(font);
-
     const Workspace& ws = workspace();
+    AsciiTableRecords records;
+    for (int k = 0; k < kGlyphCount; ++k) {
+        takeGlyph(font, k, layout);
+        records.row.push_back(firstRecord(ws.rowBytes));
+        records.column.push_back(firstRecord(ws.columnBytes));
+    }
+    return records;
+}
+
+void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& layout) {
+    const Expected<AsciiTableRecords> records =
+        asciiTableRecords(context.applicationDirectory, layout);
+    if (!records) {
+        context.messageBox.showMessage(records.message());
+        return;
+    }
+    const Workspace& ws = workspace();
+    Bytes image(kGlyphCount * kRecordSize, 0);
     std::string columnText = tableHead(layout);
     std::string rowText = columnText;
     for (int k = 0; k < kGlyphCount; ++k) {
-        takeGlyph(font, k, layout);
-        const GlyphBuffer& record = ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
         if (ws.writeBin) {
-            std::copy_n(record.begin(), kRecordSize, image.begin() + kRecordSize * k);
+            const AsciiRecord& record = records->shown()[k];
+            std::copy(record.begin(), record.end(), image.begin() + kRecordSize * k);
         }
-        columnText += glyphLine(ws.columnBytes, k);
-        rowText += glyphLine(ws.rowBytes, k);
+        columnText += glyphLine(records->column[k], k);
+        rowText += glyphLine(records->row[k], k);
     }
 
     const std::string path = imagePath(context, layout);

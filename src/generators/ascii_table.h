@@ -1,7 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
 
+#include "core/expected.h"
+#include "core/glyph_orders.h"
 #include "core/text_boxes.h"
 
 namespace dotmold {
@@ -18,8 +24,10 @@ struct AsciiTableLayout {
     // The 8x12 table clears rowBytes too before each glyph, so rows 12..15 of
     // every record are zero.
     bool clearsRowBytes;
-    const char* displayLiteral;  // the end of head line 2, e.g. "，显示为8x12  "
-    const char* imageBaseName;   // the image file name before modeLabel, e.g. "ASCII_8x12"
+    const char* displayLiteral;      // the end of head line 2, e.g. "，显示为8x12  "
+    const char* imageBaseName;       // the image file name before modeLabel, e.g. "ASCII_8x12"
+    const char* asciiImageBaseName;  // the ASCII image name before the order, e.g. "ascii8x12"
+    GeneratingCommand command;
 };
 
 extern const AsciiTableLayout kAscii8x12Layout;
@@ -31,5 +39,17 @@ extern const AsciiTableLayout kAscii8x16Layout;
 // be read or an image that cannot be written is reported in the message box and
 // changes no box and no file.
 void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& layout);
+
+// The 96 glyphs of a press under the workspace settings, each as the record of
+// the row text and the record of the column text; `shown` is the one the scan
+// mode puts into Text3 and the image.
+using AsciiRecord = std::array<std::uint8_t, 16>;
+struct AsciiTableRecords {
+    std::vector<AsciiRecord> row;
+    std::vector<AsciiRecord> column;
+    const std::vector<AsciiRecord>& shown() const;
+};
+Expected<AsciiTableRecords> asciiTableRecords(const std::filesystem::path& applicationDirectory,
+                                              const AsciiTableLayout& layout);
 
 }  // namespace dotmold

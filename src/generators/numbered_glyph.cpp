@@ -1,5 +1,6 @@
 #include "generators/numbered_glyph.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -73,7 +74,7 @@ bool startsWithDoubleByteCharacter(const std::string& text) {
     return code && code->isDoubleByte();
 }
 
-std::string glyphBlock(const std::string& text2, const GlyphBuffer& bytes) {
+std::string glyphBlock(const std::string& text2, const std::array<std::uint8_t, 16>& bytes) {
     std::string block = "UBYTE code gm1[]={ \r\n/*--  文字:  " + text2 + "  --*/\r\n";
     for (int i = 0; i < kGlyphRows - 1; ++i) block += unpaddedLiteral(bytes[i]) + ",";
     block += unpaddedLiteral(bytes[kGlyphRows - 1]) + "};\r\n";
@@ -97,32 +98,40 @@ std::optional<double> parseGlyphNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-void generateNumberedGlyph(const CommandContext& context) {
-    const std::string text2 = context.boxes.readText(Box::Text2);
+Expected<NumberedGlyph> takeNumberedGlyph(const std::string& text2,
+                                          const std::filesystem::path& applicationDirectory) {
     if (startsWithDoubleByteCharacter(text2)) {
-        context.messageBox.showMessage(kNumberExpectedMessage);
-        return;
+        return Expected<NumberedGlyph>::failure(kNumberExpectedMessage);
     }
     const std::optional<double> number = parseGlyphNumber(text2);
     const std::optional<ByteIndices> indices = number ? glyphByteIndices(*number) : std::nullopt;
-    if (!indices) {
-        context.messageBox.showMessage(kGlyphNumberRangeMessage);
-        return;
-    }
+    if (!indices) return Expected<NumberedGlyph>::failure(kGlyphNumberRangeMessage);
     Bytes font;
-    if (Status read = readFilePrefix(
-            applicationFilePath(context.applicationDirectory, kNumberedGlyphFileName),
-            kNumberedGlyphSize, font);
+    if (Status read =
+            readFilePrefix(applicationFilePath(applicationDirectory, kNumberedGlyphFileName),
+                           kNumberedGlyphSize, font);
         !read.ok()) {
-        context.messageBox.showMessage(read.message());
-        return;
+        return read;
     }
 
     Workspace& ws = workspace();
     for (int i = 0; i < kGlyphRows; ++i) ws.rowBytes[i] = font[(*indices)[i]];
     columnScan8(kGlyphRows);  // clears all of columnBytes first
-    appendText(context.boxes, Box::Text3, glyphBlock(text2, ws.columnBytes));
-    appendText(context.boxes, Box::Text4, glyphBlock(text2, ws.rowBytes));
+    NumberedGlyph glyph{};
+    std::copy_n(ws.columnBytes.begin(), kGlyphRows, glyph.columnBytes.begin());
+    std::copy_n(ws.rowBytes.begin(), kGlyphRows, glyph.rowBytes.begin());
+    return glyph;
+}
+
+void generateNumberedGlyph(const CommandContext& context) {
+    const std::string text2 = context.boxes.readText(Box::Text2);
+    const Expected<NumberedGlyph> glyph = takeNumberedGlyph(text2, context.applicationDirectory);
+    if (!glyph) {
+        context.messageBox.showMessage(glyph.message());
+        return;
+    }
+    appendText(context.boxes, Box::Text3, glyphBlock(text2, glyph->columnBytes));
+    appendText(context.boxes, Box::Text4, glyphBlock(text2, glyph->rowBytes));
 }
 
 }  // namespace dotmold

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "core/expected.h"
 #include "core/text_boxes.h"
 
 namespace dotmold {
@@ -23,5 +28,15 @@ std::optional<double> parseGlyphNumber(std::string_view text);
 // number selecting bytes outside the file's 77 glyphs, and a font file that
 // cannot be read, are reported in the message box and change nothing.
 void generateNumberedGlyph(const CommandContext& context);
+
+// The glyph a press with this Text2 takes: its 16 column-scan bytes (the result
+// box's) and its 16 row bytes (the status box's). Fails with the message the
+// press would show.
+struct NumberedGlyph {
+    std::array<std::uint8_t, 16> columnBytes;
+    std::array<std::uint8_t, 16> rowBytes;
+};
+Expected<NumberedGlyph> takeNumberedGlyph(const std::string& text2,
+                                          const std::filesystem::path& applicationDirectory);
 
 }  // namespace dotmold

@@ -28,26 +28,34 @@ void appendArrayBytes(std::string& result, const GlyphBuffer& bytes) {
 
 }  // namespace
 
+Expected<GlyphBuffer> singleCharGlyph(ChineseGlyphLookup& font, std::string_view character) {
+    if (Status found = font.load(character); !found.ok()) {
+        return found;
+    }
+    Workspace& ws = workspace();
+    if (ws.byteReverse) {
+        reverseBitsOfEach(ws.rowBytes);
+        reverseBitsOfEach(ws.columnBytes);
+    }
+    return ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
+}
+
 void generateSingleCharArrays(const CommandContext& context) {
     const std::vector<std::string> characters = splitCharacters(context.boxes.readText(Box::Text2));
     if (auto message = checkChineseInput(characters, NulCharacter::Passes)) {
         context.messageBox.showMessage(*message);
         return;
     }
-    Workspace& ws = workspace();
     ChineseGlyphLookup font(context.applicationDirectory);
     std::string result;
     for (std::size_t k = 0; k < characters.size(); ++k) {
-        if (Status found = font.load(characters[k]); !found.ok()) {
-            context.messageBox.showMessage(found.message());
+        const Expected<GlyphBuffer> glyph = singleCharGlyph(font, characters[k]);
+        if (!glyph) {
+            context.messageBox.showMessage(glyph.message());
             return;
         }
         appendArrayHead(result, k, characters[k]);
-        if (ws.byteReverse) {
-            reverseBitsOfEach(ws.rowBytes);
-            reverseBitsOfEach(ws.columnBytes);
-        }
-        appendArrayBytes(result, ws.horizontalScan ? ws.rowBytes : ws.columnBytes);
+        appendArrayBytes(result, *glyph);
     }
     context.boxes.replaceText(Box::Text3, result);
 }

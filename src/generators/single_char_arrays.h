@@ -1,11 +1,21 @@
 #pragma once
 
+#include <string_view>
+
+#include "core/chinese_glyph.h"
+#include "core/expected.h"
 #include "core/text_boxes.h"
+#include "core/workspace.h"
 
 namespace dotmold {
 
 // Command1: one 32-byte `UBYTE code gmK[]` array per Chinese character of Text2,
 // replacing Text3. Rejects input holding any single-byte character.
 void generateSingleCharArrays(const CommandContext& context);
+
+// The 32 bytes of one character's array under the workspace settings: looked
+// up, both buffers bit-reversed when byteReverse is set, then rowBytes in
+// horizontal scan, else columnBytes.
+Expected<GlyphBuffer> singleCharGlyph(ChineseGlyphLookup& font, std::string_view character);
 
 }  // namespace dotmold

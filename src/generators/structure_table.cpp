@@ -33,23 +33,31 @@ void appendRowBytes(std::string& result, const GlyphBuffer& bytes) {
 
 }  // namespace
 
+Expected<GlyphBuffer> structureTableGlyph(ChineseGlyphLookup& font, std::string_view character) {
+    if (Status found = font.load(character); !found.ok()) {
+        return found;
+    }
+    Workspace& ws = workspace();
+    reverseBitsOfEach(ws.byteReverse ? ws.rowBytes : ws.columnBytes);
+    return ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
+}
+
 void generateStructureTable(const CommandContext& context) {
     const std::vector<std::string> characters = splitCharacters(context.boxes.readText(Box::Text2));
     if (auto message = checkChineseInput(characters, NulCharacter::Refused)) {
         context.messageBox.showMessage(*message);
         return;
     }
-    Workspace& ws = workspace();
     ChineseGlyphLookup font(context.applicationDirectory);
     std::string result = tableHead();
     for (const std::string& character : characters) {
         result += "\"" + character + "\",";
-        if (Status found = font.load(character); !found.ok()) {
-            context.messageBox.showMessage(found.message());
+        const Expected<GlyphBuffer> glyph = structureTableGlyph(font, character);
+        if (!glyph) {
+            context.messageBox.showMessage(glyph.message());
             return;
         }
-        reverseBitsOfEach(ws.byteReverse ? ws.rowBytes : ws.columnBytes);
-        appendRowBytes(result, ws.horizontalScan ? ws.rowBytes : ws.columnBytes);
+        appendRowBytes(result, *glyph);
     }
     result += "};";
     context.boxes.replaceText(Box::Text3, result);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <string_view>
+
+#include "core/chinese_glyph.h"
+#include "core/expected.h"
 #include "core/text_boxes.h"
+#include "core/workspace.h"
 
 namespace dotmold {
 
@@ -10,5 +15,9 @@ namespace dotmold {
 // byte reverse reverses rowBytes, its absence reverses columnBytes, so vertical
 // scan with byte reverse gives the column bytes as columnScan16 builds them.
 void generateStructureTable(const CommandContext& context);
+
+// The 32 bytes of one character's row under the workspace settings, by the
+// reversal rule above.
+Expected<GlyphBuffer> structureTableGlyph(ChineseGlyphLookup& font, std::string_view character);
 
 }  // namespace dotmold

@@ -6,6 +6,7 @@
 
 #include "core/bit_transforms.h"
 #include "core/files.h"
+#include "core/glyph_orders.h"
 #include "core/workspace.h"
 
 namespace dotmold {
@@ -38,8 +39,13 @@ std::string statusLines(const std::string& path) {
 
 }  // namespace
 
-std::string chineseLibraryFileName() {
+std::string chineseLibraryFileName(ImageNaming naming) {
     const Workspace& ws = workspace();
+    if (naming == ImageNaming::Ascii) {
+        const GlyphOrder order =
+            emittedOrder(GeneratingCommand::ChineseLibrary, {ws.horizontalScan, ws.byteReverse});
+        return "hzk16_" + std::string(glyphOrderName(order)) + ".bin";
+    }
     return "Hzk16中文字库_" + ws.modeLabel + ws.reverseSuffix + ".bin";
 }
 
@@ -56,8 +62,8 @@ void generateChineseLibrary(const CommandContext& context) {
     // reverse means the column bytes as columnScan16 builds them.
     if (ws.horizontalScan == ws.byteReverse) reverseImage(image);
 
-    const std::string path =
-        applicationFilePath(context.applicationDirectory, chineseLibraryFileName());
+    const std::string path = applicationFilePath(context.applicationDirectory,
+                                                 chineseLibraryFileName(context.imageNaming));
     if (Status written = writeFileAtomically(path, image); !written.ok()) {
         context.messageBox.showMessage(written.message());
         return;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/expected.h"
+#include "core/status.h"
+#include "core/text_boxes.h"
+#include "output/style.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace dotmold {
+
+// What shapes the source and the image names a generating command writes:
+// --style, --name, --static, --header FILE and --ascii-names.
+struct OutputOptions {
+    output::Style style = output::Style::Keil;
+    std::string prefix;
+    bool fileLocal = false;
+    std::optional<std::string> headerFile;
+    bool asciiNames = false;
+
+    ImageNaming imageNaming() const {
+        return asciiNames ? ImageNaming::Ascii : ImageNaming::Window;
+    }
+};
+
+// The one helper that declares these options on a parser (the program's and
+// every press's) and reads them back after parsing.
+class OutputOptionSet {
+  public:
+    explicit OutputOptionSet(CLI::App& app);
+    OutputOptionSet(const OutputOptionSet&) = delete;
+    OutputOptionSet& operator=(const OutputOptionSet&) = delete;
+
+    // Adds what was given to `options`, replacing earlier values; a failure
+    // for an unknown style.
+    [[nodiscard]] Status collect(OutputOptions& options) const;
+
+  private:
+    std::string style_;
+    CLI::Option* styleOption_;
+    std::string prefix_;
+    CLI::Option* prefixOption_;
+    CLI::Option* staticFlag_;
+    std::string header_;
+    CLI::Option* headerOption_;
+    CLI::Option* asciiNamesFlag_;
+};
+
+// What the keil structure table's Index holds, and how to get the GB2312 code into it.
+extern const char* const kStructIndexHelp;
+
+// A usage problem with these options for the command named `commandName`, or nothing.
+std::optional<std::string> outputOptionsProblem(const std::string& commandName,
+                                                const OutputOptions& options);
+
+// What the command writes in a style other than keil, after its press has
+// succeeded with the same settings and input.
+struct StyledOutput {
+    std::string result;                 // replaces the result box's text
+    std::optional<std::string> status;  // replaces the status lines, when the style has its own
+    std::optional<std::string> header;  // the text for --header FILE
+};
+
+// Nothing to do for keil; otherwise the styled texts of the command.
+Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandName,
+                                                   const OutputOptions& options,
+                                                   const std::string& text,
+                                                   const std::filesystem::path& directory,
+                                                   bool gbkSource);
+
+}  // namespace dotmold
