@@ -15,6 +15,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip xdotool x11-utils hyperfine time python3
   jq strace libxcb-damage0-dev
+  # compilers the generated source is checked with, and the 8051 simulator
+  sdcc sdcc-ucsim gcc-arm-none-eabi libnewlib-arm-none-eabi gcc-avr avr-libc binutils-avr
   # packaging checks
   desktop-file-utils appstream
 )

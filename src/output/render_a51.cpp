@@ -12,32 +12,27 @@ constexpr std::size_t kBytesPerLine = 16;
 // 0A5H: the assembler's hex form, a leading 0 so that it starts with a digit.
 std::string a51Byte(std::uint8_t value) { return "0" + hexByte(value).substr(2) + "H"; }
 
-class Writer {
-  public:
-    void line(const std::string& text = {}) { text_ += text + kLineBreak; }
-    void comment(const std::string& text) { line("; " + text); }
-    void dataLines(const std::vector<std::uint8_t>& bytes, const std::string& comment = {}) {
-        for (std::size_t start = 0; start < bytes.size(); start += kBytesPerLine) {
-            std::string text = "        DB      ";
-            for (std::size_t i = start; i < bytes.size() && i < start + kBytesPerLine; ++i) {
-                if (i > start) text += ",";
-                text += a51Byte(bytes[i]);
-            }
-            if (start == 0 && !comment.empty()) text += "  ; " + comment;
-            line(text);
-        }
-    }
-    std::string take() { return std::move(text_); }
+std::string a51Comment(const std::string& text) { return "; " + text; }
 
-  private:
-    std::string text_;
-};
+// DB lines of at most 16 bytes; the first carries the comment.
+void writeData(LineWriter& out, const std::vector<std::uint8_t>& bytes,
+               const std::string& comment = {}) {
+    for (std::size_t start = 0; start < bytes.size(); start += kBytesPerLine) {
+        std::string text = "        DB      ";
+        for (std::size_t i = start; i < bytes.size() && i < start + kBytesPerLine; ++i) {
+            if (i > start) text += ",";
+            text += a51Byte(bytes[i]);
+        }
+        if (start == 0 && !comment.empty()) text += "  " + a51Comment(comment);
+        out.line(text);
+    }
+}
 
 }  // namespace
 
 std::string renderA51(const SourceModel& model, const RenderOptions& options) {
-    Writer out;
-    for (const std::string& text : model.comments) out.comment(text);
+    LineWriter out(a51Comment);
+    out.comments(model.comments);
     const bool hasTable = model.table && !model.table->entries.empty();
     if (!options.fileLocal) {
         if (hasTable) out.line("        PUBLIC  " + options.prefix + model.table->arrayName);
@@ -49,18 +44,18 @@ std::string renderA51(const SourceModel& model, const RenderOptions& options) {
     out.line(std::string("        RSEG    ") + kSegment);
     if (model.table) {
         out.line();
-        for (const std::string& text : model.table->comments) out.comment(text);
+        out.comments(model.table->comments);
         if (hasTable) out.line(options.prefix + model.table->arrayName + ":");
         for (const TableEntry& entry : model.table->entries) {
-            out.dataLines({entry.code[0], entry.code[1]}, entry.character);
-            out.dataLines(entry.glyph);
+            writeData(out, {entry.code[0], entry.code[1]}, entry.character);
+            writeData(out, entry.glyph);
         }
     }
     for (const ByteArray& array : model.arrays) {
         out.line();
-        for (const std::string& text : array.comments) out.comment(text);
+        out.comments(array.comments);
         out.line(options.prefix + array.name + ":");
-        for (const ByteRow& row : array.rows) out.dataLines(row.bytes, row.comment);
+        for (const ByteRow& row : array.rows) writeData(out, row.bytes, row.comment);
     }
     out.line();
     out.line("        END");

@@ -48,19 +48,6 @@ std::string cComment(const std::string& text) {
     return "/* " + safe + " */";
 }
 
-class Writer {
-  public:
-    void line(const std::string& text = {}) { text_ += text + kLineBreak; }
-    void comment(const std::string& text) { line(cComment(text)); }
-    void comments(const std::vector<std::string>& texts) {
-        for (const std::string& text : texts) comment(text);
-    }
-    std::string take() { return std::move(text_); }
-
-  private:
-    std::string text_;
-};
-
 std::string byteList(const std::vector<std::uint8_t>& bytes) {
     std::string list;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -87,7 +74,7 @@ std::string tableTypeName(const RenderOptions& options, const StructTable& table
     return options.prefix + table.typeName;
 }
 
-void writeTypeDefinition(Writer& out, Style style, const RenderOptions& options,
+void writeTypeDefinition(LineWriter& out, Style style, const RenderOptions& options,
                          const StructTable& table) {
     const std::string name = tableTypeName(options, table);
     out.line("typedef struct " + name + " {");
@@ -99,7 +86,7 @@ void writeTypeDefinition(Writer& out, Style style, const RenderOptions& options,
 
 // The declarations a header holds, or a self-contained source before its
 // definitions: they give the data external linkage in C++ too.
-void writeDeclarations(Writer& out, Style style, const RenderOptions& options,
+void writeDeclarations(LineWriter& out, Style style, const RenderOptions& options,
                        const SourceModel& model) {
     const Dialect dialect = dialectOf(style);
     for (const std::string& line : dialect.prelude) out.line(line);
@@ -119,7 +106,8 @@ void writeDeclarations(Writer& out, Style style, const RenderOptions& options,
     if (!model.arrays.empty()) out.line();
 }
 
-void writeArray(Writer& out, Style style, const RenderOptions& options, const ByteArray& array) {
+void writeArray(LineWriter& out, Style style, const RenderOptions& options,
+                const ByteArray& array) {
     const Dialect dialect = dialectOf(style);
     out.comments(array.comments);
     out.line(std::string(options.fileLocal ? "static " : "") + dialect.qualifiedType + " " +
@@ -132,7 +120,8 @@ void writeArray(Writer& out, Style style, const RenderOptions& options, const By
     out.line("};");
 }
 
-void writeTable(Writer& out, Style style, const RenderOptions& options, const StructTable& table) {
+void writeTable(LineWriter& out, Style style, const RenderOptions& options,
+                const StructTable& table) {
     out.comments(table.comments);
     if (table.entries.empty()) {
         out.comment(options.prefix + table.arrayName + ": no characters were given");
@@ -166,7 +155,7 @@ std::string includeGuard(const std::string& headerInclude) {
 }  // namespace
 
 std::string renderCFamily(const SourceModel& model, Style style, const RenderOptions& options) {
-    Writer out;
+    LineWriter out(cComment);
     out.comments(model.comments);
     if (!options.headerInclude.empty()) {
         out.line("#include \"" + options.headerInclude + "\"");
@@ -193,7 +182,7 @@ std::string renderCFamily(const SourceModel& model, Style style, const RenderOpt
 std::string renderCFamilyHeader(const SourceModel& model, Style style,
                                 const RenderOptions& options) {
     const std::string guard = includeGuard(options.headerInclude);
-    Writer out;
+    LineWriter out(cComment);
     out.comments(model.comments);
     out.line("#ifndef " + guard);
     out.line("#define " + guard);

@@ -13,23 +13,12 @@ std::string bytesLiteral(const std::vector<std::uint8_t>& bytes) {
     return literal + "\"";
 }
 
-class Writer {
-  public:
-    void line(const std::string& text = {}) { text_ += text + kLineBreak; }
-    void comment(const std::string& text) { line("# " + text); }
-    void comments(const std::vector<std::string>& texts) {
-        for (const std::string& text : texts) comment(text);
-    }
-    std::string take() { return std::move(text_); }
-
-  private:
-    std::string text_;
-};
+std::string pythonComment(const std::string& text) { return "# " + text; }
 
 }  // namespace
 
 std::string renderPython(const SourceModel& model, const RenderOptions& options) {
-    Writer out;
+    LineWriter out(pythonComment);
     if (options.gbkSource) out.line("# -*- coding: gbk -*-");
     out.comments(model.comments);
     if (model.table) {

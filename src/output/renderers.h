@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "output/source_model.h"
 #include "output/style.h"
@@ -14,6 +16,25 @@ inline constexpr const char* kLineBreak = "\r\n";
 
 // "0x0A": two uppercase hex digits.
 std::string hexByte(std::uint8_t value);
+
+// A text built line by line, each line ending with CR LF; comments in the
+// style's own form.
+class LineWriter {
+  public:
+    using CommentForm = std::string (*)(const std::string& text);
+    explicit LineWriter(CommentForm commentForm) : commentForm_(commentForm) {}
+
+    void line(const std::string& text = {}) { text_ += text + kLineBreak; }
+    void comment(const std::string& text) { line(commentForm_(text)); }
+    void comments(const std::vector<std::string>& texts) {
+        for (const std::string& text : texts) comment(text);
+    }
+    std::string take() { return std::move(text_); }
+
+  private:
+    CommentForm commentForm_;
+    std::string text_;
+};
 
 std::string renderCFamily(const SourceModel& model, Style style, const RenderOptions& options);
 std::string renderCFamilyHeader(const SourceModel& model, Style style,

@@ -1,0 +1,480 @@
+#!/usr/bin/env python3
+"""The compile matrix: the output of every generating command in every source
+style, compiled by the compiler the style is for, with no diagnostic at all;
+then the bytes the compiler put into the object are read back and decoded in
+the order asked for, and must draw the hand-drawn fixture glyphs.
+
+Usage: compile_matrix.py DOTMOLD_CLI
+"""
+
+import ast
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import glyph_fixtures as fx  # noqa: E402
+
+CLI = None
+FONTS = None
+
+C_WARNINGS = ["-Wall", "-Wextra", "-Werror", "-Wpedantic"]
+
+
+class Failure(Exception):
+    pass
+
+
+def run(arguments, cwd, expect_quiet=True, stdin=None):
+    result = subprocess.run(arguments, cwd=cwd, capture_output=True, input=stdin)
+    if result.returncode != 0:
+        raise Failure(f"{' '.join(arguments)} failed ({result.returncode}):\n"
+                      f"{result.stdout.decode(errors='replace')}"
+                      f"{result.stderr.decode(errors='replace')}")
+    if expect_quiet and (result.stdout or result.stderr):
+        raise Failure(f"{' '.join(arguments)} gave diagnostics:\n"
+                      f"{result.stdout.decode(errors='replace')}"
+                      f"{result.stderr.decode(errors='replace')}")
+    return result
+
+
+# What each command writes: symbol -> parts, a part being ("code", value) for a
+# GB2312 code of two bytes, or ("glyph", drawing, width, height, record bytes).
+
+def chinese_glyph(drawing):
+    return ("glyph", drawing, 16, 16, 32)
+
+
+def ascii_record(k, size):
+    if size == "8x16":
+        drawing = fx.ASCII16_F if k == fx.F_CODE - 0x20 else fx.blank(8, 16)
+    else:
+        drawing = (fx.ASCII12_F if k == fx.F_CODE - 0x20 else fx.blank(8, 12)) + fx.blank(8, 4)
+    return ("glyph", drawing, 8, 16, 16)
+
+
+TEXT = "".join(character for character, _, _ in fx.CHINESE)
+
+COMMANDS = {
+    "single": {f"gm{k}": [chinese_glyph(drawing)]
+               for k, (_, _, drawing) in enumerate(fx.CHINESE)},
+    "struct": {"GB_16": [part for _, code, drawing in fx.CHINESE
+                         for part in (("code", code), chinese_glyph(drawing))]},
+    "numbered": {"gm1": [("glyph", fx.NUMBERED_7, 8, 16, 16)]},
+    "ascii16": {"ASC_MSK": [ascii_record(k, "8x16") for k in range(96)]},
+    "ascii12": {"ASC_MSK": [ascii_record(k, "8x12") for k in range(96)]},
+}
+
+
+def command_arguments(command):
+    if command in ("single", "struct"):
+        return [command, TEXT]
+    if command == "numbered":
+        return [command, "7"]
+    return [command]
+
+
+def part_size(part):
+    return 2 if part[0] == "code" else part[4]
+
+
+def symbol_size(parts):
+    return sum(part_size(part) for part in parts)
+
+
+def check_bytes(data, parts, order):
+    """The problems found when `data` is read as `parts` in `order`; none when it matches."""
+    problems = []
+    if len(data) != symbol_size(parts):
+        return [f"{len(data)} bytes, not {symbol_size(parts)}"]
+    at = 0
+    for index, part in enumerate(parts):
+        chunk = data[at:at + part_size(part)]
+        at += part_size(part)
+        if part[0] == "code":
+            if chunk != part[1].to_bytes(2, "big"):
+                problems.append(f"part {index}: code {chunk.hex()}, not {part[1]:04x}")
+            continue
+        _, drawing, width, height, _ = part
+        drawn = fx.decode(chunk, width, height, order)
+        if drawn != drawing:
+            problems.append(f"part {index} read as {order} draws\n  " + "\n  ".join(drawn) +
+                            "\nnot\n  " + "\n  ".join(drawing))
+    return problems
+
+
+# Running dotmold-cli.
+
+def generate(case_dir, command, order, style, extra=(), output="gen.c"):
+    arguments = [CLI, "--dir", FONTS, "--order", order, "--style", style, *extra,
+                 *command_arguments(command)]
+    result = subprocess.run(arguments, cwd=case_dir, capture_output=True)
+    if result.returncode != 0:
+        raise Failure(f"dotmold-cli {' '.join(arguments[1:])} failed:\n"
+                      f"{result.stderr.decode(errors='replace')}")
+    if command != "numbered" and result.stderr:
+        raise Failure(f"dotmold-cli wrote to standard error: {result.stderr.decode()}")
+    text = result.stdout.decode()
+    if order not in text:
+        raise Failure(f"the {style} source does not name its order {order}:\n{text[:400]}")
+    with open(os.path.join(case_dir, output), "wb") as f:
+        f.write(result.stdout)
+    return text
+
+
+# Reading symbols back out of objects.
+
+def elf_sections(objcopy, obj, case_dir, symbols, section_prefix):
+    found = {}
+    for symbol in symbols:
+        out = f"{symbol}.bin"
+        run([objcopy, "-O", "binary", f"--only-section={section_prefix}{symbol}", obj, out],
+            case_dir)
+        with open(os.path.join(case_dir, out), "rb") as f:
+            found[symbol] = f.read()
+    return found
+
+
+def intel_hex(path):
+    memory = {}
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line.startswith(":"):
+                continue
+            record = bytes.fromhex(line[1:])
+            count, address, kind = record[0], int.from_bytes(record[1:3], "big"), record[3]
+            if kind == 0:
+                for i in range(count):
+                    memory[address + i] = record[4 + i]
+    return memory
+
+
+def linked_8051_symbols(case_dir, symbols, expected, prefix):
+    """Symbol -> bytes from prog.ihx, at the addresses prog.map gives."""
+    memory = intel_hex(os.path.join(case_dir, "prog.ihx"))
+    with open(os.path.join(case_dir, "prog.map")) as f:
+        listing = f.read()
+    found = {}
+    for symbol in symbols:
+        match = re.search(r"C:\s+([0-9A-F]{8})\s+" + re.escape(prefix + symbol) + r"\s", listing)
+        if not match:
+            raise Failure(f"{prefix}{symbol} is not in the code space of prog.map")
+        start = int(match.group(1), 16)
+        found[symbol] = bytes(memory.get(start + i, 0)
+                              for i in range(symbol_size(expected[symbol])))
+    return found
+
+
+# The toolchains. Each compiles the generated file in case_dir and returns the
+# bytes of every symbol of the command.
+
+def gcc_c(case_dir, symbols, expected):
+    run(["gcc", "-std=c99", *C_WARNINGS, "-fdata-sections", "-c", "gen.c", "-o", "gen.o"],
+        case_dir)
+    return elf_sections("objcopy", "gen.o", case_dir, symbols, ".rodata.")
+
+
+def arm_c(case_dir, symbols, expected):
+    run(["arm-none-eabi-gcc", "-mcpu=cortex-m3", "-mthumb", "-std=c99", *C_WARNINGS,
+         "-fdata-sections", "-c", "gen.c", "-o", "gen.o"], case_dir)
+    return elf_sections("arm-none-eabi-objcopy", "gen.o", case_dir, symbols, ".rodata.")
+
+
+def dump_program(symbols, header, language):
+    """A program that includes the header and prints every symbol's bytes in hex."""
+    lines = ["#include <stdio.h>", f'#include "{header}"', "",
+             "static void dump(const char *name, const void *data, unsigned long size)",
+             "{", "    const unsigned char *p = (const unsigned char *)data;",
+             "    unsigned long i;", '    printf("%s ", name);',
+             '    for (i = 0; i < size; ++i) printf("%02x", p[i]);', '    printf("\\n");', "}",
+             "", "int main(void)", "{"]
+    for symbol in symbols:
+        lines.append(f'    dump("{symbol}", {symbol}, (unsigned long)sizeof {symbol});')
+    lines += ["    return 0;", "}"]
+    return "\n".join(lines) + "\n"
+
+
+def two_units(compiler, language_flags, main_name):
+    def toolchain(case_dir, symbols, expected):
+        with open(os.path.join(case_dir, main_name), "w") as f:
+            f.write(dump_program(symbols, "glyphs.h", language_flags))
+        run([compiler, *language_flags, *C_WARNINGS, "-c", "gen.c", "-o", "gen.o"], case_dir)
+        run([compiler, *language_flags, *C_WARNINGS, "-c", main_name, "-o", "main.o"],
+            case_dir)
+        run([compiler, "gen.o", "main.o", "-o", "dump"], case_dir)
+        printed = run(["./dump"], case_dir, expect_quiet=False).stdout.decode().split()
+        return {printed[i]: bytes.fromhex(printed[i + 1]) for i in range(0, len(printed), 2)}
+    return toolchain
+
+
+def sdcc(case_dir, symbols, expected):
+    run(["sdcc", "-mmcs51", "--std-c99", "-c", "gen.c"], case_dir)
+    with open(os.path.join(case_dir, "main.c"), "w") as f:
+        f.write("void main(void)\n{\n}\n")
+    run(["sdcc", "-mmcs51", "-c", "main.c"], case_dir)
+    run(["sdcc", "-mmcs51", "main.rel", "gen.rel", "-o", "prog.ihx"], case_dir)
+    return linked_8051_symbols(case_dir, symbols, expected, "_")
+
+
+def avr(compiler, language_flags):
+    def toolchain(case_dir, symbols, expected):
+        run([compiler, "-mmcu=atmega328p", *language_flags, *C_WARNINGS, "-fdata-sections",
+             "-c", "gen.c", "-o", "gen.o"], case_dir)
+        return elf_sections("avr-objcopy", "gen.o", case_dir, symbols, ".progmem.data.")
+    return toolchain
+
+
+def python_parser(case_dir, symbols, expected):
+    with open(os.path.join(case_dir, "gen.c"), "rb") as f:
+        source = f.read()
+    tree = ast.parse(source, "gen.py")
+    names = {}
+    exec(compile(tree, "gen.py", "exec"), {"__builtins__": {}}, names)
+    found = {}
+    for symbol in symbols:
+        value = names[symbol]
+        if isinstance(value, tuple):  # the structure table: (code, glyph) pairs
+            value = b"".join(code + glyph for code, glyph in value)
+        if not isinstance(value, bytes):
+            raise Failure(f"{symbol} is a {type(value).__name__}, not bytes")
+        found[symbol] = value
+    return found
+
+
+def a51_as_asxxxx(text):
+    """The a51 source in the syntax of SDCC's assembler, which is what is installed:
+    PUBLIC becomes .globl, the segment lines one .area, DB .db, 0A5H 0xA5."""
+    lines = []
+    for line in text.splitlines():
+        code, _, _ = line.partition(";")
+        words = code.split()
+        if words[:1] == ["PUBLIC"]:
+            lines.append("\t.globl " + words[1])
+        elif words[1:2] == ["SEGMENT"] or words[:1] == ["END"]:
+            continue
+        elif words[:1] == ["RSEG"]:
+            lines.append("\t.area CSEG (CODE)")
+        elif words[:1] == ["DB"]:
+            values = [re.fullmatch(r"0([0-9A-F]{2})H", v).group(1) for v in words[1].split(",")]
+            lines.append("\t.db " + ",".join("0x" + v for v in values))
+        else:
+            lines.append(code.rstrip())
+    return "\n".join(lines) + "\n"
+
+
+def asxxxx(case_dir, symbols, expected):
+    with open(os.path.join(case_dir, "gen.c"), encoding="utf-8") as f:
+        text = f.read()
+    with open(os.path.join(case_dir, "gen.asm"), "w") as f:
+        f.write(a51_as_asxxxx(text))
+    run(["sdas8051", "-plosgff", "gen.asm"], case_dir)
+    with open(os.path.join(case_dir, "main.c"), "w") as f:
+        f.write("void main(void)\n{\n}\n")
+    run(["sdcc", "-mmcs51", "-c", "main.c"], case_dir)
+    run(["sdcc", "-mmcs51", "main.rel", "gen.rel", "-o", "prog.ihx"], case_dir)
+    return linked_8051_symbols(case_dir, symbols, expected, "")
+
+
+# The matrix: style -> toolchains, each with the extra options it needs.
+TOOLCHAINS = {
+    "sdcc": [("sdcc -mmcs51", sdcc, [])],
+    "c": [("gcc -std=c99", gcc_c, []),
+          ("arm-none-eabi-gcc", arm_c, []),
+          ("g++, two units and the header", two_units("g++", ["-x", "c++", "-std=c++17"],
+                                                      "main.cpp"), ["--header", "glyphs.h"]),
+          ("gcc, two units and the header", two_units("gcc", ["-std=c99"], "main.c"),
+           ["--header", "glyphs.h"])],
+    "arduino": [("avr-gcc -mmcu=atmega328p", avr("avr-gcc", ["-std=c99"]), []),
+                ("avr-g++ -mmcu=atmega328p", avr("avr-g++", ["-x", "c++"]), []),
+                ("arm-none-eabi-gcc, no PROGMEM", arm_c, [])],
+    "python": [("python parser", python_parser, [])],
+    "a51": [("sdas8051", asxxxx, [])],
+}
+
+
+def matrix_cases():
+    cases = []
+    rotation = 0
+    for command in COMMANDS:
+        for style, toolchains in TOOLCHAINS.items():
+            for label, toolchain, extra in toolchains:
+                if command == "numbered":
+                    orders = ["column-lsb"]
+                elif style == "c" and toolchain is gcc_c:
+                    orders = fx.ORDERS  # every order once, through the strictest compiler
+                else:
+                    orders = [fx.ORDERS[rotation % 4]]
+                    rotation += 1
+                for order in orders:
+                    cases.append((command, style, label, toolchain, extra, order))
+    return cases
+
+
+def run_case(root, index, case):
+    command, style, label, toolchain, extra, order = case
+    case_dir = os.path.join(root, f"case{index}")
+    os.mkdir(case_dir)
+    expected = COMMANDS[command]
+    generate(case_dir, command, order, style, extra)
+    found = toolchain(case_dir, list(expected), expected)
+    problems = []
+    for symbol, parts in expected.items():
+        problems += [f"{symbol}: {p}" for p in check_bytes(found[symbol], parts, order)]
+    return found, problems
+
+
+def wrong_orders_are_caught(found_by_order):
+    """The byte check fails for bytes read in any order but the one they were written in."""
+    problems = []
+    for written, found in found_by_order.items():
+        for other in fx.ORDERS:
+            if other != written and not check_bytes(found["gm0"], COMMANDS["single"]["gm0"],
+                                                    other):
+                problems.append(f"single gm0 written as {written} also passes as {other}")
+    return problems
+
+
+def hand_worked_bytes(found):
+    """中 in column-lsb, worked out pixel by pixel: (0,0) is bit 0 of byte 0; (9,2) bit 2
+    of byte 9; (3,9) bit 1 of byte 16+3; (15,15) bit 7 of byte 16+15."""
+    worked = bytearray(32)
+    worked[0], worked[9], worked[19], worked[31] = 0x01, 0x04, 0x02, 0x80
+    if found["gm0"] != bytes(worked):
+        return [f"gm0 in column-lsb is {found['gm0'].hex()}, worked out {bytes(worked).hex()}"]
+    return []
+
+
+def file_local_data(root):
+    """--static: the data stays in the file that includes the source."""
+    case_dir = os.path.join(root, "static")
+    os.mkdir(case_dir)
+    generate(case_dir, "single", "row-msb", "c", ["--static"])
+    with open(os.path.join(case_dir, "user.c"), "w") as f:
+        f.write('#include "gen.c"\n'
+                "const uint8_t *glyph(int k);\n"
+                "const uint8_t *glyph(int k) { return k == 0 ? gm0 : k == 1 ? gm1 : gm2; }\n")
+    run(["gcc", "-std=c99", *C_WARNINGS, "-fdata-sections", "-c", "user.c", "-o", "user.o"],
+        case_dir)
+    symbols = run(["nm", "user.o"], case_dir, expect_quiet=False).stdout.decode()
+    problems = [f"{s} is not file-local: {symbols}" for s in ("gm0", "gm1", "gm2")
+                if not re.search(r" r " + s + r"\b", symbols)]
+    found = elf_sections("objcopy", "user.o", case_dir, ["gm0"], ".rodata.")
+    problems += check_bytes(found["gm0"], COMMANDS["single"]["gm0"], "row-msb")
+    return problems
+
+
+def prefixes_keep_names_apart(root):
+    """single and numbered both define gm1; with --name they link into one program."""
+    case_dir = os.path.join(root, "names")
+    os.mkdir(case_dir)
+    generate(case_dir, "single", "row-msb", "c", ["--name", "menu_", "--header", "menu.h"],
+             "menu.c")
+    generate(case_dir, "numbered", "column-lsb", "c", ["--name", "digit_", "--header",
+                                                       "digit.h"], "digit.c")
+    with open(os.path.join(case_dir, "main.c"), "w") as f:
+        f.write('#include "menu.h"\n#include "digit.h"\n'
+                "int main(void) { return menu_gm1[0] + digit_gm1[0]; }\n")
+    for source in ("menu.c", "digit.c", "main.c"):
+        run(["gcc", "-std=c99", *C_WARNINGS, "-c", source], case_dir)
+    run(["gcc", "menu.o", "digit.o", "main.o", "-o", "prog"], case_dir)
+    return []
+
+
+def images_have_symbols_of_their_own(root):
+    """--ascii-names: two library images and an ASCII image get distinct objcopy symbols."""
+    case_dir = os.path.join(root, "images")
+    os.mkdir(case_dir)
+    shutil.copytree(FONTS, os.path.join(case_dir, "app"))
+    app = os.path.join(case_dir, "app")
+    names = []
+    problems = []
+    for arguments, name in [(["--order", "row-msb", "library"], "hzk16_row-msb.bin"),
+                            (["--order", "column-msb", "library"], "hzk16_column-msb.bin"),
+                            (["--order", "column-lsb", "--bin", "ascii16"],
+                             "ascii8x16_column-lsb.bin")]:
+        result = run([CLI, "--dir", app, "--ascii-names", *arguments], case_dir,
+                     expect_quiet=False)
+        if (app + "/" + name) not in result.stderr.decode():
+            problems.append(f"the status lines do not name {name}: {result.stderr.decode()}")
+        shutil.copy(os.path.join(app, name), os.path.join(case_dir, name))
+        names.append(name)
+    objects = []
+    for name in names:
+        obj = name + ".o"
+        run(["objcopy", "-I", "binary", "-O", "elf64-x86-64", "-B", "i386:x86-64", name, obj],
+            case_dir)
+        objects.append(obj)
+    run(["ld", "-r", *objects, "-o", "images.o"], case_dir)
+    symbols = run(["nm", "images.o"], case_dir, expect_quiet=False).stdout.decode()
+    for wanted in ("_binary_hzk16_row_msb_bin_start", "_binary_hzk16_column_msb_bin_start",
+                   "_binary_ascii8x16_column_lsb_bin_start"):
+        if wanted not in symbols:
+            problems.append(f"{wanted} missing from\n{symbols}")
+    # 中's glyph in the column-msb image, at its address.
+    with open(os.path.join(case_dir, "hzk16_column-msb.bin"), "rb") as f:
+        image = f.read()
+    address = (94 * (0xD6 - 0xA1) + (0xD0 - 0xA1)) * 32
+    problems += check_bytes(image[address:address + 32], [chinese_glyph(fx.ZHONG)], "column-msb")
+    return problems
+
+
+def main():
+    global CLI, FONTS
+    CLI = os.path.abspath(sys.argv[1])
+    root = tempfile.mkdtemp(prefix="dotmold-compilers-")
+    try:
+        FONTS = os.path.join(root, "fonts")
+        os.mkdir(FONTS)
+        fx.write_fonts(FONTS)
+        cases = matrix_cases()
+        failures = 0
+        single_gcc = {}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+            futures = {pool.submit(run_case, root, i, case): case for i, case in enumerate(cases)}
+            for future in concurrent.futures.as_completed(futures):
+                command, style, label, toolchain, extra, order = futures[future]
+                name = f"{command} --style {style} --order {order} ({label})"
+                try:
+                    found, problems = future.result()
+                except Failure as failure:
+                    found, problems = None, [str(failure)]
+                if command == "single" and toolchain is gcc_c and found:
+                    single_gcc[order] = found
+                report(name, problems)
+                failures += bool(problems)
+        checks = [
+            ("a wrong order is caught", lambda: wrong_orders_are_caught(single_gcc)),
+            ("single in column-lsb gives the bytes worked out by hand",
+             lambda: hand_worked_bytes(single_gcc["column-lsb"])),
+            ("--static data stays file-local", lambda: file_local_data(root)),
+            ("--name keeps single's and numbered's gm1 apart",
+             lambda: prefixes_keep_names_apart(root)),
+            ("--ascii-names gives every image a symbol of its own",
+             lambda: images_have_symbols_of_their_own(root)),
+        ]
+        for name, check in checks:
+            try:
+                problems = check()
+            except (Failure, KeyError) as failure:
+                problems = [f"{type(failure).__name__}: {failure}"]
+            report(name, problems)
+            failures += bool(problems)
+        print("all passed" if not failures else f"{failures} failed")
+        return 1 if failures else 0
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def report(name, problems):
+    print(("FAIL " if problems else "ok   ") + name)
+    for problem in problems:
+        print("     " + problem.replace("\n", "\n     "))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
