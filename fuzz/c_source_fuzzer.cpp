@@ -4,22 +4,23 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/c_source_reader.h"
 #include "core/byte_literal.h"
 #include "fuzz_support.h"
+#include "inspect/c_source_reader.h"
 
 namespace dotmold::fuzz {
 namespace {
 
 std::size_t recordBytes(GlyphSize size) { return glyphDimensions(size).recordBytes; }
 
-void checkReading(const std::string& text, const SourceReading& reading) {
+void checkReading(const std::string& text, const Expected<std::vector<SourceGlyph>>& reading) {
     std::size_t lines = 1;
     for (char c : text) lines += c == '\n';
-    if (reading.error) {
-        DOTMOLD_FUZZ_CHECK(reading.error->starts_with("line "), *reading.error);
+    if (!reading) {
+        DOTMOLD_FUZZ_CHECK(reading.message().starts_with("line "), reading.message());
+        return;
     }
-    for (const SourceGlyph& glyph : reading.glyphs) {
+    for (const SourceGlyph& glyph : *reading) {
         DOTMOLD_FUZZ_CHECK(glyph.bytes.size() == recordBytes(glyph.size), glyph.name);
         DOTMOLD_FUZZ_CHECK(glyph.line >= 1 && static_cast<std::size_t>(glyph.line) <= lines,
                            glyph.name);
@@ -47,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (size >= 32) {
         const std::string array = singleArray(text.substr(0, 32));
-        const SourceReading reading = readCSource(array);
-        DOTMOLD_FUZZ_CHECK(!reading.error && reading.glyphs.size() == 1,
-                           reading.error.value_or(array));
-        const std::vector<std::uint8_t>& bytes = reading.glyphs.front().bytes;
+        const Expected<std::vector<SourceGlyph>> reading = readCSource(array);
+        DOTMOLD_FUZZ_CHECK(reading.ok() && reading->size() == 1,
+                           reading.ok() ? array : reading.message());
+        const std::vector<std::uint8_t>& bytes = reading->front().bytes;
         DOTMOLD_FUZZ_CHECK(std::equal(bytes.begin(), bytes.end(), data) && bytes.size() == 32,
                            array);
-        DOTMOLD_FUZZ_CHECK(reading.glyphs.front().size == GlyphSize::Size16x16, array);
+        DOTMOLD_FUZZ_CHECK(reading->front().size == GlyphSize::Size16x16, array);
     }
     return 0;
 }

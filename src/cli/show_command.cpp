@@ -2,116 +2,49 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-#include <cstdio>
 #include <optional>
-#include <variant>
 
 #include "cli/exit_status.h"
-#include "cli/glyph_view.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
+#include "cli/view_options.h"
 #include "core/character_code.h"
-#include "core/chinese_glyph.h"
 #include "core/files.h"
 #include "core/text_encoding.h"
+#include "inspect/font_glyphs.h"
 
 namespace dotmold {
 
 namespace {
 
-constexpr int kNumberedGlyphCount = 77;
-
-enum class ShowFont { Hzk16, Ascii16, Ascii12, Numbered };
-
 struct ShowRequest {
-    ShowFont font = ShowFont::Hzk16;
+    FontFile font = FontFile::Hzk16;
     std::optional<std::string> text;
     std::vector<long> numbers;
     ViewOptions view;
 };
 
-std::string hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
-
-struct FontFile {
-    const char* name;
-    std::size_t size;
-};
-
-FontFile fontFile(ShowFont font) {
-    switch (font) {
-        case ShowFont::Hzk16:
-            return {kHzk16FileName, kHzk16Size};
-        case ShowFont::Ascii16:
-            return {kAscii8x16FileName, kAscii8x16Size};
-        case ShowFont::Ascii12:
-            return {kAscii8x12FileName, kAscii8x12Size};
-        case ShowFont::Numbered:
-            return {kNumberedGlyphFileName, kNumberedGlyphSize};
+// The glyphs of the request, or the message for the first that cannot be shown.
+Expected<std::vector<ViewedGlyph>> findGlyphs(const ShowRequest& request, const Bytes& font) {
+    std::vector<ViewedGlyph> glyphs;
+    auto take = [&glyphs](Expected<ViewedGlyph> glyph) {
+        if (!glyph) return glyph.status();
+        glyphs.push_back(std::move(*glyph));
+        return Status::success();
+    };
+    if (request.font == FontFile::Numbered) {
+        for (long number : request.numbers) {
+            if (Status found = take(numberedGlyph(number, font)); !found.ok()) return found;
+        }
+        return glyphs;
     }
-    return {kHzk16FileName, kHzk16Size};
-}
-
-using GlyphResult = std::variant<ViewedGlyph, std::string>;
-
-GlyphResult chineseGlyph(const std::string& character, const Bytes& font) {
-    const std::optional<CharacterCode> code = characterCode(character);
-    if (!code) return describeCharacter(character) + " has no code in code page 936 (GB2312/GBK)";
-    if (!code->isDoubleByte()) {
-        return describeCharacter(character) +
-               " is not a Chinese character; use --ascii16 or --ascii12 for ASCII text";
+    for (const std::string& character : splitCharacters(*request.text)) {
+        Status found =
+            take(request.font == FontFile::Hzk16 ? hzk16Glyph(character, font)
+                                                 : asciiGlyph(character, font, request.font));
+        if (!found.ok()) return found;
     }
-    const int index = hzk16GlyphIndex(code->value);
-    if (index < 0 || index >= kHzk16GlyphCount) {
-        return describeCharacter(character) + " (code " + hex(code->value, 4) +
-               ") lies outside the Hzk16 font file: glyph " + std::to_string(index) +
-               ", the font holds glyphs 0 to 8362";
-    }
-    const auto offset = static_cast<std::size_t>(index) * 32;
-    const unsigned zone = (code->value - 0xA0A0u) >> 8 & 0xFF;
-    const unsigned position = (code->value - 0xA0A0u) & 0xFF;
-    return ViewedGlyph{
-        character + "  code " + hex(code->value, 4) + "  zone " + std::to_string(zone) +
-            " position " + std::to_string(position) + "  glyph " + std::to_string(index) +
-            " at byte " + std::to_string(offset) + " of " + kHzk16FileName,
-        decodeGlyph(std::span(font).subspan(offset, 32), GlyphSize::Size16x16, GlyphOrder::RowMsb),
-        character};
-}
-
-GlyphResult asciiGlyph(const std::string& character, const Bytes& font, ShowFont which) {
-    const std::optional<CharacterCode> code = characterCode(character);
-    if (!code || code->length != 1 || code->value < 0x20 || code->value > 0x7F) {
-        return describeCharacter(character) +
-               " is not in the ASCII font files, which hold the codes 0x20 to 0x7F";
-    }
-    const std::size_t k = code->value - 0x20u;
-    const bool twelve = which == ShowFont::Ascii12;
-    const std::size_t stride = twelve ? 12 : 16;
-    std::vector<std::uint8_t> record(16, 0);
-    std::copy_n(font.begin() + static_cast<std::ptrdiff_t>(k * stride), stride, record.begin());
-    // The 8x12 font file keeps the leftmost pixel of a row in bit 0.
-    const PixelGrid pixels = twelve ? decodeGlyph(record, GlyphSize::Size8x12, GlyphOrder::RowLsb)
-                                    : decodeGlyph(record, GlyphSize::Size8x16, GlyphOrder::RowMsb);
-    return ViewedGlyph{"'" + character + "'  code " + hex(code->value, 2) + "  glyph " +
-                           std::to_string(k) + " at byte " + std::to_string(k * stride) + " of " +
-                           fontFile(which).name,
-                       pixels, character};
-}
-
-GlyphResult numberedGlyph(long number, const Bytes& font) {
-    if (number >= kNumberedGlyphCount) {
-        return "the numbered glyph file holds glyphs 0 to 76, not " + std::to_string(number);
-    }
-    const auto offset = static_cast<std::size_t>(number) * 16;
-    return ViewedGlyph{
-        "glyph " + std::to_string(number) + " at byte " + std::to_string(offset) + " of " +
-            kNumberedGlyphFileName,
-        decodeGlyph(std::span(font).subspan(offset, 16), GlyphSize::Size8x16, GlyphOrder::RowMsb),
-        std::to_string(number)};
+    return glyphs;
 }
 
 int show(const ShowRequest& request, std::ostream& out, std::ostream& err,
@@ -122,28 +55,16 @@ int show(const ShowRequest& request, std::ostream& out, std::ostream& err,
                 err, "TEXT is not valid UTF-8: invalid byte at offset " + std::to_string(*bad));
         }
     }
-    const FontFile file = fontFile(request.font);
+    const FontFileFormat& file = fontFileFormat(request.font);
     Bytes font;
-    if (Status read = readFilePrefix(applicationFilePath(directory, file.name), file.size, font);
+    if (Status read =
+            readFilePrefix(applicationFilePath(directory, file.fileName), file.fileSize, font);
         !read.ok()) {
         return commandFailure(err, read.message());
     }
-    std::vector<GlyphResult> results;
-    if (request.font == ShowFont::Numbered) {
-        for (long number : request.numbers) results.push_back(numberedGlyph(number, font));
-    } else {
-        for (const std::string& character : splitCharacters(*request.text)) {
-            results.push_back(request.font == ShowFont::Hzk16
-                                  ? chineseGlyph(character, font)
-                                  : asciiGlyph(character, font, request.font));
-        }
-    }
-    std::vector<ViewedGlyph> glyphs;
-    for (GlyphResult& result : results) {
-        if (auto* problem = std::get_if<std::string>(&result)) return commandFailure(err, *problem);
-        glyphs.push_back(std::move(std::get<ViewedGlyph>(result)));
-    }
-    return presentGlyphs(glyphs, request.view, directory, out, err);
+    const Expected<std::vector<ViewedGlyph>> glyphs = findGlyphs(request, font);
+    if (!glyphs) return commandFailure(err, glyphs.message());
+    return presentGlyphs(*glyphs, request.view, directory, out, err);
 }
 
 class ShowCommandImpl final : public Command {
@@ -188,9 +109,9 @@ class ShowCommandImpl final : public Command {
         if (fonts > 1)
             return Expected<ShowRequest>::failure(
                 "choose one of --ascii16, --ascii12 and --numbered");
-        if (ascii16_->count() > 0) request.font = ShowFont::Ascii16;
-        if (ascii12_->count() > 0) request.font = ShowFont::Ascii12;
-        if (numbered_->count() > 0) request.font = ShowFont::Numbered;
+        if (ascii16_->count() > 0) request.font = FontFile::Ascii16;
+        if (ascii12_->count() > 0) request.font = FontFile::Ascii12;
+        if (numbered_->count() > 0) request.font = FontFile::Numbered;
         for (const std::string& number : numbers_) {
             const std::optional<long> value = parseCount(number, 1'000'000);
             if (!value) {
@@ -204,10 +125,10 @@ class ShowCommandImpl final : public Command {
                 "show takes one TEXT (quote it if it has spaces)");
         }
         if (!operands.empty()) request.text = operands.front();
-        if (request.font == ShowFont::Numbered && request.text) {
+        if (request.font == FontFile::Numbered && request.text) {
             return Expected<ShowRequest>::failure("show --numbered takes no TEXT");
         }
-        if (request.font != ShowFont::Numbered && (!request.text || request.text->empty())) {
+        if (request.font != FontFile::Numbered && (!request.text || request.text->empty())) {
             return Expected<ShowRequest>::failure("show needs TEXT");
         }
         return request;

@@ -18,6 +18,21 @@ int hzk16GlyphIndex(std::uint16_t code) {
     return (zone - 1) * 94 + (position - 1);
 }
 
+std::optional<int> hzk16FontGlyph(std::uint16_t code) {
+    const int index = hzk16GlyphIndex(code);
+    if (index < 0 || index >= kHzk16GlyphCount) return std::nullopt;
+    return index;
+}
+
+std::optional<int> asciiFontGlyph(const CharacterCode& code) {
+    constexpr int kFirstCode = 0x20;
+    if (code.length != 1 || code.value < kFirstCode ||
+        code.value >= kFirstCode + kAsciiGlyphCount) {
+        return std::nullopt;
+    }
+    return code.value - kFirstCode;
+}
+
 namespace {
 
 Status outsideFont(std::string_view character, std::uint16_t code, int length) {
@@ -42,14 +57,13 @@ Status ChineseGlyphLookup::load(std::string_view character) {
         if (!opened) return opened.status();
         font_.emplace(std::move(opened).value());
     }
-    const int index = hzk16GlyphIndex(code->value);
-    const bool insideFont = index >= 0 && index < kHzk16GlyphCount;
+    const std::optional<int> index = hzk16FontGlyph(code->value);
     // For a glyph outside the font the first slot is read all the same, so a
     // file that cannot be read says so first, as a fresh open would.
     GlyphBuffer glyph{};
-    const std::size_t offset = insideFont ? static_cast<std::size_t>(index) * glyph.size() : 0;
+    const std::size_t offset = index ? static_cast<std::size_t>(*index) * glyph.size() : 0;
     if (Status read = font_->read(offset, glyph.size(), glyph.data()); !read.ok()) return read;
-    if (!insideFont) return outsideFont(character, code->value, code->length);
+    if (!index) return outsideFont(character, code->value, code->length);
     workspace().rowBytes = glyph;
     columnScan16();
     return Status::success();

@@ -18,10 +18,18 @@ inline constexpr const char* kNumberedGlyphFileName = "My_asc.fnb";
 inline constexpr const char* kAscii8x12FileName = "ascii_8x12.fnb";
 inline constexpr const char* kAscii8x16FileName = "GBASCII_8x16.fnb";
 
+// The glyphs each font data file holds.
+inline constexpr int kHzk16GlyphCount = 8'363;
+inline constexpr int kNumberedGlyphCount = 77;
+inline constexpr int kAsciiGlyphCount = 96;  // the codes 0x20 to 0x7F
+
 inline constexpr std::size_t kHzk16Size = 267'616;
 inline constexpr std::size_t kNumberedGlyphSize = 1'232;
 inline constexpr std::size_t kAscii8x12Size = 1'152;
 inline constexpr std::size_t kAscii8x16Size = 1'536;
+static_assert(kHzk16Size == kHzk16GlyphCount * 32 &&
+              kNumberedGlyphSize == kNumberedGlyphCount * 16 &&
+              kAscii8x12Size == kAsciiGlyphCount * 12 && kAscii8x16Size == kAsciiGlyphCount * 16);
 
 using Bytes = std::vector<std::uint8_t>;
 

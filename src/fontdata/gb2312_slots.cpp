@@ -63,8 +63,8 @@ SlotCode slotCode(int slot) {
 
 std::vector<std::optional<char32_t>> gb2312SlotCharacters() {
     Gb2312Decoder decoder;
-    std::vector<std::optional<char32_t>> characters(kHzk16SlotCount);
-    for (int slot = 0; slot < kHzk16SlotCount; ++slot) {
+    std::vector<std::optional<char32_t>> characters(kHzk16GlyphCount);
+    for (int slot = 0; slot < kHzk16GlyphCount; ++slot) {
         const SlotCode code = slotCode(slot);
         if (!decoder.isGb2312(code)) continue;
         const std::string bytes{static_cast<char>(code.first), static_cast<char>(code.second)};

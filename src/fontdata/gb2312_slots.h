@@ -4,12 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "core/files.h"
+
 namespace dotmold {
 
 // The glyph slots of the Hzk16 font file: slot g is zone g / 94 + 1, position
-// g % 94 + 1, whose code is the two bytes zone + 0xA0, position + 0xA0.
-inline constexpr int kHzk16SlotCount = 8'363;
-
+// g % 94 + 1, whose code is the two bytes zone + 0xA0, position + 0xA0; there
+// are kHzk16GlyphCount of them.
 struct SlotCode {
     std::uint8_t first = 0;
     std::uint8_t second = 0;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/files.h"
+
 namespace dotmold {
 
 // The characters of the numbered glyph file "My_asc.fnb", glyph n showing the
@@ -13,6 +15,6 @@ inline constexpr std::string_view kNumberedGlyphCharacters =
     "abcdefghijklmnopqrstuvwxyz"
     " .,:;!?+-*/=%()";
 
-static_assert(kNumberedGlyphCharacters.size() == 77);
+static_assert(kNumberedGlyphCharacters.size() == kNumberedGlyphCount);
 
 }  // namespace dotmold

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "core/glyph_orders.h"
-#include "core/status.h"
+#include "inspect/viewed_glyph.h"
 
 namespace dotmold {
 
@@ -21,12 +19,6 @@ struct GrayImage {
         : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
     std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
-
-// The image as PNG bytes (8-bit greyscale), through libpng; nothing on failure.
-std::optional<std::vector<std::uint8_t>> encodePng(const GrayImage& image);
-
-// Encodes the image and writes it through writeFileAtomically.
-Status writePng(const std::string& path, const GrayImage& image);
 
 // One glyph of a picture and the glyphs that spell its label beneath it.
 struct SheetEntry {
@@ -51,5 +43,11 @@ inline constexpr int kDefaultScale = 10;
 // as high as glyph + kLabelGap + kLabelHeight; tiles stand kSheetGap apart,
 // top-aligned, inside a margin of kSheetMargin.
 GrayImage drawGlyphSheet(const std::vector<SheetEntry>& entries, int scale);
+
+class LabelFonts;
+
+// The same for viewed glyphs, each labelled with its label spelt in `fonts`.
+GrayImage drawGlyphSheet(const std::vector<ViewedGlyph>& glyphs, const LabelFonts& fonts,
+                         int scale);
 
 }  // namespace dotmold

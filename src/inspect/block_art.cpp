@@ -1,4 +1,4 @@
-#include "cli/block_art.h"
+#include "inspect/block_art.h"
 
 namespace dotmold {
 

@@ -10,8 +10,7 @@
 
 #include "cli/common_options.h"
 #include "core/expected.h"
-#include "core/files.h"
-#include "core/glyph_orders.h"
+#include "inspect/viewed_glyph.h"
 
 namespace CLI {
 class App;
@@ -49,29 +48,10 @@ class ViewOptionSet {
     DirectoryOption directory_;
 };
 
-struct ViewedGlyph {
-    std::string heading;  // one line above the terminal drawing
-    PixelGrid pixels;
-    std::string label;  // drawn beneath the glyph in a picture
-};
-
 // Draws the glyphs as block art on `out`, or writes the picture and reports
 // "已创建文件：" and its full path on `err`. Returns the exit status.
 int presentGlyphs(const std::vector<ViewedGlyph>& glyphs, const ViewOptions& options,
                   const std::filesystem::path& fontDirectory, std::ostream& out, std::ostream& err);
-
-// Labels are spelt with the glyphs of the font files themselves: Chinese
-// characters from the Hzk16 font file, ASCII from the 8x16 ASCII font file.
-// A file that is missing leaves its characters out of the label.
-class LabelFonts {
-  public:
-    explicit LabelFonts(const std::filesystem::path& directory);
-    std::vector<PixelGrid> spell(std::string_view text) const;
-
-  private:
-    Bytes hzk16_;
-    Bytes ascii16_;
-};
 
 // A whole number from 0 to `limit`, or nothing.
 std::optional<long> parseCount(std::string_view text, long limit);

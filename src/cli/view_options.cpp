@@ -1,39 +1,16 @@
-#include "cli/glyph_view.h"
+#include "cli/view_options.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
 
-#include "cli/block_art.h"
 #include "cli/exit_status.h"
-#include "cli/png_writer.h"
 #include "cli/usage.h"
-#include "core/character_code.h"
-#include "core/chinese_glyph.h"
+#include "inspect/block_art.h"
+#include "inspect/glyph_sheet.h"
+#include "inspect/label_fonts.h"
+#include "inspect/png_writer.h"
 
 namespace dotmold {
-
-namespace {
-
-constexpr std::size_t kLongestLabel = 8;
-
-std::optional<PixelGrid> labelGlyph(std::string_view character, const Bytes& hzk16,
-                                    const Bytes& ascii16) {
-    const std::optional<CharacterCode> code = characterCode(character);
-    if (!code) return std::nullopt;
-    if (code->isDoubleByte() && !hzk16.empty()) {
-        const int index = hzk16GlyphIndex(code->value);
-        if (index < 0 || index >= kHzk16GlyphCount) return std::nullopt;
-        const auto record = std::span(hzk16).subspan(static_cast<std::size_t>(index) * 32, 32);
-        return decodeGlyph(record, GlyphSize::Size16x16, GlyphOrder::RowMsb);
-    }
-    if (code->length == 1 && code->value >= 0x20 && code->value <= 0x7F && !ascii16.empty()) {
-        const auto record = std::span(ascii16).subspan((code->value - 0x20u) * 16, 16);
-        return decodeGlyph(record, GlyphSize::Size8x16, GlyphOrder::RowMsb);
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<long> parseCount(std::string_view text, long limit) {
     long value = 0;
@@ -79,38 +56,11 @@ Expected<ViewOptions> ViewOptionSet::value() const {
     return options;
 }
 
-LabelFonts::LabelFonts(const std::filesystem::path& directory) {
-    if (!readFilePrefix(applicationFilePath(directory, kHzk16FileName), kHzk16Size, hzk16_).ok()) {
-        hzk16_.clear();
-    }
-    if (!readFilePrefix(applicationFilePath(directory, kAscii8x16FileName), kAscii8x16Size,
-                        ascii16_)
-             .ok()) {
-        ascii16_.clear();
-    }
-}
-
-std::vector<PixelGrid> LabelFonts::spell(std::string_view text) const {
-    std::vector<PixelGrid> glyphs;
-    for (const std::string& character : splitCharacters(text)) {
-        if (glyphs.size() == kLongestLabel) break;
-        if (std::optional<PixelGrid> glyph = labelGlyph(character, hzk16_, ascii16_)) {
-            glyphs.push_back(*glyph);
-        }
-    }
-    return glyphs;
-}
-
 int presentGlyphs(const std::vector<ViewedGlyph>& glyphs, const ViewOptions& options,
                   const std::filesystem::path& fontDirectory, std::ostream& out,
                   std::ostream& err) {
     if (options.png) {
-        const LabelFonts fonts(fontDirectory);
-        std::vector<SheetEntry> entries;
-        for (const ViewedGlyph& glyph : glyphs) {
-            entries.push_back({glyph.pixels, fonts.spell(glyph.label)});
-        }
-        const GrayImage picture = drawGlyphSheet(entries, options.scale);
+        const GrayImage picture = drawGlyphSheet(glyphs, LabelFonts(fontDirectory), options.scale);
         if (Status written = writePng(*options.png, picture); !written.ok()) {
             return commandFailure(err, written.message());
         }

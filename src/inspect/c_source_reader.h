@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/expected.h"
 #include "core/glyph_orders.h"
 
 namespace dotmold {
@@ -21,17 +22,12 @@ struct SourceGlyph {
     GlyphSize size = GlyphSize::Size16x16;
 };
 
-struct SourceReading {
-    std::vector<SourceGlyph> glyphs;
-    std::optional<std::string> error;  // "line N: ..." when the text is not dotmold's
-};
-
 // Reads every glyph of C source as dotmold writes it: `UBYTE code gmK[]={ ... };`
 // arrays (single-character and numbered glyphs), the typFNT_GB16 declaration and
 // its GB_16 table, and ASC_MSK tables. Blank space, line breaks (CR LF or LF)
 // and C comments between them are allowed. Anything else, a table or array cut
 // short, and a byte count that fills no glyph stop the reading with a message
-// naming the line. A pure function of the text, so it can be fuzzed.
-SourceReading readCSource(std::string_view text);
+// naming the line ("line N: ..."). A pure function of the text, so it can be fuzzed.
+Expected<std::vector<SourceGlyph>> readCSource(std::string_view text);
 
 }  // namespace dotmold

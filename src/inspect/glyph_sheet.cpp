@@ -1,10 +1,8 @@
-#include "cli/png_writer.h"
-
-#include <png.h>
+#include "inspect/glyph_sheet.h"
 
 #include <algorithm>
 
-#include "core/files.h"
+#include "inspect/label_fonts.h"
 
 namespace dotmold {
 
@@ -81,34 +79,6 @@ std::vector<Row> layoutRows(const std::vector<SheetEntry>& entries, int scale) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> encodePng(const GrayImage& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_GRAY;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), image.width,
-                                   nullptr)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), image.width,
-                                   nullptr)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
-Status writePng(const std::string& path, const GrayImage& image) {
-    const std::optional<std::vector<std::uint8_t>> bytes = encodePng(image);
-    if (!bytes) return Status::failure("cannot encode the picture for " + path + " as PNG");
-    return writeFileAtomically(path, *bytes);
-}
-
 GrayImage drawGlyphSheet(const std::vector<SheetEntry>& entries, int scale) {
     const std::vector<Row> rows = layoutRows(entries, scale);
     int width = 0;
@@ -133,6 +103,14 @@ GrayImage drawGlyphSheet(const std::vector<SheetEntry>& entries, int scale) {
         top += row.height + kSheetGap;
     }
     return image;
+}
+
+GrayImage drawGlyphSheet(const std::vector<ViewedGlyph>& glyphs, const LabelFonts& fonts,
+                         int scale) {
+    std::vector<SheetEntry> entries;
+    for (const ViewedGlyph& glyph : glyphs)
+        entries.push_back({glyph.pixels, fonts.spell(glyph.label)});
+    return drawGlyphSheet(entries, scale);
 }
 
 }  // namespace dotmold

@@ -1,0 +1,229 @@
+#include "inspect/glyph_decoding.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/character_code.h"
+#include "core/chinese_glyph.h"
+#include "core/text_encoding.h"
+#include "inspect/c_source_reader.h"
+
+namespace dotmold {
+
+namespace {
+
+using Glyphs = Expected<std::vector<ViewedGlyph>>;
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string readAs(GlyphSize size, GlyphOrder order) {
+    return std::string(glyphSizeName(size)) + " read as " + std::string(glyphOrderName(order));
+}
+
+std::string quoted(const std::string& label) { return label.empty() ? "" : " '" + label + "'"; }
+
+std::string outOfRange(long index, const std::string& where, const std::string& holds) {
+    return "--index " + std::to_string(index) + " is out of range: " + where + " holds " + holds;
+}
+
+// ---- C source -------------------------------------------------------------
+
+Expected<std::string> sourceText(std::string_view data, const std::string& where) {
+    const std::optional<std::size_t> invalid = firstInvalidUtf8(data);
+    if (!invalid) return std::string(data);
+    Conversion converted = cp936ToUtf8(data);
+    if (converted.failedAt) {
+        return Expected<std::string>::failure(where + " is neither UTF-8 nor GBK text (byte " +
+                                              std::to_string(*invalid) +
+                                              "); to read an image file give --binary");
+    }
+    return std::move(converted.text);
+}
+
+Expected<std::vector<const SourceGlyph*>> selectSourceGlyphs(const std::vector<SourceGlyph>& glyphs,
+                                                             const DecodeRequest& request,
+                                                             const std::string& where) {
+    using Chosen = Expected<std::vector<const SourceGlyph*>>;
+    std::vector<const SourceGlyph*> chosen;
+    if (request.selections.empty()) {
+        for (const SourceGlyph& glyph : glyphs) chosen.push_back(&glyph);
+        return chosen;
+    }
+    for (const GlyphSelection& selection : request.selections) {
+        if (selection.index) {
+            if (static_cast<std::size_t>(*selection.index) >= glyphs.size()) {
+                return Chosen::failure(outOfRange(*selection.index, where,
+                                                  std::to_string(glyphs.size()) + " glyphs (0 to " +
+                                                      std::to_string(glyphs.size() - 1) + ")"));
+            }
+            chosen.push_back(&glyphs[static_cast<std::size_t>(*selection.index)]);
+            continue;
+        }
+        for (const std::string& character : splitCharacters(selection.characters)) {
+            const std::size_t before = chosen.size();
+            for (const SourceGlyph& glyph : glyphs) {
+                if (glyph.label == character) chosen.push_back(&glyph);
+            }
+            if (chosen.size() == before) {
+                return Chosen::failure("--char: " + where + " holds no glyph of " +
+                                       describeCharacter(character));
+            }
+        }
+    }
+    return chosen;
+}
+
+// ---- images ---------------------------------------------------------------
+
+GlyphSize guessImageSize(const DecodeRequest& request, const std::string& fileName,
+                         std::size_t bytes) {
+    if (request.size) return *request.size;
+    const std::string name = lowercase(fileName);
+    if (name.find("8x12") != std::string::npos) return GlyphSize::Size8x12;
+    if (name.find("8x16") != std::string::npos || name.find("my_asc") != std::string::npos) {
+        return GlyphSize::Size8x16;
+    }
+    if (bytes == 1'536 || bytes == 1'232) return GlyphSize::Size8x16;
+    return GlyphSize::Size16x16;
+}
+
+std::string glyphCount(std::size_t count, const GlyphDimensions& dimensions) {
+    return std::to_string(count) + " glyphs of " + std::to_string(dimensions.recordBytes) +
+           " bytes";
+}
+
+// The glyph a character has in an image, by the address rule of the status lines.
+Expected<std::size_t> imageIndexOf(const std::string& character, GlyphSize size, std::size_t count,
+                                   const std::string& where) {
+    using Index = Expected<std::size_t>;
+    const std::optional<CharacterCode> code = characterCode(character);
+    if (!code) {
+        return Index::failure("--char: " + describeCharacter(character) +
+                              " has no code in code page 936");
+    }
+    long index;
+    if (size == GlyphSize::Size16x16) {
+        index = hzk16GlyphIndex(code->value);
+    } else {
+        const std::optional<int> ascii = asciiFontGlyph(*code);
+        if (!ascii) {
+            return Index::failure("--char: " + describeCharacter(character) +
+                                  " has no glyph in an ASCII image, which holds the codes 0x20 "
+                                  "to 0x7F");
+        }
+        index = *ascii;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= count) {
+        return Index::failure("--char: the glyph of " + describeCharacter(character) + " (number " +
+                              std::to_string(index) + ") lies outside " + where + ", which holds " +
+                              glyphCount(count, glyphDimensions(size)) + " (0 to " +
+                              std::to_string(count - 1) + ")");
+    }
+    return static_cast<std::size_t>(index);
+}
+
+struct ImagePick {
+    std::size_t index;
+    std::string label;
+};
+
+Expected<std::vector<ImagePick>> selectImageGlyphs(const DecodeRequest& request, GlyphSize size,
+                                                   std::size_t bytes, const std::string& where) {
+    using Picks = Expected<std::vector<ImagePick>>;
+    const GlyphDimensions dimensions = glyphDimensions(size);
+    const std::size_t count = bytes / dimensions.recordBytes;
+    std::vector<ImagePick> picks;
+    if (request.selections.empty()) {
+        if (bytes % dimensions.recordBytes != 0) {
+            return Picks::failure(where + " holds " + std::to_string(bytes) +
+                                  " bytes, which do not fill whole " +
+                                  std::string(glyphSizeName(size)) + " glyphs of " +
+                                  std::to_string(dimensions.recordBytes) + " bytes (" +
+                                  std::to_string(bytes % dimensions.recordBytes) + " left over)");
+        }
+        for (std::size_t i = 0; i < count; ++i) picks.push_back({i, {}});
+        return picks;
+    }
+    for (const GlyphSelection& selection : request.selections) {
+        if (selection.index) {
+            if (static_cast<std::size_t>(*selection.index) >= count) {
+                return Picks::failure(
+                    outOfRange(*selection.index, where,
+                               glyphCount(count, dimensions) +
+                                   (count ? " (0 to " + std::to_string(count - 1) + ")" : "")));
+            }
+            picks.push_back({static_cast<std::size_t>(*selection.index), {}});
+            continue;
+        }
+        for (const std::string& character : splitCharacters(selection.characters)) {
+            Expected<std::size_t> index = imageIndexOf(character, size, count, where);
+            if (!index) return index.status();
+            picks.push_back({*index, character});
+        }
+    }
+    return picks;
+}
+
+}  // namespace
+
+Glyphs decodeSourceGlyphs(std::string_view data, const std::string& where,
+                          const DecodeRequest& request) {
+    const Expected<std::string> text = sourceText(data, where);
+    if (!text) return text.status();
+    const Expected<std::vector<SourceGlyph>> glyphs = readCSource(*text);
+    if (!glyphs) return Glyphs::failure(where + ": " + glyphs.message());
+    if (glyphs->empty()) {
+        return Glyphs::failure(where +
+                               " holds no glyphs (no gm array, GB_16 table or ASC_MSK table)");
+    }
+    const Expected<std::vector<const SourceGlyph*>> chosen =
+        selectSourceGlyphs(*glyphs, request, where);
+    if (!chosen) return chosen.status();
+    std::vector<ViewedGlyph> viewed;
+    for (const SourceGlyph* glyph : *chosen) {
+        const GlyphSize size = request.size.value_or(glyph->size);
+        const GlyphDimensions dimensions = glyphDimensions(size);
+        if (glyph->bytes.size() != dimensions.recordBytes) {
+            return Glyphs::failure(where + ": line " + std::to_string(glyph->line) + ": " +
+                                   glyph->name + " holds " + std::to_string(glyph->bytes.size()) +
+                                   " bytes, which do not fill one " +
+                                   std::string(glyphSizeName(size)) + " glyph (" +
+                                   std::to_string(dimensions.recordBytes) + " bytes)");
+        }
+        const bool nameShowsLabel = glyph->name.find('\'') != std::string::npos;
+        viewed.push_back({glyph->name + (nameShowsLabel ? "" : quoted(glyph->label)) + "  line " +
+                              std::to_string(glyph->line) + "  " + readAs(size, request.order),
+                          decodeGlyph(glyph->bytes, size, request.order), glyph->label});
+    }
+    return viewed;
+}
+
+Glyphs decodeImageGlyphs(std::span<const std::uint8_t> image, const std::string& where,
+                         const std::string& fileName, const DecodeRequest& request) {
+    const GlyphSize size = guessImageSize(request, fileName, image.size());
+    const GlyphDimensions dimensions = glyphDimensions(size);
+    if (image.size() < dimensions.recordBytes) {
+        return Glyphs::failure(where + " holds " + std::to_string(image.size()) +
+                               " bytes, less than one " + std::string(glyphSizeName(size)) +
+                               " glyph (" + std::to_string(dimensions.recordBytes) + " bytes)");
+    }
+    const Expected<std::vector<ImagePick>> picks =
+        selectImageGlyphs(request, size, image.size(), where);
+    if (!picks) return picks.status();
+    std::vector<ViewedGlyph> viewed;
+    for (const ImagePick& pick : *picks) {
+        const std::size_t offset = pick.index * dimensions.recordBytes;
+        viewed.push_back(
+            {"glyph " + std::to_string(pick.index) + quoted(pick.label) + "  byte " +
+                 std::to_string(offset) + "  " + readAs(size, request.order),
+             decodeGlyph(image.subspan(offset, dimensions.recordBytes), size, request.order),
+             pick.label.empty() ? std::to_string(pick.index) : pick.label});
+    }
+    return viewed;
+}
+
+}  // namespace dotmold

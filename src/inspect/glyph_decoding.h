@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/expected.h"
+#include "core/glyph_orders.h"
+#include "inspect/viewed_glyph.h"
+
+namespace dotmold {
+
+// Some glyphs of a source: glyph `index` (counted from 0), or the glyphs of
+// the characters of `characters`.
+struct GlyphSelection {
+    std::optional<long> index;
+    std::string characters;
+};
+
+// How to read glyph bytes back into pixels.
+struct DecodeRequest {
+    GlyphOrder order = GlyphOrder::RowMsb;
+    std::optional<GlyphSize> size;           // nothing: what the source says or its name suggests
+    std::vector<GlyphSelection> selections;  // in the order given; none: every glyph
+};
+
+// The glyphs of C source as dotmold writes it (UTF-8, or GBK when it is not
+// UTF-8), read in the request's order. `where` names the source in messages.
+// A failure says what stops it: text that is neither UTF-8 nor GBK, text the
+// C source reader cannot read, no glyphs, a selection it does not hold, or a
+// glyph whose bytes do not fill the size asked for.
+Expected<std::vector<ViewedGlyph>> decodeSourceGlyphs(std::string_view text,
+                                                      const std::string& where,
+                                                      const DecodeRequest& request);
+
+// The glyphs of an image of glyph records. Without a size in the request it
+// is guessed from `fileName` ("8x12", "8x16", "my_asc") and the byte count,
+// else 16x16. A --char selection finds a glyph by the address rule of the
+// status lines: (94*(zone-1)+(position-1)) in a 16x16 image, code - 0x20 in an
+// ASCII one.
+Expected<std::vector<ViewedGlyph>> decodeImageGlyphs(std::span<const std::uint8_t> image,
+                                                     const std::string& where,
+                                                     const std::string& fileName,
+                                                     const DecodeRequest& request);
+
+}  // namespace dotmold
