@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Peak memory of `dotmold-cli single` over long inputs: 10,000, 50,000 and
-# 100,000 Chinese characters (all of GB2312's 6,763, round and round).
+# Peak memory of `dotmold-cli single` over long inputs: GB2312's 6,763 hanzi
+# once, then 10,000, 50,000 and 100,000 characters (round and round), as a
+# ratio to the output's size, and the same for what the run takes beyond an
+# empty run's peak (the program and its libraries). The goal is at most 2.
 #   bench/memory.sh [DOTMOLD_CLI]
 # The program's own directory must hold the font files (a build tree's bin/).
 set -euo pipefail
@@ -29,15 +31,22 @@ sys.stdout.write("".join(pool[i % len(pool)] for i in range(n)))
 PY
 }
 
-printf '%-12s %14s %14s %10s %12s\n' characters "output bytes" "peak RSS KiB" seconds "RSS/output"
-for n in 0 10000 50000 100000; do
+printf '%-12s %14s %14s %10s %12s %14s\n' characters "output bytes" "peak RSS KiB" seconds "RSS/output" \
+  "added/output"
+baseline=""
+for n in 0 6763 10000 50000 100000; do
   characters "$n" >"$work/input.txt"
   /usr/bin/time -v -o "$work/time.txt" "$cli" --dir "$fonts" --input-file "$work/input.txt" single \
     >"$work/out.c"
   rss="$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time.txt")"
   elapsed="$(sed -n 's/^\s*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt")"
   bytes="$(stat -c %s "$work/out.c")"
+  [ -z "$baseline" ] && baseline=$rss
   ratio="-"
-  if [ "$bytes" -gt 0 ]; then ratio="$(awk -v r="$rss" -v b="$bytes" 'BEGIN { printf "%.2f", r * 1024 / b }')"; fi
-  printf '%-12s %14s %14s %10s %12s\n' "$n" "$bytes" "$rss" "$elapsed" "$ratio"
+  added="-"
+  if [ "$bytes" -gt 0 ]; then
+    ratio="$(awk -v r="$rss" -v b="$bytes" 'BEGIN { printf "%.2f", r * 1024 / b }')"
+    added="$(awk -v r="$rss" -v e="$baseline" -v b="$bytes" 'BEGIN { printf "%.2f", (r - e) * 1024 / b }')"
+  fi
+  printf '%-12s %14s %14s %10s %12s %14s\n' "$n" "$bytes" "$rss" "$elapsed" "$ratio" "$added"
 done

@@ -129,9 +129,9 @@ class PressCommand final : public Command {
             if ((*styled)->status) boxes.replaceText(Box::Text4, *(*styled)->status);
         }
         Expected<std::string> text3 =
-            encodeOutput(boxes.readText(Box::Text3), options.outputEncoding);
+            encodeOutput(boxes.takeText(Box::Text3), options.outputEncoding);
         Expected<std::string> text4 =
-            encodeOutput(boxes.readText(Box::Text4), options.outputEncoding);
+            encodeOutput(boxes.takeText(Box::Text4), options.outputEncoding);
         if (!text3 || !text4) {
             return fail(run, (!text4 ? text4 : text3).message(), Encoding::Utf8);
         }

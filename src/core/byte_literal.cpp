@@ -7,7 +7,9 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 }
 
 std::string paddedLiteral(std::uint8_t value) {
-    return {'0', 'x', kHexDigits[value >> 4], kHexDigits[value & 0x0F]};
+    std::string literal(4, '\0');
+    writePaddedLiteral(literal.data(), value);
+    return literal;
 }
 
 std::string unpaddedLiteral(std::uint8_t value) {

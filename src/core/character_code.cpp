@@ -1,5 +1,7 @@
 #include "core/character_code.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "core/text_encoding.h"
@@ -11,37 +13,31 @@ bool CharacterCode::isDoubleByte() const {
     return length == 2 && first >= 0x81 && first <= 0xFE;
 }
 
-std::vector<std::string> splitCharacters(std::string_view utf8) {
-    std::vector<std::string> characters;
+std::vector<std::string_view> splitCharacterViews(std::string_view utf8) {
+    std::vector<std::string_view> characters;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        std::size_t length = 1;
-        if (!firstInvalidUtf8(utf8.substr(i, 1)).has_value()) {
-            length = 1;
-        } else {
-            for (std::size_t candidate = 2; candidate <= 4 && i + candidate <= utf8.size();
-                 ++candidate) {
-                if (!firstInvalidUtf8(utf8.substr(i, candidate)).has_value()) {
-                    length = candidate;
-                    break;
-                }
-            }
-        }
-        characters.emplace_back(utf8.substr(i, length));
+        const std::size_t length = std::max<std::size_t>(validUtf8SequenceAt(utf8, i), 1);
+        characters.push_back(utf8.substr(i, length));
         i += length;
     }
     return characters;
 }
 
+std::vector<std::string> splitCharacters(std::string_view utf8) {
+    const std::vector<std::string_view> views = splitCharacterViews(utf8);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
 std::optional<CharacterCode> characterCode(std::string_view character) {
-    const Conversion converted = utf8ToCp936(character);
-    if (converted.failedAt.has_value() || converted.text.empty() || converted.text.size() > 2) {
-        return std::nullopt;
-    }
+    std::array<char, 4> bytes{};
+    const std::optional<std::size_t> length = utf8ToCp936Into(character, bytes);
+    if (!length || *length == 0 || *length > 2) return std::nullopt;
     CharacterCode code;
-    code.length = static_cast<int>(converted.text.size());
-    for (unsigned char byte : converted.text) {
-        code.value = static_cast<std::uint16_t>((code.value << 8) | byte);
+    code.length = static_cast<int>(*length);
+    for (std::size_t i = 0; i < *length; ++i) {
+        code.value =
+            static_cast<std::uint16_t>((code.value << 8) | static_cast<unsigned char>(bytes[i]));
     }
     return code;
 }

@@ -21,6 +21,8 @@ struct CharacterCode {
 // Splits UTF-8 text into its characters (one code point each). A byte that does
 // not begin a valid UTF-8 sequence stands alone as a character of its own.
 std::vector<std::string> splitCharacters(std::string_view utf8);
+// The same characters as views into `utf8`, which must outlive them.
+std::vector<std::string_view> splitCharacterViews(std::string_view utf8);
 
 // The code page 936 code of one character (UTF-8), or nothing when it has none.
 std::optional<CharacterCode> characterCode(std::string_view character);

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/bit_transforms.h"
-#include "core/character_code.h"
 #include "core/workspace.h"
 
 namespace dotmold {
@@ -50,6 +49,10 @@ ChineseGlyphLookup::ChineseGlyphLookup(const std::filesystem::path& applicationD
 Status ChineseGlyphLookup::load(std::string_view character) {
     const std::optional<CharacterCode> code = characterCode(character);
     if (!code) return Status::failure(noCodeMessage(character));
+    return load(character, *code);
+}
+
+Status ChineseGlyphLookup::load(std::string_view character, const CharacterCode& code) {
     // The file is opened and its size checked even for a glyph outside the font,
     // so a missing font is reported first.
     if (!font_) {
@@ -57,13 +60,13 @@ Status ChineseGlyphLookup::load(std::string_view character) {
         if (!opened) return opened.status();
         font_.emplace(std::move(opened).value());
     }
-    const std::optional<int> index = hzk16FontGlyph(code->value);
+    const std::optional<int> index = hzk16FontGlyph(code.value);
     // For a glyph outside the font the first slot is read all the same, so a
     // file that cannot be read says so first, as a fresh open would.
     GlyphBuffer glyph{};
     const std::size_t offset = index ? static_cast<std::size_t>(*index) * glyph.size() : 0;
     if (Status read = font_->read(offset, glyph.size(), glyph.data()); !read.ok()) return read;
-    if (!index) return outsideFont(character, code->value, code->length);
+    if (!index) return outsideFont(character, code.value, code.length);
     workspace().rowBytes = glyph;
     columnScan16();
     return Status::success();

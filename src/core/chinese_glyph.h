@@ -38,6 +38,8 @@ class ChineseGlyphLookup {
     // missing, unreadable or too short, when the character has no code in code
     // page 936, or when its glyph lies outside the font.
     Status load(std::string_view character);
+    // The same for a character whose code characterCode has given.
+    Status load(std::string_view character, const CharacterCode& code);
 
   private:
     std::string path_;

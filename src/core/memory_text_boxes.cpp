@@ -23,19 +23,21 @@ std::string MemoryTextBoxes::readText(Box box) const {
     return {};
 }
 
-void MemoryTextBoxes::replaceText(Box box, const std::string& text) {
+std::string& MemoryTextBoxes::text(Box box) {
     switch (box) {
         case Box::Text2:
-            text2_ = text;
-            break;
+            return text2_;
         case Box::Text3:
-            text3_ = text;
-            break;
+            return text3_;
         case Box::Text4:
-            text4_ = text;
             break;
     }
+    return text4_;
 }
+
+void MemoryTextBoxes::replaceText(Box box, std::string text) { this->text(box) = std::move(text); }
+
+std::string MemoryTextBoxes::takeText(Box box) { return std::exchange(text(box), std::string()); }
 
 void MemoryTextBoxes::showMessage(const std::string& text) { messages_.push_back(text); }
 

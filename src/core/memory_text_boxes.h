@@ -15,12 +15,17 @@ class MemoryTextBoxes : public TextBoxInterface, public MessageBox {
                              std::string text4 = {});
 
     std::string readText(Box box) const override;
-    void replaceText(Box box, const std::string& text) override;
+    void replaceText(Box box, std::string text) override;
+    // Gives up a box's text, leaving the box empty: the command line's way to
+    // pass a result on without a copy.
+    std::string takeText(Box box);
     void showMessage(const std::string& text) override;
 
     const std::vector<std::string>& messages() const { return messages_; }
 
   private:
+    std::string& text(Box box);
+
     std::string text2_;
     std::string text3_;
     std::string text4_;

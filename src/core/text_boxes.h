@@ -14,7 +14,8 @@ class TextBoxInterface {
   public:
     virtual ~TextBoxInterface() = default;
     virtual std::string readText(Box box) const = 0;
-    virtual void replaceText(Box box, const std::string& text) = 0;
+    // Takes the text by value, so that a result can be moved in without a copy.
+    virtual void replaceText(Box box, std::string text) = 0;
 };
 
 // A modal message with one OK button, no icon and the application's title;

@@ -49,6 +49,19 @@ class IconvHandle {
     IconvHandle(const IconvHandle&) = delete;
     IconvHandle& operator=(const IconvHandle&) = delete;
 
+    // Converts all of `input` into `out`; the number of bytes written, or nothing.
+    std::optional<std::size_t> convertInto(std::string_view input, std::span<char> out) {
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
+        char* in = const_cast<char*>(input.data());
+        std::size_t inLeft = input.size();
+        char* outPtr = out.data();
+        std::size_t outLeft = out.size();
+        if (iconv(handle_, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+            return std::nullopt;
+        }
+        return out.size() - outLeft;
+    }
+
     Conversion convert(std::string_view input) {
         iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
         Conversion result;
@@ -92,14 +105,31 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
     return std::nullopt;
 }
 
+std::size_t validUtf8SequenceAt(std::string_view text, std::size_t offset) {
+    return validSequenceAt(text, offset);
+}
+
+namespace {
+
+IconvHandle& utf8ToCp936Handle() {
+    thread_local IconvHandle handle("CP936", "UTF-8");
+    return handle;
+}
+
+}  // namespace
+
 Conversion utf8ToCp936(std::string_view utf8) {
     if (auto bad = firstInvalidUtf8(utf8)) {
         Conversion result;
         result.failedAt = bad;
         return result;
     }
-    thread_local IconvHandle handle("CP936", "UTF-8");
-    return handle.convert(utf8);
+    return utf8ToCp936Handle().convert(utf8);
+}
+
+std::optional<std::size_t> utf8ToCp936Into(std::string_view utf8, std::span<char> out) {
+    if (firstInvalidUtf8(utf8).has_value()) return std::nullopt;
+    return utf8ToCp936Handle().convertInto(utf8, out);
 }
 
 Conversion cp936ToUtf8(std::string_view cp936) {

@@ -2,7 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/character_code.h"
 
 namespace dotmold {
 
@@ -14,7 +17,11 @@ inline constexpr const char* kOnlyChineseMessage = "汉字串中不能含有字�
 enum class NulCharacter { Passes, Refused };
 
 // Checks that every character of the input is a double-byte character of code
-// page 936. Returns the message to show for the first one that is not, or nothing.
+// page 936. Returns the message to show for the first one that is not, or
+// nothing; then `codes` holds the code of each character in order.
+std::optional<std::string> checkChineseInput(const std::vector<std::string_view>& characters,
+                                             NulCharacter nul, std::vector<CharacterCode>& codes);
+// The same check when the codes are not wanted.
 std::optional<std::string> checkChineseInput(const std::vector<std::string>& characters,
                                              NulCharacter nul);
 

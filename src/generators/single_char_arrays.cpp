@@ -1,6 +1,10 @@
 #include "generators/single_char_arrays.h"
 
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/bit_transforms.h"
 #include "core/byte_literal.h"
@@ -13,25 +17,66 @@ namespace dotmold {
 
 namespace {
 
-void appendArrayHead(std::string& result, std::size_t k, const std::string& character) {
+constexpr std::string_view kArrayStart = "UBYTE code gm";
+constexpr std::string_view kArrayOpen = "[]={ \r\n";
+constexpr std::string_view kCommentStart = "/*--  文字:  ";
+constexpr std::string_view kCommentMiddle = "  --";
+constexpr std::string_view kCommentEnd = "  --*/\r\n";
+constexpr std::string_view kArrayClose = "};\r\n";
+// 32 literals, a comma after all but the last, a line break after the 16th.
+constexpr std::size_t kByteLinesSize = 32 * 4 + 31 + 2 + kArrayClose.size();
+
+std::size_t decimalDigits(std::size_t value) {
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
+}
+
+// The exact length of the result, so that it is built in one allocation.
+std::size_t resultSize(const std::vector<std::string_view>& characters,
+                       std::size_t commentLabelSize) {
+    const std::size_t fixed = kArrayStart.size() + kArrayOpen.size() + kCommentStart.size() +
+                              kCommentMiddle.size() + commentLabelSize + kCommentEnd.size() +
+                              kByteLinesSize;
+    std::size_t size = 0;
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        size += fixed + decimalDigits(k) + characters[k].size();
+    }
+    return size;
+}
+
+void appendArrayHead(std::string& result, std::size_t k, std::string_view character) {
     const Workspace& ws = workspace();
-    result += "UBYTE code gm" + std::to_string(k) + "[]={ \r\n";
-    result += "/*--  文字:  " + character + "  --" + ws.modeLabel + ws.reverseSuffix + "  --*/\r\n";
+    char digits[24];
+    char* digitsEnd = std::to_chars(digits, digits + sizeof digits, k).ptr;
+    result += kArrayStart;
+    result.append(digits, static_cast<std::size_t>(digitsEnd - digits));
+    result += kArrayOpen;
+    result += kCommentStart;
+    result += character;
+    result += kCommentMiddle;
+    result += ws.modeLabel;
+    result += ws.reverseSuffix;
+    result += kCommentEnd;
 }
 
 void appendArrayBytes(std::string& result, const GlyphBuffer& bytes) {
-    for (int i = 0; i < 16; ++i) result += paddedLiteral(bytes[i]) + ",";
-    result += "\r\n";
-    for (int i = 16; i < 31; ++i) result += paddedLiteral(bytes[i]) + ",";
-    result += paddedLiteral(bytes[31]) + "};\r\n";
+    char lines[kByteLinesSize];
+    char* out = lines;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out = writePaddedLiteral(out, bytes[i]);
+        if (i + 1 < bytes.size()) *out++ = ',';
+        if (i == 15) {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    }
+    std::memcpy(out, kArrayClose.data(), kArrayClose.size());
+    result.append(lines, sizeof lines);
 }
 
-}  // namespace
-
-Expected<GlyphBuffer> singleCharGlyph(ChineseGlyphLookup& font, std::string_view character) {
-    if (Status found = font.load(character); !found.ok()) {
-        return found;
-    }
+// The array bytes of the glyph the lookup has just put into the workspace.
+GlyphBuffer loadedGlyphBytes() {
     Workspace& ws = workspace();
     if (ws.byteReverse) {
         reverseBitsOfEach(ws.rowBytes);
@@ -40,24 +85,36 @@ Expected<GlyphBuffer> singleCharGlyph(ChineseGlyphLookup& font, std::string_view
     return ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
 }
 
+}  // namespace
+
+Expected<GlyphBuffer> singleCharGlyph(ChineseGlyphLookup& font, std::string_view character) {
+    if (Status found = font.load(character); !found.ok()) {
+        return found;
+    }
+    return loadedGlyphBytes();
+}
+
 void generateSingleCharArrays(const CommandContext& context) {
-    const std::vector<std::string> characters = splitCharacters(context.boxes.readText(Box::Text2));
-    if (auto message = checkChineseInput(characters, NulCharacter::Passes)) {
+    const std::string text2 = context.boxes.readText(Box::Text2);
+    const std::vector<std::string_view> characters = splitCharacterViews(text2);
+    std::vector<CharacterCode> codes;
+    if (auto message = checkChineseInput(characters, NulCharacter::Passes, codes)) {
         context.messageBox.showMessage(*message);
         return;
     }
     ChineseGlyphLookup font(context.applicationDirectory);
     std::string result;
+    const Workspace& ws = workspace();
+    result.reserve(resultSize(characters, ws.modeLabel.size() + ws.reverseSuffix.size()));
     for (std::size_t k = 0; k < characters.size(); ++k) {
-        const Expected<GlyphBuffer> glyph = singleCharGlyph(font, characters[k]);
-        if (!glyph) {
-            context.messageBox.showMessage(glyph.message());
+        if (Status found = font.load(characters[k], codes[k]); !found.ok()) {
+            context.messageBox.showMessage(found.message());
             return;
         }
         appendArrayHead(result, k, characters[k]);
-        appendArrayBytes(result, *glyph);
+        appendArrayBytes(result, loadedGlyphBytes());
     }
-    context.boxes.replaceText(Box::Text3, result);
+    context.boxes.replaceText(Box::Text3, std::move(result));
 }
 
 }  // namespace dotmold

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bit_transforms.h"
@@ -31,36 +32,44 @@ void appendRowBytes(std::string& result, const GlyphBuffer& bytes) {
     result += "\r\n";
 }
 
+// The table row of the glyph the lookup has just put into the workspace.
+GlyphBuffer loadedGlyphBytes() {
+    Workspace& ws = workspace();
+    reverseBitsOfEach(ws.byteReverse ? ws.rowBytes : ws.columnBytes);
+    return ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
+}
+
 }  // namespace
 
 Expected<GlyphBuffer> structureTableGlyph(ChineseGlyphLookup& font, std::string_view character) {
     if (Status found = font.load(character); !found.ok()) {
         return found;
     }
-    Workspace& ws = workspace();
-    reverseBitsOfEach(ws.byteReverse ? ws.rowBytes : ws.columnBytes);
-    return ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
+    return loadedGlyphBytes();
 }
 
 void generateStructureTable(const CommandContext& context) {
-    const std::vector<std::string> characters = splitCharacters(context.boxes.readText(Box::Text2));
-    if (auto message = checkChineseInput(characters, NulCharacter::Refused)) {
+    const std::string text2 = context.boxes.readText(Box::Text2);
+    const std::vector<std::string_view> characters = splitCharacterViews(text2);
+    std::vector<CharacterCode> codes;
+    if (auto message = checkChineseInput(characters, NulCharacter::Refused, codes)) {
         context.messageBox.showMessage(*message);
         return;
     }
     ChineseGlyphLookup font(context.applicationDirectory);
     std::string result = tableHead();
-    for (const std::string& character : characters) {
-        result += "\"" + character + "\",";
-        const Expected<GlyphBuffer> glyph = structureTableGlyph(font, character);
-        if (!glyph) {
-            context.messageBox.showMessage(glyph.message());
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        result += '"';
+        result += characters[k];
+        result += "\",";
+        if (Status found = font.load(characters[k], codes[k]); !found.ok()) {
+            context.messageBox.showMessage(found.message());
             return;
         }
-        appendRowBytes(result, *glyph);
+        appendRowBytes(result, loadedGlyphBytes());
     }
     result += "};";
-    context.boxes.replaceText(Box::Text3, result);
+    context.boxes.replaceText(Box::Text3, std::move(result));
 }
 
 }  // namespace dotmold

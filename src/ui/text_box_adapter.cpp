@@ -64,8 +64,6 @@ QPlainTextEdit& WindowTextBoxes::boxFor(Box box) const {
 
 std::string WindowTextBoxes::readText(Box box) const { return readBox(boxFor(box)); }
 
-void WindowTextBoxes::replaceText(Box box, const std::string& text) {
-    replaceBox(boxFor(box), text);
-}
+void WindowTextBoxes::replaceText(Box box, std::string text) { replaceBox(boxFor(box), text); }
 
 }  // namespace dotmold

@@ -31,7 +31,7 @@ class WindowTextBoxes : public TextBoxInterface {
     WindowTextBoxes(QPlainTextEdit& text2, QPlainTextEdit& text3, QPlainTextEdit& text4);
 
     std::string readText(Box box) const override;
-    void replaceText(Box box, const std::string& text) override;
+    void replaceText(Box box, std::string text) override;
 
   private:
     QPlainTextEdit& boxFor(Box box) const;

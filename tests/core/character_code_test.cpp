@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
 #include "core/chinese_glyph.h"
 #include "core/text_encoding.h"
 
@@ -47,6 +50,14 @@ TEST(CharacterCode, SplitsUtf8IntoCharacters) {
     EXPECT_EQ(splitCharacters("a\xFF"
                               "中\xE4"),
               (V{"a", "\xFF", "中", "\xE4"}));
+    // A cut-off sequence, an overlong form and an encoded surrogate fall apart
+    // into their bytes; a four-byte character stays whole.
+    EXPECT_EQ(splitCharacters("\xE4\xB8"
+                              "A"),
+              (V{"\xE4", "\xB8", "A"}));
+    EXPECT_EQ(splitCharacters("\xC0\x80"), (V{"\xC0", "\x80"}));
+    EXPECT_EQ(splitCharacters("\xED\xA0\x80"), (V{"\xED", "\xA0", "\x80"}));
+    EXPECT_EQ(splitCharacters("😀中"), (V{"😀", "中"}));
 }
 
 TEST(CharacterCode, DescribesCharactersForMessages) {
@@ -92,6 +103,16 @@ TEST(TextEncoding, ConvertsBetweenUtf8AndCodePage936) {
     const Conversion unmappable = utf8ToCp936("中😀");
     ASSERT_TRUE(unmappable.failedAt.has_value());
     EXPECT_EQ(*unmappable.failedAt, 3u);
+}
+
+TEST(TextEncoding, ConvertsIntoABufferOrSaysItCannot) {
+    std::array<char, 4> out{};
+    EXPECT_EQ(utf8ToCp936Into("中文", out), std::optional<std::size_t>(4));
+    EXPECT_EQ(std::string(out.data(), 4), "\xD6\xD0\xCE\xC4");
+    EXPECT_EQ(utf8ToCp936Into("中文A", out), std::nullopt) << "no room for the fifth byte";
+    EXPECT_EQ(utf8ToCp936Into("😀", out), std::nullopt);
+    EXPECT_EQ(utf8ToCp936Into("\xE4\xB8", out), std::nullopt);
+    EXPECT_EQ(utf8ToCp936Into("", out), std::optional<std::size_t>(0));
 }
 
 TEST(TextEncoding, LineBreaksBecomeCrLf) {
