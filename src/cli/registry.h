@@ -5,6 +5,7 @@
 #include "cli/command_registry.h"
 #include "cli/decode_command.h"
 #include "cli/fonts_command.h"
+#include "cli/image_command.h"
 #include "cli/library_command.h"
 #include "cli/numbered_command.h"
 #include "cli/show_command.h"
@@ -28,6 +29,7 @@ CommandRegistry commandRegistry() {
         commandEntry<FontsCommand, linked>(),
         commandEntry<ShowCommand, linked>(),
         commandEntry<DecodeCommand, linked>(),
+        commandEntry<ImageCommand, linked>(),
     });
 }
 

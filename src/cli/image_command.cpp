@@ -1,0 +1,281 @@
+#include "cli/image_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <initializer_list>
+#include <optional>
+
+#include "cli/exit_status.h"
+#include "cli/usage.h"
+#include "core/files.h"
+#include "engine/displays.h"
+#include "engine/layout.h"
+#include "inspect/picture/canvas.h"
+#include "inspect/picture/one_bit.h"
+#include "inspect/picture/picture_arrays.h"
+#include "inspect/picture/picture_file.h"
+#include "inspect/picture/preview.h"
+
+namespace dotmold {
+
+namespace {
+
+constexpr const char* kDescription =
+    "Bring a picture (PNG, BMP, JPEG, or the first frame of a GIF) to a canvas, turn\n"
+    "it into lit and unlit pixels and write it as C arrays in a display's byte\n"
+    "layout: one array, or one a tile with --tiles. Dark pixels are lit (bit 1\n"
+    "unless the layout inverts), like ink on paper; transparent pixels are the\n"
+    "background colour.";
+
+constexpr const char* kFooter =
+    "Luminance: (299 R + 587 G + 114 B + 500) / 1000 of each pixel over the\n"
+    "background. A pixel is lit where it is darker than the threshold; the dithers\n"
+    "spread or order the difference (floyd-steinberg 7/16 right, 3/16, 5/16, 1/16\n"
+    "below; atkinson 1/8 to six neighbours; bayer4 and bayer8 the ordered Bayer\n"
+    "matrices). The order of the steps: background, rotation, flip, scaling to\n"
+    "the canvas, tone, invert, tiles.\n\n"
+    "Bounds: a file of at most 32 MiB and a picture of at most 16384 a side and\n"
+    "16777216 pixels (4096x4096), checked before it is decoded; a canvas of at\n"
+    "most 16384 a side and 16777216 pixels.\n\n"
+    "Example, a boot logo for a 128x64 SSD1306:\n"
+    "  dotmold-cli image --size 128x64 --display SSD1306 --dither atkinson \\\n"
+    "      --preview logo-preview.png --bin logo.bin logo.png > logo.c\n";
+
+struct ImageRequest {
+    std::string file;
+    CanvasOptions canvas;
+    ToneOptions tone;
+    std::optional<CanvasSize> tiles;
+    Layout layout;
+    int pageHeight = 0;  // the preview's bands; 0 for none
+    bool art = false;
+    std::optional<std::string> binFile;
+    std::optional<std::string> previewFile;
+};
+
+// The page bands the layout cuts the picture into, as the preview marks them:
+// pages that run across the picture (not turned a quarter); none for other scans.
+int bandHeightOf(const Layout& layout) {
+    if (layout.scan != Scan::Pages) return 0;
+    if (layout.rotation == Rotation::Quarter || layout.rotation == Rotation::ThreeQuarters)
+        return 0;
+    return layout.wordBits;
+}
+
+std::optional<int> parseNumber(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return {};
+    return value;
+}
+
+Bytes joined(const std::vector<std::vector<std::uint8_t>>& frames) {
+    Bytes bytes;
+    for (const auto& frame : frames) bytes.insert(bytes.end(), frame.begin(), frame.end());
+    return bytes;
+}
+
+class ImageCommandImpl : public Command {
+  public:
+    void addOptions(CLI::App& app) override {
+        app.description(kDescription);
+        app.footer(kFooter);
+        text(app, "--size", size_, "WxH", "the canvas (default: the picture's own size, turned)");
+        text(app, "--fit", fit_, "FIT",
+             "contain (default: all of the picture, aspect kept),\n"
+             "cover (the canvas filled, aspect kept, overhang cut),\n"
+             "stretch, or none (not scaled)");
+        text(app, "--align", align_, "WHERE",
+             "center (default), top, bottom, left, right, top-left,\n"
+             "top-right, bottom-left or bottom-right");
+        text(app, "--resample", resample_, "HOW",
+             "smooth (default: the area's average when shrinking,\n"
+             "bilinear when enlarging) or nearest (for pixel art)");
+        text(app, "--background", background_, "COLOUR",
+             "#RRGGBB, #RGB or a colour name (default white: unlit)");
+        text(app, "--rotate", rotate_, "DEGREES", "0 (default), 90, 180 or 270, clockwise");
+        text(app, "--flip", flip_, "h|v",
+             "mirror left-right (h) or top-bottom (v), after\n"
+             "--rotate");
+        text(app, "--threshold", threshold_, "0..255",
+             "lit below this luminance (default 128); for the bayer\n"
+             "dithers it shifts the pattern");
+        text(app, "--dither", dither_, "HOW",
+             "none (default), floyd-steinberg, atkinson, bayer4 or\n"
+             "bayer8");
+        invert_ = app.add_flag("--invert")->description("swap lit and unlit pixels at the end");
+        text(app, "--tiles", tiles_, "WxH",
+             "cut the canvas into frames of this size, row by row,\n"
+             "one array each");
+        text(app, "--layout", layout_, "LAYOUT", "the byte layout (default rows-msb)");
+        text(app, "--display", display_, "NAME",
+             "the layout a display controller needs, e.g. SSD1306");
+        art_ = app.add_flag("--art")->description("draw each array's pixels in its comment");
+        text(app, "--bin", bin_, "FILE", "also write the raw bytes to FILE, frame after frame");
+        text(app, "--preview", preview_, "FILE.png",
+             "also write what the display shows, scaled up, its\n"
+             "page bands tinted");
+    }
+
+    int run(CommandRun& run) override {
+        Expected<ImageRequest> request = makeRequest(run);
+        if (!request) return commandUsageError(run.err, ImageCommand::kInfo, request.message());
+        return convert(*request, run);
+    }
+
+  private:
+    static void text(CLI::App& app, const std::string& name, std::string& value,
+                     const std::string& valueName, const std::string& description) {
+        app.add_option(name, value, description)
+            ->type_name(valueName)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+
+    static Status bad(const std::string& option, const std::string& value,
+                      const std::string& expected) {
+        return Status::failure(option + " '" + value + "': " + expected);
+    }
+
+    // Reads an option's text into `target` through `parse`; an option not
+    // given leaves the target as it is.
+    template <typename T, typename Parse>
+    static Status readValue(const std::string& option, const std::string& text, Parse parse,
+                            const std::string& expected, T& target) {
+        if (text.empty()) return Status::success();
+        const auto value = parse(text);
+        if (!value) return bad(option, text, expected);
+        target = *value;
+        return Status::success();
+    }
+
+    static Status firstFailure(std::initializer_list<Status> statuses) {
+        for (const Status& status : statuses)
+            if (!status.ok()) return status;
+        return Status::success();
+    }
+
+    static std::optional<int> parseRotation(const std::string& text) {
+        const auto degrees = parseNumber(text);
+        if (!degrees || *degrees % 90 != 0 || *degrees < 0 || *degrees > 270) return {};
+        return degrees;
+    }
+
+    static std::optional<int> parseThreshold(const std::string& text) {
+        const auto threshold = parseNumber(text);
+        if (!threshold || *threshold < 0 || *threshold > 255) return {};
+        return threshold;
+    }
+
+    Status readCanvasOptions(ImageRequest& request) const {
+        CanvasOptions& canvas = request.canvas;
+        return firstFailure({
+            readValue("--size", size_, parseCanvasSize,
+                      "give WxH, each side 1 to 16384, at most 16777216 pixels", canvas.size),
+            readValue("--fit", fit_, parseFit, "use contain, cover, stretch or none", canvas.fit),
+            readValue("--align", align_, parseAlign,
+                      "use center, top, bottom, left, right, top-left, top-right, "
+                      "bottom-left or bottom-right",
+                      canvas.align),
+            readValue("--resample", resample_, parseScaling, "use smooth or nearest",
+                      canvas.scaling),
+            readValue("--background", background_, parseColour,
+                      "give #RRGGBB, #RGB or a colour name such as white or black",
+                      canvas.background),
+            readValue("--rotate", rotate_, parseRotation, "use 0, 90, 180 or 270", canvas.rotation),
+            readValue("--flip", flip_, parseFlip, "use h or v", canvas.flip),
+            readValue("--tiles", tiles_, parseCanvasSize, "give WxH, each side 1 to 16384",
+                      request.tiles),
+        });
+    }
+
+    Status readToneOptions(ImageRequest& request) const {
+        const Status values = firstFailure({
+            readValue("--threshold", threshold_, parseThreshold, "give a number from 0 to 255",
+                      request.tone.threshold),
+            readValue("--dither", dither_, parseDither,
+                      "use none, floyd-steinberg, atkinson, bayer4 or bayer8", request.tone.dither),
+        });
+        if (!values.ok()) return values;
+        request.tone.invert = invert_->count() > 0;
+        return Status::success();
+    }
+
+    Status readLayoutOptions(ImageRequest& request, const GlobalOptions& global) const {
+        const int named = !layout_.empty() + !display_.empty();
+        if (named > 1) return Status::failure("give --layout or --display, not both");
+        if (!display_.empty()) {
+            const Expected<DisplayPreset> display = findDisplay(display_);
+            if (!display) return display.status();
+            request.layout = display->layout;
+            request.pageHeight = display->pageHeight > 1 ? display->pageHeight : 0;
+            return Status::success();
+        }
+        const std::string text = !layout_.empty() ? layout_ : global.order.value_or("row-msb");
+        const Expected<Layout> layout = parseLayout(text);
+        if (!layout) return layout.status();
+        request.layout = *layout;
+        request.pageHeight = bandHeightOf(*layout);
+        return Status::success();
+    }
+
+    Expected<ImageRequest> makeRequest(const CommandRun& run) const {
+        if (run.operands.size() != 1)
+            return Expected<ImageRequest>::failure(run.operands.empty()
+                                                       ? "give the picture FILE"
+                                                       : "give one picture FILE, not " +
+                                                             std::to_string(run.operands.size()));
+        ImageRequest request;
+        request.file = run.operands.front();
+        if (Status status = readCanvasOptions(request); !status.ok()) return status;
+        if (Status status = readToneOptions(request); !status.ok()) return status;
+        if (Status status = readLayoutOptions(request, run.global); !status.ok()) return status;
+        request.art = art_->count() > 0;
+        if (!bin_.empty()) request.binFile = bin_;
+        if (!preview_.empty()) request.previewFile = preview_;
+        return request;
+    }
+
+    static int convert(const ImageRequest& request, CommandRun& run) {
+        const Expected<QImage> picture = readPicture(request.file);
+        if (!picture) return commandFailure(run.err, picture.message());
+        const Expected<LumaImage> canvas = arrangeCanvas(*picture, request.canvas);
+        if (!canvas) return commandFailure(run.err, request.file + ": " + canvas.message());
+        const PixelGrid grid = toOneBit(*canvas, request.tone);
+
+        PictureArrays arrays{
+            request.file, CanvasSize{grid.width(), grid.height()}, {}, request.layout, request.art};
+        if (request.tiles) {
+            auto frames = splitFrames(grid, *request.tiles);
+            if (!frames) return commandFailure(run.err, request.file + ": " + frames.message());
+            arrays.frames = std::move(*frames);
+        } else {
+            arrays.frames.push_back(grid);
+        }
+        const std::string text = writePictureArrays(arrays);
+
+        if (request.binFile) {
+            const Status written =
+                writeFileAtomically(*request.binFile, joined(pictureBytes(arrays)));
+            if (!written.ok()) return commandFailure(run.err, written.message());
+        }
+        if (request.previewFile) {
+            const Status written =
+                writePreview(*request.previewFile, grid, kPreviewScale, request.pageHeight);
+            if (!written.ok()) return commandFailure(run.err, written.message());
+        }
+        run.out << text;
+        return kExitSuccess;
+    }
+
+    std::string size_, fit_, align_, resample_, background_, rotate_, flip_;
+    std::string threshold_, dither_, tiles_, layout_, display_, bin_, preview_;
+    CLI::Option* invert_ = nullptr;
+    CLI::Option* art_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> ImageCommand::make() { return std::make_unique<ImageCommandImpl>(); }
+
+}  // namespace dotmold

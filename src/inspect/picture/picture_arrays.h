@@ -1,0 +1,42 @@
+#pragma once
+
+// The C text of the image command: today's `UBYTE code` form, one array for
+// the picture or one a frame, in the glyph arrays' shape:
+//
+//   UBYTE code gm0[]={
+//   /*--  picture:  logo.png  --128x64  pages-lsb  --*/
+//   0x00,0x00,...                          (16 bytes a line)
+//   0x00,0x00};
+//
+// A frame's heading says which it is and where it stood in the picture
+// ("frame 2 of 8 at 16,0"). With art, the drawing follows the heading, one
+// comment line a row ('#' lit). Lines end in LF.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/glyph_orders.h"
+#include "engine/layout.h"
+#include "inspect/picture/canvas.h"
+
+namespace dotmold {
+
+struct PictureArrays {
+    std::string source;             // the picture's file name, as the headings give it
+    CanvasSize canvas;              // the whole picture
+    std::vector<PixelGrid> frames;  // the picture itself, or its tiles row by row
+    Layout layout;
+    bool art = false;
+};
+
+// Each frame's bytes in the layout.
+std::vector<std::vector<std::uint8_t>> pictureBytes(const PictureArrays& arrays);
+
+std::string writePictureArrays(const PictureArrays& arrays);
+
+// The file name as a comment may hold it: the last path part, with control
+// characters and a comment's end ("*/") made harmless.
+std::string commentSafeName(const std::string& path);
+
+}  // namespace dotmold
