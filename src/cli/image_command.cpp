@@ -3,10 +3,14 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <span>
 
 #include "cli/exit_status.h"
+#include "cli/output_options.h"
+#include "cli/output_text.h"
 #include "cli/usage.h"
 #include "core/files.h"
 #include "engine/displays.h"
@@ -16,6 +20,7 @@
 #include "inspect/picture/picture_arrays.h"
 #include "inspect/picture/picture_file.h"
 #include "inspect/picture/preview.h"
+#include "output/style.h"
 
 namespace dotmold {
 
@@ -52,6 +57,7 @@ struct ImageRequest {
     bool art = false;
     std::optional<std::string> binFile;
     std::optional<std::string> previewFile;
+    OutputOptions output;
 };
 
 // The page bands the layout cuts the picture into, as the preview marks them:
@@ -116,6 +122,7 @@ class ImageCommandImpl : public Command {
         text(app, "--preview", preview_, "FILE.png",
              "also write what the display shows, scaled up, its\n"
              "page bands tinted");
+        output_ = std::make_unique<OutputOptionSet>(app);
     }
 
     int run(CommandRun& run) override {
@@ -230,12 +237,50 @@ class ImageCommandImpl : public Command {
         if (Status status = readCanvasOptions(request); !status.ok()) return status;
         if (Status status = readToneOptions(request); !status.ok()) return status;
         if (Status status = readLayoutOptions(request, run.global); !status.ok()) return status;
+        request.output = run.global.output;
+        if (Status status = output_->collect(request.output); !status.ok()) return status;
+        if (auto problem = outputOptionsProblem("image", request.output))
+            return Expected<ImageRequest>::failure(*problem);
         request.art = art_->count() > 0;
         if (!bin_.empty()) request.binFile = bin_;
         if (!preview_.empty()) request.previewFile = preview_;
         return request;
     }
 
+    struct SourceTexts {
+        std::string source;
+        std::optional<std::string> header;
+    };
+
+    // The arrays in the chosen style, and the header for --header.
+    static Expected<SourceTexts> sourceTexts(const PictureArrays& arrays,
+                                             const OutputOptions& output, Encoding encoding) {
+        if (output.style == output::Style::Keil) return SourceTexts{writePictureArrays(arrays), {}};
+        output::RenderOptions render;
+        render.prefix = output.prefix;
+        render.fileLocal = output.fileLocal;
+        render.gbkSource = encoding == Encoding::Gbk;
+        if (output.headerFile)
+            render.headerInclude = std::filesystem::path(*output.headerFile).filename().string();
+        const output::SourceModel model = pictureSourceModel(arrays);
+        Expected<std::string> source = output::renderSource(model, output.style, render);
+        if (!source) return source.status();
+        SourceTexts texts{std::move(*source), {}};
+        if (output.headerFile) {
+            Expected<std::string> header = output::renderHeader(model, output.style, render);
+            if (!header) return header.status();
+            texts.header = std::move(*header);
+        }
+        return texts;
+    }
+
+    static Status writeText(const std::string& path, const std::string& text) {
+        return writeFileAtomically(
+            path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+
+    // Everything is worked out before the first file is written, so that a
+    // refusal leaves nothing behind.
     static int convert(const ImageRequest& request, CommandRun& run) {
         const Expected<QImage> picture = readPicture(request.file);
         if (!picture) return commandFailure(run.err, picture.message());
@@ -252,7 +297,17 @@ class ImageCommandImpl : public Command {
         } else {
             arrays.frames.push_back(grid);
         }
-        const std::string text = writePictureArrays(arrays);
+        const Encoding encoding = run.global.outputEncoding;
+        const Expected<SourceTexts> texts = sourceTexts(arrays, request.output, encoding);
+        if (!texts) return commandFailure(run.err, texts.message());
+        const Expected<std::string> source = encodeOutput(texts->source, encoding);
+        if (!source) return commandFailure(run.err, source.message());
+        std::optional<std::string> header;
+        if (texts->header) {
+            Expected<std::string> encoded = encodeOutput(*texts->header, encoding);
+            if (!encoded) return commandFailure(run.err, encoded.message());
+            header = std::move(*encoded);
+        }
 
         if (request.binFile) {
             const Status written =
@@ -264,7 +319,11 @@ class ImageCommandImpl : public Command {
                 writePreview(*request.previewFile, grid, kPreviewScale, request.pageHeight);
             if (!written.ok()) return commandFailure(run.err, written.message());
         }
-        run.out << text;
+        if (header) {
+            const Status written = writeText(*request.output.headerFile, *header);
+            if (!written.ok()) return commandFailure(run.err, written.message());
+        }
+        run.out << *source;
         return kExitSuccess;
     }
 
@@ -272,6 +331,7 @@ class ImageCommandImpl : public Command {
     std::string threshold_, dither_, tiles_, layout_, display_, bin_, preview_;
     CLI::Option* invert_ = nullptr;
     CLI::Option* art_ = nullptr;
+    std::unique_ptr<OutputOptionSet> output_;
 };
 
 }  // namespace

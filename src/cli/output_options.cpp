@@ -17,7 +17,7 @@ const char* const kStructIndexHelp =
 OutputOptionSet::OutputOptionSet(CLI::App& app)
     : styleOption_(app.add_option("--style", style_,
                                   "how the source is spelled (single, struct, numbered,\n"
-                                  "ascii12, ascii16): keil (default: the window's text,\n"
+                                  "ascii12, ascii16, image): keil (default: the window's text,\n"
                                   "UBYTE code arrays), sdcc (__code const unsigned char),\n"
                                   "c (<stdint.h>, const uint8_t with external linkage, also\n"
                                   "in C++), arduino (PROGMEM on AVR, plain const elsewhere),\n"
@@ -64,7 +64,7 @@ namespace {
 
 bool writesSource(const std::string& name) {
     return name == "single" || name == "struct" || name == "numbered" || name == "ascii12" ||
-           name == "ascii16";
+           name == "ascii16" || name == "image";
 }
 
 bool writesImages(const std::string& name) {
@@ -88,7 +88,7 @@ std::optional<std::string> outputOptionsProblem(const std::string& commandName,
     if (shaped && !writesSource(commandName)) {
         return quoted(commandName) +
                " writes no source: --style, --name, --static and --header are for single, "
-               "struct, numbered, ascii12 and ascii16";
+               "struct, numbered, ascii12, ascii16 and image";
     }
     if (options.asciiNames && !writesImages(commandName)) {
         return quoted(commandName) +

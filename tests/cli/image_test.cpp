@@ -101,6 +101,36 @@ TEST_F(ImageCommand, OptionsReachTheBytes) {
     }
 }
 
+TEST_F(ImageCommand, WritesTheOutputStylesAndTheirHeader) {
+    const std::string arrow = picture("arrow.png", arrow5x4());
+    const CliRun c = image(
+        {"--style", "c", "--name", "logo_", "--header", file("logo.h"), "--tiles", "5x2", arrow});
+    ASSERT_EQ(c.status, 0) << c.err;
+    // The arrow's halves: ...#. ##### and #..#. #....
+    EXPECT_NE(c.out.find("#include \"logo.h\""), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("/* gm1: frame 2 of 2 at 0,2  5x2  rows-msb */\r\n"
+                         "const uint8_t logo_gm1[2] = {\r\n    0x90,0x80,\r\n};"),
+              std::string::npos)
+        << c.out;
+    const Bytes header = readFile(file("logo.h"));
+    const std::string headerText(header.begin(), header.end());
+    EXPECT_NE(headerText.find("extern const uint8_t logo_gm0[2];\r\n"
+                              "extern const uint8_t logo_gm1[2];"),
+              std::string::npos)
+        << headerText;
+
+    const CliRun python = image({"--style", "python", arrow});
+    ASSERT_EQ(python.status, 0) << python.err;
+    EXPECT_NE(python.out.find("gm0 = (\r\n    b\"\\x10\\xF8\\x90\\x80\"\r\n)"), std::string::npos)
+        << python.out;
+
+    const CliRun keilWithName = image({"--name", "logo_", arrow});
+    EXPECT_EQ(keilWithName.status, 2);
+    EXPECT_NE(keilWithName.err.find("--name, --static and --header need --style"),
+              std::string::npos)
+        << keilWithName.err;
+}
+
 TEST_F(ImageCommand, AnOrderBeforeTheCommandCounts) {
     const std::string arrow = picture("arrow.png", arrow5x4());
     std::ostringstream out, err;

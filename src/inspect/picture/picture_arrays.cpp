@@ -1,5 +1,6 @@
 #include "inspect/picture/picture_arrays.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -29,24 +30,46 @@ std::string byteLines(const std::vector<std::uint8_t>& bytes) {
     return text;
 }
 
+std::vector<std::string> artRows(const PixelGrid& pixels) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < pixels.width(); ++x) row += pixels.at(x, y) ? '#' : '.';
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::string art(const PixelGrid& pixels) {
     std::string text;
-    for (int y = 0; y < pixels.height(); ++y) {
-        text += "/*  ";
-        for (int x = 0; x < pixels.width(); ++x) text += pixels.at(x, y) ? '#' : '.';
-        text += "  */\n";
-    }
+    for (const std::string& row : artRows(pixels)) text += "/*  " + row + "  */\n";
     return text;
 }
 
-std::string frameName(const PictureArrays& arrays, std::size_t index) {
-    if (arrays.frames.size() == 1) return "";
+// "frame 2 of 8 at 16,0  16x16  pages-lsb", or for the whole picture "128x64  pages-lsb".
+std::string frameHeading(const PictureArrays& arrays, std::size_t index) {
     const PixelGrid& frame = arrays.frames[index];
-    const int columns = arrays.canvas.width / frame.width();
-    const int x = static_cast<int>(index % columns) * frame.width();
-    const int y = static_cast<int>(index / columns) * frame.height();
-    return "frame " + std::to_string(index + 1) + " of " + std::to_string(arrays.frames.size()) +
-           " at " + std::to_string(x) + "," + std::to_string(y) + "  ";
+    std::string heading;
+    if (arrays.frames.size() > 1) {
+        const int columns = arrays.canvas.width / frame.width();
+        const int x = static_cast<int>(index % columns) * frame.width();
+        const int y = static_cast<int>(index / columns) * frame.height();
+        heading = "frame " + std::to_string(index + 1) + " of " +
+                  std::to_string(arrays.frames.size()) + " at " + std::to_string(x) + "," +
+                  std::to_string(y) + "  ";
+    }
+    return heading + sizeName(frame.width(), frame.height()) + "  " + layoutName(arrays.layout);
+}
+
+std::vector<output::ByteRow> byteRows(const std::vector<std::uint8_t>& bytes) {
+    std::vector<output::ByteRow> rows;
+    for (std::size_t at = 0; at < bytes.size(); at += kBytesPerLine) {
+        const std::size_t end = std::min(at + kBytesPerLine, bytes.size());
+        rows.push_back({std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                  bytes.begin() + static_cast<std::ptrdiff_t>(end)),
+                        {}});
+    }
+    return rows;
 }
 
 }  // namespace
@@ -79,15 +102,33 @@ std::string writePictureArrays(const PictureArrays& arrays) {
     const auto bytes = pictureBytes(arrays);
     std::string text;
     for (std::size_t i = 0; i < arrays.frames.size(); ++i) {
-        const PixelGrid& frame = arrays.frames[i];
         text += "UBYTE code gm" + std::to_string(i) + "[]={\n";
         text += "/*--  picture:  " + commentSafeName(arrays.source) + "  --" +
-                frameName(arrays, i) + sizeName(frame.width(), frame.height()) + "  " +
-                layoutName(arrays.layout) + "  --*/\n";
-        if (arrays.art) text += art(frame);
+                frameHeading(arrays, i) + "  --*/\n";
+        if (arrays.art) text += art(arrays.frames[i]);
         text += byteLines(bytes[i]) + "};\n";
     }
     return text;
+}
+
+output::SourceModel pictureSourceModel(const PictureArrays& arrays) {
+    const auto bytes = pictureBytes(arrays);
+    output::SourceModel model;
+    model.comments.push_back("picture " + commentSafeName(arrays.source) + ": " +
+                             sizeName(arrays.canvas.width, arrays.canvas.height) + ", layout " +
+                             layoutName(arrays.layout));
+    for (std::size_t i = 0; i < arrays.frames.size(); ++i) {
+        output::ByteArray array;
+        array.name = "gm" + std::to_string(i);
+        array.comments.push_back(array.name + ": " + frameHeading(arrays, i));
+        if (arrays.art) {
+            const auto rows = artRows(arrays.frames[i]);
+            array.comments.insert(array.comments.end(), rows.begin(), rows.end());
+        }
+        array.rows = byteRows(bytes[i]);
+        model.arrays.push_back(std::move(array));
+    }
+    return model;
 }
 
 }  // namespace dotmold

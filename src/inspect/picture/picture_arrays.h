@@ -19,6 +19,7 @@
 #include "core/glyph_orders.h"
 #include "engine/layout.h"
 #include "inspect/picture/canvas.h"
+#include "output/source_model.h"
 
 namespace dotmold {
 
@@ -34,6 +35,11 @@ struct PictureArrays {
 std::vector<std::vector<std::uint8_t>> pictureBytes(const PictureArrays& arrays);
 
 std::string writePictureArrays(const PictureArrays& arrays);
+
+// The same arrays for the output styles other than keil: a head comment
+// naming the picture, its size and layout; per array its heading (and with
+// art the drawing) as comments, and its bytes 16 a row.
+output::SourceModel pictureSourceModel(const PictureArrays& arrays);
 
 // The file name as a comment may hold it: the last path part, with control
 // characters and a comment's end ("*/") made harmless.
