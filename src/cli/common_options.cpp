@@ -8,6 +8,13 @@
 
 namespace dotmold {
 
+CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::string& value,
+                            const std::string& valueName, const std::string& description) {
+    return app.add_option(name, value, description)
+        ->type_name(valueName)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
 namespace {
 
 std::string lowercase(std::string_view text) {
@@ -15,13 +22,6 @@ std::string lowercase(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
-}
-
-CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::string& value,
-                            const std::string& valueName, const std::string& description) {
-    return app.add_option(name, value, description)
-        ->type_name(valueName)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 struct ClickFlag {

@@ -22,6 +22,10 @@ namespace dotmold {
 // command's CLI11 parser and read back, checked, after parsing. A helper
 // object holds what the parser writes into, so it stays where it was made.
 
+// An option taking one value (the last one given counts), named `valueName` in help.
+CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::string& value,
+                            const std::string& valueName, const std::string& description);
+
 enum class Encoding { Utf8, Gbk };
 
 // "utf-8"/"utf8" or "gbk"/"cp936"/"gb2312", in any case.

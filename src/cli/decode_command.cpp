@@ -12,6 +12,7 @@
 #include <span>
 
 #include "cli/exit_status.h"
+#include "cli/layout_options.h"
 #include "cli/order_option.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
@@ -27,6 +28,10 @@ constexpr std::size_t kMostGlyphsInPicture = 1024;
 // What decode is asked for: the input and how to read its glyphs.
 struct DecodeInput {
     DecodeRequest decoding;
+    // Any size and layout the glyphs command writes: chosen by --layout,
+    // --display or a --size that is none of today's, or by glyphs' headings.
+    bool anyLayout = false;
+    AnyLayoutRequest anyDecoding;
     bool binary = false;
     std::optional<std::string> file;
     ViewOptions view;
@@ -70,10 +75,17 @@ bool isImage(const DecodeInput& input) {
 Expected<std::vector<ViewedGlyph>> decodeInput(const DecodeInput& input, std::istream& in) {
     const Expected<std::string> data = readInput(input, in);
     if (!data) return data.status();
-    if (!isImage(input)) return decodeSourceGlyphs(*data, inputName(input), input.decoding);
+    const bool anyLayout = input.anyLayout || (!isImage(input) && holdsGlyphsHeadings(*data));
+    AnyLayoutRequest anyDecoding = input.anyDecoding;
+    anyDecoding.selections = input.decoding.selections;
+    if (!isImage(input)) {
+        return anyLayout ? decodeSourceGlyphsAnyLayout(*data, inputName(input), anyDecoding)
+                         : decodeSourceGlyphs(*data, inputName(input), input.decoding);
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());
-    return decodeImageGlyphs(std::span(bytes, data->size()), inputName(input),
-                             input.file.value_or(""), input.decoding);
+    const std::span<const std::uint8_t> image(bytes, data->size());
+    if (anyLayout) return decodeImageGlyphsAnyLayout(image, inputName(input), anyDecoding);
+    return decodeImageGlyphs(image, inputName(input), input.file.value_or(""), input.decoding);
 }
 
 const char* const kOrdersHelp =
@@ -81,8 +93,14 @@ const char* const kOrdersHelp =
     "        row-lsb    each byte 8 pixels of a row, bit 0 the leftmost\n"
     "        column-lsb each byte 8 pixels of a column in an 8-row band, bit 0 the top\n"
     "        column-msb each byte 8 pixels of a column in an 8-row band, bit 7 the top\n\n"
-    "Example:\n"
-    "  dotmold-cli --order column-lsb single 中 | dotmold-cli decode --order column-lsb\n";
+    "Any size and layout (--layout, --display, or a --size such as 24x24 with one of\n"
+    "them): gm arrays of any length are read, each at the size and layout its heading\n"
+    "names unless an option says otherwise, so the glyphs command's output needs no\n"
+    "options.\n\n"
+    "Examples:\n"
+    "  dotmold-cli --order column-lsb single 中 | dotmold-cli decode --order column-lsb\n"
+    "  dotmold-cli glyphs --size 24 --display SSD1306 中 | dotmold-cli decode\n"
+    "  dotmold-cli decode --size 24 --layout pages-lsb --char 中 gb2312-24.bin\n";
 
 class DecodeCommandImpl final : public Command {
   public:
@@ -93,12 +111,15 @@ class DecodeCommandImpl final : public Command {
             "writes them) or of an image file as a display reading the bytes in ORDER would\n"
             "show them. FILE '-' or none reads standard input; FILE ending in .bin or .fnb\n"
             "is read as an image of glyph records.");
-        app.footer(kOrdersHelp);
-        order_ = addText(app, "--order", orderText_, "ORDER",
-                         "row-msb (default), row-lsb, column-lsb or column-msb");
-        size_ = addText(app, "--size", sizeText_, "SIZE",
-                        "16x16, 8x16 or 8x12 (default: what the source says; for an\n"
-                        "image, 8x12 or 8x16 when its name says so, else 16x16)");
+        app.footer(std::string(kOrdersHelp) + "\n" + layoutsHelp());
+        layout_ = std::make_unique<LayoutOptionSet>(app);
+        size_ = addValueOption(app, "--size", sizeText_, "SIZE",
+                               "16x16, 8x16 or 8x12 (default: what the source says;\n"
+                               "for an image, 8x12 or 8x16 when its name says so,\n"
+                               "else 16x16); any WxH to 64x64 with --layout or --display");
+        charset_ = addValueOption(app, "--charset", charsetText_, "SET",
+                                  "gb2312 (default) or gbk: the slot order --char finds\n"
+                                  "glyphs by in an image read with --layout or --display");
         char_ = app.add_option("--char", characters_,
                                "only the glyphs of these characters: in C source by the\n"
                                "character its comment names, in a 16x16 image at\n"
@@ -135,39 +156,72 @@ class DecodeCommandImpl final : public Command {
     }
 
   private:
-    static CLI::Option* addText(CLI::App& app, const std::string& name, std::string& value,
-                                const std::string& valueName, const std::string& description) {
-        return app.add_option(name, value, description)
-            ->type_name(valueName)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    }
-
     Expected<DecodeInput> makeRequest(const GlobalOptions& global,
                                       const std::vector<std::string>& operands) const {
         DecodeInput request;
         Expected<ViewOptions> view = view_->value();
         if (!view) return view.status();
         request.view = std::move(*view);
-        // An --order before the command name counts unless decode has its own.
-        const std::optional<std::string> orderName =
-            order_->count() > 0 ? std::optional<std::string>(orderText_) : global.order;
-        if (orderName) {
-            const std::optional<GlyphOrder> order = parseGlyphOrder(*orderName);
-            if (!order) return Expected<DecodeInput>::failure(unknownOrderMessage(*orderName));
-            request.decoding.order = *order;
-        }
-        if (size_->count() > 0) {
-            request.decoding.size = parseGlyphSize(sizeText_);
-            if (!request.decoding.size) {
-                return Expected<DecodeInput>::failure("unknown size '" + sizeText_ +
-                                                      "' (use 16x16, 8x16 or 8x12)");
-            }
-        }
+        if (Status chosen = takeLayoutAndSize(global, request); !chosen.ok()) return chosen;
         if (Status chosen = takeSelections(request); !chosen.ok()) return chosen;
         request.binary = binary_->count() > 0;
         if (operands.size() > 1) return Expected<DecodeInput>::failure("decode reads one FILE");
         if (!operands.empty()) request.file = operands.front();
         return request;
+    }
+
+    // Today's orders and sizes read as they always were; any other layout or
+    // size, by the engine's layouts. An --order before the command name
+    // counts unless decode has its own.
+    Status takeLayoutAndSize(const GlobalOptions& global, DecodeInput& request) const {
+        Expected<Layout> layout = layout_->value(global);
+        if (!layout) return layout.status();
+        if (layout_->given() || global.order) request.anyDecoding.layout = *layout;
+        const std::optional<GlyphOrder> order = glyphOrderOf(*layout);
+        if (order) request.decoding.order = *order;
+        request.anyLayout = !order;
+        if (size_->count() > 0) {
+            request.decoding.size = parseGlyphSize(sizeText_);
+            if (!request.decoding.size || request.anyLayout) {
+                if (!layout_->given()) {
+                    return Status::failure("unknown size '" + sizeText_ +
+                                           "' (use 16x16, 8x16 or 8x12, or any WxH with "
+                                           "--layout or --display)");
+                }
+                Expected<CellSize> cell = parseAnySize(sizeText_);
+                if (!cell) return cell.status();
+                request.anyDecoding.cell = *cell;
+                request.anyLayout = true;
+            }
+        }
+        if (charset_->count() > 0) {
+            Expected<Charset> charset = parseCharset(charsetText_);
+            if (!charset) return charset.status();
+            request.anyDecoding.charset = *charset;
+        }
+        return Status::success();
+    }
+
+    // Any WxH a layout takes: proportional glyphs are narrower than a cell.
+    static Expected<CellSize> parseAnySize(const std::string& text) {
+        const std::size_t cross = text.find('x');
+        const std::string width = text.substr(0, cross);
+        const std::string height = cross == std::string::npos ? width : text.substr(cross + 1);
+        const auto side = [](const std::string& digits) {
+            if (digits.empty() || digits.size() > 2 ||
+                digits.find_first_not_of("0123456789") != std::string::npos) {
+                return 0;
+            }
+            return std::stoi(digits);
+        };
+        const int w = side(width);
+        const int h = side(height);
+        if (w < 1 || h < 1 || w > kMaxGlyphSide || h > kMaxGlyphSide) {
+            return Expected<CellSize>::failure("unknown size '" + text +
+                                               "' (use 16x16, 8x16, 8x12, or WxH from 1x1 to "
+                                               "64x64 with --layout or --display)");
+        }
+        return CellSize{w, h};
     }
 
     // --char and --index in the order given.
@@ -193,12 +247,13 @@ class DecodeCommandImpl final : public Command {
     }
 
     const CLI::App* app_ = nullptr;
-    std::string orderText_;
     std::string sizeText_;
+    std::string charsetText_;
     std::vector<std::string> characters_;
     std::vector<std::string> indices_;
-    CLI::Option* order_ = nullptr;
+    std::unique_ptr<LayoutOptionSet> layout_;
     CLI::Option* size_ = nullptr;
+    CLI::Option* charset_ = nullptr;
     CLI::Option* char_ = nullptr;
     CLI::Option* index_ = nullptr;
     CLI::Option* binary_ = nullptr;

@@ -6,6 +6,7 @@
 #include "cli/decode_command.h"
 #include "cli/fonts_command.h"
 #include "cli/image_command.h"
+#include "cli/glyphs_command.h"
 #include "cli/library_command.h"
 #include "cli/numbered_command.h"
 #include "cli/show_command.h"
@@ -30,6 +31,7 @@ CommandRegistry commandRegistry() {
         commandEntry<ShowCommand, linked>(),
         commandEntry<DecodeCommand, linked>(),
         commandEntry<ImageCommand, linked>(),
+        commandEntry<GlyphsCommand, linked>(),
     });
 }
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/character_code.h"
+#include "engine/charsets.h"
 
 namespace dotmold {
 
@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kPrefix = "hzk:";
 constexpr int kGridSide = 94;
-constexpr int kFirstCodeByte = 0xA1;
 
 std::string lowercase(std::string text) {
     for (char& c : text) {
@@ -31,7 +30,7 @@ class HzkImageSource final : public GlyphSource {
         : path_(std::move(path)), size_(size), bytes_(std::move(bytes)) {}
 
     std::optional<Ink> ink(char32_t character) override {
-        const std::optional<std::size_t> slot = slotOf(character);
+        const std::optional<std::size_t> slot = slotOfCharacter(Charset::Gb2312, character);
         const std::size_t record = recordBytes();
         if (!slot || (*slot + 1) * record > bytes_->size()) return std::nullopt;
         const std::uint8_t* glyph = bytes_->data() + *slot * record;
@@ -59,16 +58,6 @@ class HzkImageSource final : public GlyphSource {
     }
 
   private:
-    static std::optional<std::size_t> slotOf(char32_t character) {
-        const std::optional<CharacterCode> code = characterCode(utf8Of(character));
-        if (!code || code->length != 2) return std::nullopt;
-        const int first = code->value >> 8;
-        const int second = code->value & 0xFF;
-        if (first < kFirstCodeByte || second < kFirstCodeByte) return std::nullopt;
-        return static_cast<std::size_t>(kGridSide * (first - kFirstCodeByte) +
-                                        (second - kFirstCodeByte));
-    }
-
     std::string path_;
     CellSize size_;
     std::shared_ptr<const std::vector<std::uint8_t>> bytes_;

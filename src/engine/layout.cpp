@@ -424,14 +424,14 @@ std::string cellSizeName(CellSize size) {
 }
 
 const char* const kLayoutHelp =
-    "Layouts: SCAN[,OPTION]...  e.g. rows-msb  pages-lsb,rot90  rows-msb,word16le,invert\n"
+    "Layouts: SCAN[,OPTION]...  e.g. rows-msb  pages-lsb,rot90  rows-lsb,word16le\n"
     "  rows-msb|rows-lsb        row by row, each row left to right\n"
     "  columns-msb|columns-lsb  column by column, each column top to bottom\n"
-    "  pages-msb|pages-lsb      8-row pages top to bottom, one byte a column (SSD1306)\n"
+    "  pages-msb|pages-lsb      8-row pages top to bottom, a byte a column (SSD1306)\n"
     "  groups-msb|groups-lsb    8-column groups left to right, one byte a row\n"
     "  -msb/-lsb: bit 7 (msb) or bit 0 (lsb) holds the first pixel (left or top)\n"
-    "  row-msb row-lsb column-lsb column-msb: today's orders, = rows-msb rows-lsb\n"
-    "  pages-lsb pages-msb\n"
+    "  today's orders row-msb, row-lsb, column-lsb and column-msb are the layouts\n"
+    "  rows-msb, rows-lsb, pages-lsb and pages-msb\n"
     "  word8 (default) word16be word16le word32be word32le: pack into words of that\n"
     "  size and byte order; a page or group is then 16 or 32 pixels deep\n"
     "  invert: lit pixel = 0     rot90 rot180 rot270: turn clockwise first\n"

@@ -60,7 +60,7 @@ std::string quote(std::string_view text) {
 // expect returns the message naming the line, and the reading stops there.
 class Reader {
   public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    Reader(std::string_view text, SourceRules rules) : text_(text), rules_(rules) {}
 
     Expected<std::vector<SourceGlyph>> readAll() {
         std::vector<SourceGlyph> glyphs;
@@ -172,7 +172,10 @@ class Reader {
             return fail("unknown array " + quote(name.empty() ? rest() : name) +
                         " (dotmold writes gm0, gm1, ... and ASC_MSK)");
         }
-        if (takeWord("typedef")) return skipDeclaration(startLine);
+        if (takeWord("typedef")) return skipDeclaration(startLine, "the typedef");
+        if (rules_.anyArrayLength && takeWord("unsigned")) {
+            return skipDeclaration(startLine, "the table");
+        }
         if (takeWord("struct")) return readStructureTable(glyphs, startLine);
         return fail("unknown text " + quote(rest()) +
                     " (expected a gm array, a GB_16 table or an ASC_MSK table)");
@@ -251,17 +254,24 @@ class Reader {
         const std::string what = "the array " + name;
         if (Status head = expect({"[", "]", "=", "{"}, what); !head.ok()) return head;
         std::string label;
+        std::string heading;
         skipBlank();
         if (rest().starts_with("/*")) {
             const Expected<std::string_view> comment = takeComment();
             if (!comment) return comment.status();
             label = labelOfHead(*comment);
+            heading = std::string(*comment);
         }
         Expected<ByteRun> run = takeBytes(what, startLine, false);
         if (!run) return run.status();
         if (!atEnd() && text_[pos_] == '"') return fail("unexpected '\"' in " + what);
         if (Status closed = expectClosing(what, startLine); !closed.ok()) return closed;
         const std::size_t count = run->bytes.size();
+        if (rules_.anyArrayLength && count > 0) {
+            glyphs.push_back({name, label, run->firstLine, std::move(run->bytes),
+                              GlyphSize::Size16x16, std::move(heading)});
+            return Status::success();
+        }
         if (count != 32 && count != 16) {
             return fail(what + " holds " + std::to_string(count) +
                             " bytes, which fill no glyph (a 16x16 glyph is 32 bytes, an 8x16 one "
@@ -269,7 +279,8 @@ class Reader {
                         startLine);
         }
         const GlyphSize size = count == 32 ? GlyphSize::Size16x16 : GlyphSize::Size8x16;
-        glyphs.push_back({name, label, run->firstLine, std::move(run->bytes), size});
+        glyphs.push_back(
+            {name, label, run->firstLine, std::move(run->bytes), size, std::move(heading)});
         return Status::success();
     }
 
@@ -302,8 +313,12 @@ class Reader {
                                 " bytes; each glyph line holds 16",
                             run->firstLine);
             }
-            glyphs.push_back({label.empty() ? name : "ASC_MSK '" + label + "'", label,
-                              run->firstLine, std::move(run->bytes), size});
+            glyphs.push_back({label.empty() ? name : "ASC_MSK '" + label + "'",
+                              label,
+                              run->firstLine,
+                              std::move(run->bytes),
+                              size,
+                              {}});
         }
         return expectClosing(what, startLine);
     }
@@ -318,11 +333,11 @@ class Reader {
         return std::string(comment);
     }
 
-    Status skipDeclaration(int startLine) {
+    Status skipDeclaration(int startLine, const std::string& what) {
         const std::size_t end = text_.find("};", pos_);
         if (end == std::string_view::npos) {
             advance(text_.size() - pos_);
-            return cutShort("the typedef", startLine);
+            return cutShort(what, startLine);
         }
         advance(end + 2 - pos_);
         return Status::success();
@@ -374,21 +389,25 @@ class Reader {
                             " bytes; a 16x16 glyph is 32",
                         rowLine);
         }
-        glyphs.push_back({"GB_16 row " + std::to_string(row), label,
-                          run->firstLine ? run->firstLine : rowLine, std::move(run->bytes),
-                          GlyphSize::Size16x16});
+        glyphs.push_back({"GB_16 row " + std::to_string(row),
+                          label,
+                          run->firstLine ? run->firstLine : rowLine,
+                          std::move(run->bytes),
+                          GlyphSize::Size16x16,
+                          {}});
         return Status::success();
     }
 
     std::string_view text_;
+    SourceRules rules_;
     std::size_t pos_ = 0;
     int line_ = 1;
 };
 
 }  // namespace
 
-Expected<std::vector<SourceGlyph>> readCSource(std::string_view text) {
-    return Reader(text).readAll();
+Expected<std::vector<SourceGlyph>> readCSource(std::string_view text, SourceRules rules) {
+    return Reader(text, rules).readAll();
 }
 
 }  // namespace dotmold

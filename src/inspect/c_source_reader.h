@@ -20,6 +20,13 @@ struct SourceGlyph {
     // The glyph size the source states or implies: 32 bytes are 16x16; a gm
     // array of 16 bytes is 8x16; an ASC_MSK table says 8x16 or 8x12.
     GlyphSize size = GlyphSize::Size16x16;
+    std::string heading;  // the comment that opens a gm array, as written
+};
+
+struct SourceRules {
+    // gm arrays of any length (the glyphs command's sizes), and the number
+    // tables it writes beside proportional glyphs (skipped).
+    bool anyArrayLength = false;
 };
 
 // Reads every glyph of C source as dotmold writes it: `UBYTE code gmK[]={ ... };`
@@ -28,6 +35,6 @@ struct SourceGlyph {
 // and C comments between them are allowed. Anything else, a table or array cut
 // short, and a byte count that fills no glyph stop the reading with a message
 // naming the line ("line N: ..."). A pure function of the text, so it can be fuzzed.
-Expected<std::vector<SourceGlyph>> readCSource(std::string_view text);
+Expected<std::vector<SourceGlyph>> readCSource(std::string_view text, SourceRules rules = {});
 
 }  // namespace dotmold

@@ -6,6 +6,7 @@
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
 #include "core/text_encoding.h"
+#include "engine/glyph_source.h"
 #include "inspect/c_source_reader.h"
 
 namespace dotmold {
@@ -44,16 +45,16 @@ Expected<std::string> sourceText(std::string_view data, const std::string& where
     return std::move(converted.text);
 }
 
-Expected<std::vector<const SourceGlyph*>> selectSourceGlyphs(const std::vector<SourceGlyph>& glyphs,
-                                                             const DecodeRequest& request,
-                                                             const std::string& where) {
+Expected<std::vector<const SourceGlyph*>> selectSourceGlyphs(
+    const std::vector<SourceGlyph>& glyphs, const std::vector<GlyphSelection>& selections,
+    const std::string& where) {
     using Chosen = Expected<std::vector<const SourceGlyph*>>;
     std::vector<const SourceGlyph*> chosen;
-    if (request.selections.empty()) {
+    if (selections.empty()) {
         for (const SourceGlyph& glyph : glyphs) chosen.push_back(&glyph);
         return chosen;
     }
-    for (const GlyphSelection& selection : request.selections) {
+    for (const GlyphSelection& selection : selections) {
         if (selection.index) {
             if (static_cast<std::size_t>(*selection.index) >= glyphs.size()) {
                 return Chosen::failure(outOfRange(*selection.index, where,
@@ -168,7 +169,155 @@ Expected<std::vector<ImagePick>> selectImageGlyphs(const DecodeRequest& request,
     return picks;
 }
 
+// ---- any size and layout -------------------------------------------------
+
+struct HeadingFacts {
+    std::optional<CellSize> cell;
+    std::optional<Layout> layout;
+};
+
+std::optional<CellSize> sizeWord(const std::string& word) {
+    const std::size_t cross = word.find('x');
+    if (cross == std::string::npos || cross == 0 || cross + 1 == word.size() ||
+        word.find_first_not_of("0123456789x") != std::string::npos ||
+        word.find('x', cross + 1) != std::string::npos || word.size() > 5) {
+        return std::nullopt;
+    }
+    const int width = std::stoi(word.substr(0, cross));
+    const int height = std::stoi(word.substr(cross + 1));
+    if (width < 1 || height < 1 || width > kMaxGlyphSide || height > kMaxGlyphSide) {
+        return std::nullopt;
+    }
+    return CellSize{width, height};
+}
+
+// The size and layout a glyphs heading names after its code point, as in
+// "文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb  --".
+HeadingFacts factsOfHeading(const std::string& heading) {
+    HeadingFacts facts;
+    const std::size_t start = heading.find("--U+");
+    if (start == std::string::npos) return facts;
+    std::string word;
+    for (std::size_t i = start; i <= heading.size(); ++i) {
+        if (i < heading.size() && heading[i] != ' ') {
+            word += heading[i];
+            continue;
+        }
+        if (const std::optional<CellSize> cell = sizeWord(word)) {
+            facts.cell = cell;
+        } else if (Expected<Layout> layout = parseLayout(word)) {
+            facts.layout = *layout;
+        }
+        word.clear();
+    }
+    return facts;
+}
+
+std::string readAsLayout(CellSize cell, const Layout& layout) {
+    return cellSizeName(cell) + " read as " + layoutName(layout);
+}
+
+Expected<std::vector<ImagePick>> selectAnyImageGlyphs(const AnyLayoutRequest& request,
+                                                      std::size_t count, std::size_t bytes,
+                                                      std::size_t record,
+                                                      const std::string& where) {
+    using Picks = Expected<std::vector<ImagePick>>;
+    const std::string holds =
+        std::to_string(count) + " glyphs of " + std::to_string(record) + " bytes";
+    std::vector<ImagePick> picks;
+    if (request.selections.empty()) {
+        if (bytes == 0 || bytes % record != 0) {
+            return Picks::failure(where + " holds " + std::to_string(bytes) +
+                                  " bytes, which do not fill whole glyphs of " +
+                                  std::to_string(record) + " bytes");
+        }
+        for (std::size_t i = 0; i < count; ++i) picks.push_back({i, {}});
+        return picks;
+    }
+    for (const GlyphSelection& selection : request.selections) {
+        if (selection.index) {
+            if (static_cast<std::size_t>(*selection.index) >= count) {
+                return Picks::failure(outOfRange(*selection.index, where, holds));
+            }
+            picks.push_back({static_cast<std::size_t>(*selection.index), {}});
+            continue;
+        }
+        for (const std::string& character : splitCharacters(selection.characters)) {
+            const Expected<std::vector<char32_t>> point = codePoints(character);
+            const std::optional<std::size_t> slot =
+                point && point->size() == 1 ? slotOfCharacter(request.charset, point->front())
+                                            : std::nullopt;
+            if (!slot) {
+                return Picks::failure("--char: " + describeCharacter(character) + " has no " +
+                                      std::string(charsetName(request.charset)) + " code");
+            }
+            if (*slot >= count) {
+                return Picks::failure("--char: the glyph of " + describeCharacter(character) +
+                                      " (number " + std::to_string(*slot) + ") lies outside " +
+                                      where + ", which holds " + holds);
+            }
+            picks.push_back({*slot, character});
+        }
+    }
+    return picks;
+}
+
 }  // namespace
+
+bool holdsGlyphsHeadings(std::string_view text) {
+    return text.find("/*--  ") != std::string_view::npos &&
+           text.find("  --U+") != std::string_view::npos;
+}
+
+Glyphs decodeSourceGlyphsAnyLayout(std::string_view data, const std::string& where,
+                                   const AnyLayoutRequest& request) {
+    const Expected<std::string> text = sourceText(data, where);
+    if (!text) return text.status();
+    const Expected<std::vector<SourceGlyph>> glyphs =
+        readCSource(*text, SourceRules{.anyArrayLength = true});
+    if (!glyphs) return Glyphs::failure(where + ": " + glyphs.message());
+    if (glyphs->empty()) return Glyphs::failure(where + " holds no glyphs (no gm array)");
+    const Expected<std::vector<const SourceGlyph*>> chosen =
+        selectSourceGlyphs(*glyphs, request.selections, where);
+    if (!chosen) return chosen.status();
+    std::vector<ViewedGlyph> viewed;
+    for (const SourceGlyph* glyph : *chosen) {
+        const std::string place =
+            where + ": line " + std::to_string(glyph->line) + ": " + glyph->name;
+        const HeadingFacts facts = factsOfHeading(glyph->heading);
+        const std::optional<CellSize> cell = request.cell ? request.cell : facts.cell;
+        if (!cell) return Glyphs::failure(place + " does not say its size; give --size WxH");
+        const Layout layout = request.layout.value_or(facts.layout.value_or(Layout{}));
+        Expected<PixelGrid> pixels = decodeGlyph(glyph->bytes, cell->width, cell->height, layout);
+        if (!pixels) return Glyphs::failure(place + ": " + pixels.message());
+        viewed.push_back({glyph->name + quoted(glyph->label) + "  line " +
+                              std::to_string(glyph->line) + "  " + readAsLayout(*cell, layout),
+                          std::move(*pixels), glyph->label});
+    }
+    return viewed;
+}
+
+Glyphs decodeImageGlyphsAnyLayout(std::span<const std::uint8_t> image, const std::string& where,
+                                  const AnyLayoutRequest& request) {
+    const CellSize cell = request.cell.value_or(CellSize{});
+    const Layout layout = request.layout.value_or(Layout{});
+    const std::size_t record = bytesPerGlyph(cell.width, cell.height, layout);
+    const Expected<std::vector<ImagePick>> picks =
+        selectAnyImageGlyphs(request, image.size() / record, image.size(), record, where);
+    if (!picks) return picks.status();
+    std::vector<ViewedGlyph> viewed;
+    for (const ImagePick& pick : *picks) {
+        const std::size_t offset = pick.index * record;
+        Expected<PixelGrid> pixels =
+            decodeGlyph(image.subspan(offset, record), cell.width, cell.height, layout);
+        if (!pixels) return Glyphs::failure(where + ": " + pixels.message());
+        viewed.push_back({"glyph " + std::to_string(pick.index) + quoted(pick.label) + "  byte " +
+                              std::to_string(offset) + "  " + readAsLayout(cell, layout),
+                          std::move(*pixels),
+                          pick.label.empty() ? std::to_string(pick.index) : pick.label});
+    }
+    return viewed;
+}
 
 Glyphs decodeSourceGlyphs(std::string_view data, const std::string& where,
                           const DecodeRequest& request) {
@@ -181,7 +330,7 @@ Glyphs decodeSourceGlyphs(std::string_view data, const std::string& where,
                                " holds no glyphs (no gm array, GB_16 table or ASC_MSK table)");
     }
     const Expected<std::vector<const SourceGlyph*>> chosen =
-        selectSourceGlyphs(*glyphs, request, where);
+        selectSourceGlyphs(*glyphs, request.selections, where);
     if (!chosen) return chosen.status();
     std::vector<ViewedGlyph> viewed;
     for (const SourceGlyph* glyph : *chosen) {

@@ -9,6 +9,8 @@
 
 #include "core/expected.h"
 #include "core/glyph_orders.h"
+#include "engine/charsets.h"
+#include "engine/layout.h"
 #include "inspect/viewed_glyph.h"
 
 namespace dotmold {
@@ -45,5 +47,30 @@ Expected<std::vector<ViewedGlyph>> decodeImageGlyphs(std::span<const std::uint8_
                                                      const std::string& where,
                                                      const std::string& fileName,
                                                      const DecodeRequest& request);
+
+// Any size and layout, as the glyphs command writes them.
+struct AnyLayoutRequest {
+    std::optional<Layout> layout;       // nothing: what each array's heading names, else row-msb
+    std::optional<CellSize> cell;       // nothing: what each heading names (an image: 16x16)
+    Charset charset = Charset::Gb2312;  // the slot order --char finds glyphs by in an image
+    std::vector<GlyphSelection> selections;
+};
+
+// Whether C source carries the glyphs command's headings
+// ("/*--  文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb  --*/").
+bool holdsGlyphsHeadings(std::string_view text);
+
+// The gm arrays of C source, of any length, each at the size and layout the
+// request gives or else its heading names. Fails as decodeSourceGlyphs does,
+// and for an array whose size is given nowhere or whose bytes do not fill it.
+Expected<std::vector<ViewedGlyph>> decodeSourceGlyphsAnyLayout(std::string_view text,
+                                                               const std::string& where,
+                                                               const AnyLayoutRequest& request);
+
+// The glyphs of an image of records of bytesPerGlyph(cell, layout) bytes; a
+// --char selection finds glyph slot * record by the request's charset.
+Expected<std::vector<ViewedGlyph>> decodeImageGlyphsAnyLayout(std::span<const std::uint8_t> image,
+                                                              const std::string& where,
+                                                              const AnyLayoutRequest& request);
 
 }  // namespace dotmold

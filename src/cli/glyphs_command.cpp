@@ -1,0 +1,189 @@
+#include "cli/glyphs_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+
+#include "cli/exit_status.h"
+#include "cli/input_text.h"
+#include "cli/layout_options.h"
+#include "cli/output_text.h"
+#include "cli/usage.h"
+#include "engine/glyph_source.h"
+#include "engine/glyphs_job.h"
+
+namespace dotmold {
+
+namespace {
+
+constexpr int kLargestOffset = 64;
+
+std::optional<int> parseOffsetPart(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < -kLargestOffset ||
+        value > kLargestOffset) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+Status parseOffset(const std::string& text, Placement& placement) {
+    const std::size_t comma = text.find(',');
+    const std::optional<int> x =
+        comma == std::string::npos ? std::nullopt : parseOffsetPart(text.substr(0, comma));
+    const std::optional<int> y = comma == std::string::npos
+                                     ? std::nullopt
+                                     : parseOffsetPart(std::string_view(text).substr(comma + 1));
+    if (!x || !y) {
+        return Status::failure(
+            "--offset takes X,Y, two whole numbers from -64 to 64 (such as "
+            "1,-2: one column right, two rows up), not '" +
+            text + "'");
+    }
+    placement.offsetX = *x;
+    placement.offsetY = *y;
+    return Status::success();
+}
+
+class GlyphsCommandImpl final : public Command {
+  public:
+    void addOptions(CLI::App& app) override {
+        app.description(
+            "Write one C array per character of TEXT (each character once, in order), with a\n"
+            "comment naming the character, its code, the size and the layout. Glyphs come\n"
+            "from any installed font or font file (TTF, OTF, TTC, PCF, BDF) or an HZK image.\n"
+            "Placement: the font's em is the cell's height (a bitmap font needs a strike of\n"
+            "that size); the ink is centred across the cell; all glyphs share one baseline:\n"
+            "the font's line centred when it fits the cell, else the em box filling it with\n"
+            "the baseline round(0.12 x height) rows above the bottom. Ink outside the cell is\n"
+            "cut off with a warning naming the characters.");
+        app.footer(layoutsHelp() +
+                   "\nExamples:\n"
+                   "  dotmold-cli glyphs --size 12 --display SSD1306 中文\n"
+                   "  dotmold-cli glyphs --font \"WenQuanYi Zen Hei\" --size 24 --art 中\n"
+                   "  dotmold-cli glyphs --font Hzk16.fnb --order column-lsb 中\n");
+        addValueOption(app, "--font", font_, "F",
+                       "a fontconfig name (\"WenQuanYi Zen Hei\"), a font file,\n"
+                       "or an HZK image (hzk:FILE, or a file named *.fnb, *.hzk\n"
+                       "or hzk*). Default: WenQuanYi Bitmap Song where it has\n"
+                       "the size, else WenQuanYi Zen Hei");
+        size_ = addValueOption(app, "--size", sizeText_, "WxH",
+                               "the cell, WxH or N for NxN, from 5x7 to 64x64\n"
+                               "(default 16x16)");
+        layout_ = std::make_unique<LayoutOptionSet>(app);
+        proportional_ = app.add_flag("--proportional")
+                            ->description(
+                                "trim each glyph to its ink and one blank column\n"
+                                "after it; write the tables gm_width[] and gm_offset[]");
+        offset_ = addValueOption(app, "--offset", offsetText_, "X,Y",
+                                 "move the ink X columns right and Y rows down");
+        missing_ = addValueOption(app, "--missing", missingText_, "error|blank",
+                                  "a character the font lacks: an error (default), or\n"
+                                  "a blank glyph and a line on standard error");
+        art_ = app.add_flag("--art")->description("draw each glyph in comments above its bytes");
+        inputFile_ = std::make_unique<InputFileOption>(app);
+        inputEncoding_ = std::make_unique<EncodingOption>(
+            app, "--input-encoding", "utf-8 (default) or gbk, for --input-file");
+    }
+
+    int run(CommandRun& run) override {
+        Expected<GlyphsJob> job = makeJob(run);
+        if (!job) return commandUsageError(run.err, GlyphsCommand::kInfo, job.message());
+        Expected<GlyphsOutput> output = runGlyphsJob(*job);
+        if (!output) return commandFailure(run.err, output.message());
+        for (const std::string& warning : output->warnings) {
+            reportLine(run.err, std::string(kProgramName) + ": warning: " + warning,
+                       run.global.outputEncoding);
+        }
+        Expected<std::string> text =
+            encodeOutput(std::move(output->text), run.global.outputEncoding);
+        if (!text) return commandFailure(run.err, text.message());
+        return writeResult(run.out, run.err, *text);
+    }
+
+  private:
+    Expected<GlyphsJob> makeJob(const CommandRun& run) const {
+        GlyphsJob job;
+        job.font = font_;
+        if (size_->count() > 0) {
+            Expected<CellSize> size = cellSizeOption(sizeText_);
+            if (!size) return size.status();
+            job.placement.cell = *size;
+        }
+        Expected<Layout> layout = layout_->value(run.global);
+        if (!layout) return layout.status();
+        job.layout = *layout;
+        job.placement.proportional = proportional_->count() > 0;
+        if (offset_->count() > 0) {
+            if (Status parsed = parseOffset(offsetText_, job.placement); !parsed.ok()) {
+                return parsed;
+            }
+            if (job.placement.proportional && job.placement.offsetX != 0) {
+                return Expected<GlyphsJob>::failure(
+                    "--proportional trims each glyph to its ink, so --offset can move it only "
+                    "up or down: give 0," +
+                    std::to_string(job.placement.offsetY));
+            }
+        }
+        if (missing_->count() > 0) {
+            if (missingText_ != "error" && missingText_ != "blank") {
+                return Expected<GlyphsJob>::failure("--missing takes error or blank, not '" +
+                                                    missingText_ + "'");
+            }
+            job.missing = missingText_ == "blank" ? MissingGlyphs::Blank : MissingGlyphs::Error;
+        }
+        job.art = art_->count() > 0;
+        Expected<std::string> text = inputText(run);
+        if (!text) return text.status();
+        job.text = std::move(*text);
+        return job;
+    }
+
+    Expected<std::string> inputText(const CommandRun& run) const {
+        TextSource source;
+        if (inputFile_->given()) {
+            source.file = inputFile_->value();
+        } else if (run.global.inputFile) {
+            source.file = run.global.inputFile;
+        }
+        source.fileEncoding = run.global.inputEncoding;
+        if (inputEncoding_->given()) {
+            Expected<Encoding> encoding = inputEncoding_->value();
+            if (!encoding) return encoding.status();
+            source.fileEncoding = *encoding;
+        }
+        if (source.file && !run.operands.empty()) {
+            return Expected<std::string>::failure("give TEXT or --input-file, not both");
+        }
+        if (!source.file) {
+            if (run.operands.size() != 1 || run.operands.front().empty()) {
+                return Expected<std::string>::failure(
+                    run.operands.size() > 1 ? "glyphs takes one TEXT (quote it if it has spaces)"
+                                            : "glyphs needs TEXT");
+            }
+            source.argument = run.operands.front();
+        }
+        return readInputText(source);
+    }
+
+    std::string font_;
+    std::string sizeText_;
+    std::string offsetText_;
+    std::string missingText_;
+    CLI::Option* size_ = nullptr;
+    CLI::Option* proportional_ = nullptr;
+    CLI::Option* offset_ = nullptr;
+    CLI::Option* missing_ = nullptr;
+    CLI::Option* art_ = nullptr;
+    std::unique_ptr<LayoutOptionSet> layout_;
+    std::unique_ptr<InputFileOption> inputFile_;
+    std::unique_ptr<EncodingOption> inputEncoding_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> GlyphsCommand::make() { return std::make_unique<GlyphsCommandImpl>(); }
+
+}  // namespace dotmold

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "cli/command.h"
+
+namespace dotmold {
+
+// `dotmold-cli glyphs [OPTIONS] TEXT`: one C array per character of TEXT, in
+// any font, size and bit layout (see engine/glyphs_job.h).
+struct GlyphsCommand {
+    static constexpr CommandInfo kInfo{"glyphs", "TEXT",
+                                       "any font, size and bit layout (see 'glyphs --help')",
+                                       Links::HeavyLibraries};
+    static std::unique_ptr<Command> make();
+};
+
+}  // namespace dotmold

@@ -1,0 +1,49 @@
+#include "cli/layout_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/order_option.h"
+#include "engine/displays.h"
+
+namespace dotmold {
+
+LayoutOptionSet::LayoutOptionSet(CLI::App& app)
+    : layoutOption_(addValueOption(app, "--layout", layout_, "L",
+                                   "the bit layout, e.g. pages-lsb or\n"
+                                   "rows-msb,word16le,invert (see Layouts; default row-msb)")),
+      orderOption_(addValueOption(app, "--order", order_, "ORDER",
+                                  "today's orders: row-msb, row-lsb, column-lsb or\n"
+                                  "column-msb (the layouts of the same names)")),
+      displayOption_(addValueOption(app, "--display", display_, "D",
+                                    "the layout a display controller wants, e.g.\n"
+                                    "SSD1306 (see Displays)")) {}
+
+bool LayoutOptionSet::given() const {
+    return layoutOption_->count() + orderOption_->count() + displayOption_->count() > 0;
+}
+
+Expected<Layout> LayoutOptionSet::value(const GlobalOptions& global) const {
+    const std::size_t choices =
+        layoutOption_->count() + orderOption_->count() + displayOption_->count();
+    if (choices > 1) {
+        return Expected<Layout>::failure("choose one of --layout, --order and --display");
+    }
+    if (layoutOption_->count() > 0) return parseLayout(layout_);
+    if (displayOption_->count() > 0) {
+        Expected<DisplayPreset> display = findDisplay(display_);
+        if (!display) return display.status();
+        return display->layout;
+    }
+    const std::optional<std::string> order =
+        orderOption_->count() > 0 ? std::optional<std::string>(order_) : global.order;
+    if (!order) return Layout{};
+    const std::optional<GlyphOrder> named = parseGlyphOrder(*order);
+    if (!named) return Expected<Layout>::failure(unknownOrderMessage(*order));
+    return layoutOf(*named);
+}
+
+Expected<CellSize> cellSizeOption(const std::string& text) { return parseCellSize(text); }
+
+std::string layoutsHelp() { return std::string(kLayoutHelp) + "\n" + displayTable(); }
+
+}  // namespace dotmold

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/common_options.h"
+#include "core/expected.h"
+#include "engine/layout.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace dotmold {
+
+// --layout L, --order O and --display D: three ways to name one layout, of
+// which a command takes at most one. An --order before the command name
+// counts when none of them is given after it.
+class LayoutOptionSet {
+  public:
+    explicit LayoutOptionSet(CLI::App& app);
+    LayoutOptionSet(const LayoutOptionSet&) = delete;
+    LayoutOptionSet& operator=(const LayoutOptionSet&) = delete;
+
+    bool given() const;
+    // The layout chosen (row-msb when none is), or the problem with the choice.
+    Expected<Layout> value(const GlobalOptions& global) const;
+
+  private:
+    std::string layout_;
+    std::string order_;
+    std::string display_;
+    CLI::Option* layoutOption_;
+    CLI::Option* orderOption_;
+    CLI::Option* displayOption_;
+};
+
+// --size WxH or N as the engine takes it.
+Expected<CellSize> cellSizeOption(const std::string& text);
+
+// The layouts and displays, for a command's help footer.
+std::string layoutsHelp();
+
+}  // namespace dotmold

@@ -1,0 +1,36 @@
+#pragma once
+
+// The C text of the glyphs command: today's `UBYTE code` form, one array a
+// character. This is the one function that writes it, so that other output
+// styles can stand beside it.
+//
+//   UBYTE code gm0[]={
+//   /*--  文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb  --*/
+//   0x04,0x00,0x04,0x00,...            (16 bytes a line)
+//   0x00,0x00};
+//
+// With art, the drawing follows the heading, one comment line a row ('#' lit).
+// Proportional glyphs name their width in the heading, and two tables follow
+// the arrays: gm_width[] (each glyph's width in pixels) and gm_offset[] (where
+// each glyph's bytes would start were the arrays laid end to end).
+// Lines end in LF.
+
+#include <string>
+#include <vector>
+
+#include "engine/glyph_source.h"
+#include "engine/layout.h"
+
+namespace dotmold {
+
+struct GlyphArrays {
+    std::vector<PlacedGlyph> glyphs;
+    Layout layout;
+    CellSize cell;
+    bool art = false;
+    bool proportional = false;
+};
+
+std::string writeGlyphArrays(const GlyphArrays& arrays);
+
+}  // namespace dotmold

@@ -1,0 +1,42 @@
+#pragma once
+
+// What `dotmold-cli glyphs` does, as a function: the options in, the C text
+// and the warnings out, so that any front end can run it.
+//
+//   GlyphsJob job;
+//   job.placement.cell = {24, 24};
+//   job.layout = *parseLayout("pages-lsb");
+//   job.text = "中文";
+//   Expected<GlyphsOutput> output = runGlyphsJob(job);
+
+#include <string>
+#include <vector>
+
+#include "core/expected.h"
+#include "engine/glyph_source.h"
+#include "engine/layout.h"
+
+namespace dotmold {
+
+struct GlyphsJob {
+    std::string font;  // a --font choice; empty for the default fonts
+    Placement placement;
+    Layout layout;
+    MissingGlyphs missing = MissingGlyphs::Error;
+    bool art = false;
+    // UTF-8. Its characters each get one array, in the order they first
+    // appear; line breaks are left out.
+    std::string text;
+};
+
+struct GlyphsOutput {
+    std::string text;
+    std::vector<std::string> warnings;
+};
+
+Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job);
+
+// The characters of a text, each once, in order, without CR and LF.
+std::vector<char32_t> distinctCharacters(const std::vector<char32_t>& characters);
+
+}  // namespace dotmold

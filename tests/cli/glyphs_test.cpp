@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include "engine/layout_fixtures.h"
+#include "inspect/c_source_reader.h"
+#include "view_fixtures.h"
+
+namespace dotmold::testing {
+namespace {
+
+// 中 D6D0 and 文 CEC4 in the 94 x 94 grid.
+constexpr std::size_t kZhong = 94 * 53 + 47;
+
+// An HZK image of W x H glyphs: ceil(W / 8) bytes a row, bit 7 the leftmost.
+std::string writeHzkImage(const TempDir& dir, const std::string& name,
+                          const std::vector<std::string>& drawing, std::size_t slot = kZhong) {
+    const std::size_t rowBytes = (drawing.front().size() + 7) / 8;
+    const std::size_t record = rowBytes * drawing.size();
+    Bytes image((slot + 1) * record, 0);
+    for (std::size_t y = 0; y < drawing.size(); ++y) {
+        for (std::size_t x = 0; x < drawing[y].size(); ++x) {
+            if (drawing[y][x] == '#') {
+                image[slot * record + y * rowBytes + x / 8] |=
+                    static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+        }
+    }
+    writeFile(dir.file(name), image);
+    return "hzk:" + dir.file(name);
+}
+
+std::string sizeOf(const std::vector<std::string>& drawing) {
+    return std::to_string(drawing.front().size()) + "x" + std::to_string(drawing.size());
+}
+
+std::vector<Bytes> arrayBytes(const std::string& source) {
+    const Expected<std::vector<SourceGlyph>> reading =
+        readCSource(source, SourceRules{.anyArrayLength = true});
+    EXPECT_TRUE(reading.ok()) << reading.message();
+    std::vector<Bytes> arrays;
+    if (!reading.ok()) return arrays;
+    for (const SourceGlyph& glyph : *reading) arrays.push_back(glyph.bytes);
+    return arrays;
+}
+
+TEST(GlyphsCommand, WritesOneArrayACharacterWithItsCodeSizeAndLayout) {
+    TempDir dir;
+    const std::string font = writeHzkImage(dir, "f5x7.hzk", kF5x7.rows);
+    const CliRun run = runCliCapture(
+        {"glyphs", "--font", font, "--size", "5x7", "--layout", "pages-lsb", "中"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "UBYTE code gm0[]={\n"
+              "/*--  文字:  中  --U+4E2D  GBK D6D0  5x7  pages-lsb  --*/\n"
+              "0x7F,0x09,0x09,0x09,0x41};\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(GlyphsCommand, ArtDrawsEachRowAndCharactersComeOnceEach) {
+    TempDir dir;
+    const std::string font = writeHzkImage(dir, "f5x7.hzk", kF5x7.rows);
+    const CliRun run = runCliCapture(
+        {"glyphs", "--font", font, "--size", "5x7", "--art", "--missing", "blank", "中中A"},
+        dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string art;
+    for (const std::string& row : kF5x7.rows) art += "/*  " + row + "  */\n";
+    EXPECT_NE(run.out.find("5x7  rows-msb  --*/\n" + art + "0xF8,0x80,0x80,0xF0,0x80,0x80,0x88};"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("gm2"), std::string::npos);  // 中 once, then A
+    // An HZK image has no ASCII.
+    EXPECT_NE(run.out.find("A  --U+0041  5x7  rows-msb  (no glyph in the font: blank)  --*/\n"
+                           "/*  .....  */\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "dotmold-cli: warning: no glyph for 'A' (U+0041) in HZK image " +
+                           dir.file("f5x7.hzk") + ": left blank\n");
+}
+
+TEST(GlyphsCommand, TodaysOrdersOfTheHzk16FontFileGiveTodaysBytes) {
+    TempDir dir;
+    writeViewFixtureFonts(dir.path());
+    const std::string hzk16 = dir.file("Hzk16.fnb");
+    for (const char* order : {"row-msb", "row-lsb", "column-lsb", "column-msb"}) {
+        const CliRun today = runCliCapture({"--order", order, "single", "中"}, dir.path());
+        const CliRun glyphs =
+            runCliCapture({"glyphs", "--font", hzk16, "--order", order, "中"}, dir.path());
+        ASSERT_EQ(today.status, 0) << today.err;
+        ASSERT_EQ(glyphs.status, 0) << glyphs.err;
+        EXPECT_EQ(arrayBytes(glyphs.out), arrayBytes(today.out)) << order;
+        if (std::string(order) == "row-msb") {
+            EXPECT_EQ(arrayBytes(glyphs.out), std::vector<Bytes>{rowScanBytes(testing::kZhong)});
+        }
+    }
+}
+
+TEST(GlyphsCommand, EveryOutputDecodesBackToTheDrawnGlyph) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> layoutOptions = {
+        {"--layout", "rows-msb"},
+        {"--layout", "pages-lsb"},
+        {"--layout", "columns-msb,word16le"},
+        {"--layout", "groups-lsb,word32be,invert"},
+        {"--layout", "pages-msb,rot90,mirror"},
+        {"--layout", "rows-lsb,rot270"},
+        {"--order", "column-msb"},
+        {"--display", "SSD1306"},
+        {"--display", "ST7920"},
+    };
+    for (const DrawnGlyph* glyph : kDrawnGlyphs) {
+        if (glyph->rows.front().size() < 5 || glyph->rows.size() < 7) continue;
+        const std::string font = writeHzkImage(dir, std::string(glyph->name) + ".hzk", glyph->rows);
+        for (const std::vector<std::string>& layout : layoutOptions) {
+            std::vector<std::string> arguments = {"glyphs", "--font", font, "--size",
+                                                  sizeOf(glyph->rows)};
+            arguments.insert(arguments.end(), layout.begin(), layout.end());
+            arguments.push_back("中");
+            const CliRun glyphs = runCliCapture(arguments, dir.path());
+            ASSERT_EQ(glyphs.status, 0) << glyphs.err;
+            writeFile(dir.file("out.c"), Bytes(glyphs.out.begin(), glyphs.out.end()));
+            const CliRun decoded =
+                runCliCapture({"decode", "--plain", dir.file("out.c")}, dir.path());
+            ASSERT_EQ(decoded.status, 0) << decoded.err;
+            const std::vector<Drawing> drawings = drawingsOfArt(decoded.out);
+            ASSERT_EQ(drawings.size(), 1u) << decoded.out;
+            EXPECT_EQ(padded(drawings[0], glyph->rows.front().size()), glyph->rows)
+                << glyph->name << " " << layout[1];
+        }
+    }
+}
+
+TEST(GlyphsCommand, ProportionalGlyphsListTheirWidthsAndOffsets) {
+    TempDir dir;
+    const std::vector<std::string> narrow = {
+        "............", "....##......", "....#.......", "....#.......",
+        "............", "............", "............", "............",
+        "............", "............", "............", "............",
+    };
+    writeHzkImage(dir, "hzk12", narrow, kZhong);  // 文, an earlier slot, stays blank
+    const CliRun run = runCliCapture({"glyphs", "--font", dir.file("hzk12"), "--size", "12",
+                                      "--proportional", "--offset", "0,-1", "中文"},
+                                     dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    // 中: two ink columns and one blank, moved up a row; 文: as wide as the cell.
+    EXPECT_NE(run.out.find("3x12  rows-msb  --*/\n0xC0,0x80,0x80,0x00,"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("unsigned int code gm_width[]={\n3,12};\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("unsigned int code gm_offset[]={\n0,12};\n"), std::string::npos)
+        << run.out;
+    writeFile(dir.file("out.c"), Bytes(run.out.begin(), run.out.end()));
+    const CliRun decoded = runCliCapture({"decode", "--plain", dir.file("out.c")}, dir.path());
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(drawingsOfArt(decoded.out).size(), 2u);
+}
+
+TEST(GlyphsCommand, BadInputIsRefusedWithAMessageAndNothingOnStandardOutput) {
+    TempDir dir;
+    const std::string font = writeHzkImage(dir, "f5x7.hzk", kF5x7.rows);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"glyphs", "--font", "No Such Family Anywhere", "中"},
+                  1,
+                  "no installed font matches 'No Such Family Anywhere'"},
+             Case{{"glyphs", "--font", dir.file("none.ttf"), "中"},
+                  1,
+                  "cannot open font file " + dir.file("none.ttf")},
+             Case{{"glyphs", "--font", font, "--size", "5x7", "中A"},
+                  1,
+                  "has no glyph for 'A' (U+0041); choose a font that has it, or give "
+                  "--missing blank"},
+             Case{{"glyphs", "--size", "4x7", "中"}, 2, "size 4x7 is out of range"},
+             Case{{"glyphs", "--size", "65", "中"}, 2, "size 65x65 is out of range"},
+             Case{{"glyphs", "--layout", "rows", "中"}, 2, "'rows' needs its bit order"},
+             Case{{"glyphs", "--layout", "pages-lsb,rot45", "中"}, 2, "'rot45' is no option"},
+             Case{{"glyphs", "--display", "SSD9999", "中"}, 2, "unknown display 'SSD9999'"},
+             Case{{"glyphs", "--order", "row-msb", "--display", "SSD1306", "中"},
+                  2,
+                  "choose one of --layout, --order and --display"},
+             Case{{"glyphs", "--offset", "1", "中"}, 2, "--offset takes X,Y"},
+             Case{{"glyphs", "--proportional", "--offset", "1,0", "中"}, 2, "give 0,0"},
+             Case{{"glyphs", "--missing", "skip", "中"}, 2, "--missing takes error or blank"},
+             Case{{"glyphs"}, 2, "glyphs needs TEXT"},
+         }) {
+        const CliRun run = runCliCapture(c.arguments, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.arguments[1] << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.arguments[1];
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(GlyphsCommand, DebiansFontsDrawTwelveTwentyFourAndThirtyTwoPixelHanzi) {
+    TempDir dir;
+    for (const char* size : {"12", "24", "32"}) {
+        const CliRun run = runCliCapture({"glyphs", "--size", size, "中文"}, dir.path());
+        ASSERT_EQ(run.status, 0) << size << ": " << run.err;
+        EXPECT_EQ(run.err, "") << size;
+        const int side = std::stoi(size);
+        const std::vector<Bytes> arrays = arrayBytes(run.out);
+        ASSERT_EQ(arrays.size(), 2u);
+        EXPECT_EQ(arrays[0].size(), static_cast<std::size_t>(side * ((side + 7) / 8)));
+        EXPECT_NE(arrays[0], Bytes(arrays[0].size(), 0));
+    }
+}
+
+// ---- decode of any size and layout ------------------------------------------------
+
+TEST(DecodeAnyLayout, AnImageIsReadAtTheSizeAndLayoutGivenAndItsCharsetsAddress) {
+    TempDir dir;
+    // The hand-worked pages-lsb bytes of the 5x7 F, as glyph 1 of a GB2312 image
+    // and at 中's GBK slot, 190 * (0xD6 - 0x81) + (0xD0 - 0x40 - 1).
+    const Bytes f = {0x7F, 0x09, 0x09, 0x09, 0x41};
+    Bytes two(10, 0);
+    std::copy(f.begin(), f.end(), two.begin() + 5);
+    writeFile(dir.file("two.bin"), two);
+    constexpr std::size_t kGbkZhong = 190 * 85 + 143;
+    Bytes gbk((kGbkZhong + 1) * 5, 0);
+    std::copy(f.begin(), f.end(), gbk.begin() + kGbkZhong * 5);
+    writeFile(dir.file("gbk.bin"), gbk);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string heading;
+    };
+    for (const Case& c : {
+             Case{{"decode", "--plain", "--size", "5x7", "--layout", "pages-lsb", "--index", "1",
+                   dir.file("two.bin")},
+                  "glyph 1  byte 5  5x7 read as pages-lsb"},
+             Case{{"decode", "--plain", "--size", "5x7", "--display", "SSD1306", "--charset", "gbk",
+                   "--char", "中", dir.file("gbk.bin")},
+                  "glyph 16293 '中'  byte 81465  5x7 read as pages-lsb"},
+         }) {
+        const CliRun decoded = runCliCapture(c.arguments, dir.path());
+        ASSERT_EQ(decoded.status, 0) << decoded.err;
+        EXPECT_NE(decoded.out.find(c.heading), std::string::npos) << decoded.out;
+        const std::vector<Drawing> drawings = drawingsOfArt(decoded.out);
+        ASSERT_EQ(drawings.size(), 1u);
+        EXPECT_EQ(padded(drawings[0], 5), kF5x7.rows);
+    }
+}
+
+TEST(DecodeAnyLayout, BadLayoutsSizesAndCharsetsAreUsageErrors) {
+    TempDir dir;
+    writeFile(dir.file("x.bin"), Bytes(10, 0));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"decode", "--layout", "pages", dir.file("x.bin")},
+                  "'pages' needs its bit order"},
+             Case{{"decode", "--display", "LCD", dir.file("x.bin")}, "unknown display 'LCD'"},
+             Case{{"decode", "--size", "24x24", dir.file("x.bin")},
+                  "any WxH with --layout or --display"},
+             Case{{"decode", "--size", "99x9", "--layout", "rows-msb", dir.file("x.bin")},
+                  "unknown size '99x9'"},
+             Case{{"decode", "--charset", "big5", "--layout", "rows-msb", dir.file("x.bin")},
+                  "unknown character set 'big5'"},
+         }) {
+        const CliRun decoded = runCliCapture(c.arguments, dir.path());
+        EXPECT_EQ(decoded.status, 2) << c.arguments[1];
+        EXPECT_EQ(decoded.out, "");
+        EXPECT_NE(decoded.err.find(c.message), std::string::npos) << decoded.err;
+    }
+}
+
+}  // namespace
+}  // namespace dotmold::testing
