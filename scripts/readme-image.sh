@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Redraws the README's picture example: dotmold's logo, drawn for the project by
+# dotmold_readme_logo (MIT, as the rest), and what a 128x64 SSD1306 shows of it
+# through `dotmold-cli image`, once for each dither.
+#   scripts/readme-image.sh [BUILD_DIR]     (default build/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${1:-build}"
+cmake --build "$build" --target dotmold_readme_logo dotmold-cli
+"$build/bin/dotmold_readme_logo" docs/images/logo.png
+for dither in none bayer4 floyd-steinberg atkinson; do
+  "$build/bin/dotmold-cli" image --size 128x64 --display SSD1306 --dither "$dither" \
+    --preview "docs/images/logo-ssd1306-$dither.png" docs/images/logo.png >/dev/null
+done
