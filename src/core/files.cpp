@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace dotmold {
@@ -23,8 +24,82 @@ Status tooShort(const std::string& path, std::size_t actual, std::size_t needed)
                            " 字节，至少需要 " + std::to_string(needed) + " 字节）");
 }
 
-Status cannotWrite(const std::string& path, int error) {
-    return Status::failure("无法写入文件：" + path + "（" + reason(error) + "）");
+// Names the file as given and, when a link led elsewhere, the file it leads to.
+Status cannotWrite(const std::string& path, const std::string& target, int error) {
+    const std::string file = target == path ? path : path + " → " + target;
+    return Status::failure("无法写入文件：" + file + "（" + reason(error) + "）");
+}
+
+// The file a chain of symbolic links leads to; the last one need not exist
+// yet. Returns 0 or an errno value (ELOOP for a chain too long or circular).
+int resolveLinks(const std::string& path, std::string& target) {
+    constexpr int kMostLinks = 40;  // as the kernel follows
+    std::filesystem::path current(path);
+    for (int hops = 0; hops <= kMostLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno != ENOENT) return errno;
+            target = current.string();
+            return 0;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            target = current.string();
+            return 0;
+        }
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) return error.value();
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return ELOOP;
+}
+
+// The file about to be replaced: its mode and owner, or why it must stay.
+struct ReplacedFile {
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    int error = 0;
+};
+
+// Nothing when no file stands at `target` (or, with ReplaceLink, only a link).
+// A file that grants no write permission at all is protected even from root,
+// who passes every access check.
+std::optional<ReplacedFile> replacedFile(const std::string& target, LinkHandling links) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) return std::nullopt;
+    if (S_ISLNK(info.st_mode) && links == LinkHandling::ReplaceLink) return std::nullopt;
+    ReplacedFile file{info.st_mode & 07777, info.st_uid, info.st_gid, 0};
+    if (S_ISDIR(info.st_mode)) {
+        file.error = EISDIR;
+    } else if ((info.st_mode & 0222) == 0) {
+        file.error = EACCES;
+    } else if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        file.error = errno;
+    }
+    return file;
+}
+
+// A replaced file's mode and owner pass to the new one; a new file gets the
+// mode a plain create would give (mkstemp makes it private).
+void giveMode(int fd, const std::optional<ReplacedFile>& replaced) {
+    if (!replaced) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        return;
+    }
+    struct stat own {};
+    if (::fstat(fd, &own) == 0 &&
+        (own.st_uid != replaced->owner || own.st_gid != replaced->group)) {
+        // Root keeps both, a member of the file's group the group; anyone else
+        // becomes the owner of the new file, as with any editor that replaces one.
+        if (::fchown(fd, replaced->owner, replaced->group) != 0) {
+            [[maybe_unused]] const int groupKept =
+                ::fchown(fd, static_cast<uid_t>(-1), replaced->group);
+        }
+    }
+    ::fchmod(fd, replaced->mode);
 }
 
 class FileDescriptor {
@@ -155,31 +230,33 @@ Status readFilePrefix(const std::string& path, std::size_t size, Bytes& out) {
     return Status::success();
 }
 
-Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path target(path);
-    std::string temporary =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int raw = ::mkstemp(temporary.data());
-    if (raw < 0) return cannotWrite(path, errno);
-    FileDescriptor fd(raw);
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                           LinkHandling links) {
+    std::string target = path;
+    if (links == LinkHandling::FollowLink) {
+        if (const int error = resolveLinks(path, target); error != 0) {
+            return cannotWrite(path, target, error);
+        }
+    }
+    const std::optional<ReplacedFile> replaced = replacedFile(target, links);
+    if (replaced && replaced->error != 0) return cannotWrite(path, target, replaced->error);
 
-    // mkstemp creates the file for its owner only; give it the mode a plain create would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd.get(), 0666 & ~mask);
+    const std::filesystem::path targetPath(target);
+    std::string temporary =
+        (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+    const int raw = ::mkstemp(temporary.data());
+    if (raw < 0) return cannotWrite(path, target, errno);
+    FileDescriptor fd(raw);
+    giveMode(fd.get(), replaced);
 
     int error = writeAll(fd.get(), bytes);
     if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
     const int closeError = fd.close();
     if (error == 0) error = closeError;
-    if (error == 0) {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
-    }
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return cannotWrite(path, error);
+        return cannotWrite(path, target, error);
     }
     return Status::success();
 }

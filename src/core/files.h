@@ -71,9 +71,23 @@ class OpenFile {
     std::size_t minimumSize_ = 0;
 };
 
+// What writeFileAtomically does with a symbolic link standing at the path.
+enum class LinkHandling {
+    // Writes the file the link leads to (through every link of a chain), in
+    // that file's own directory; the link stays as it is. For images.
+    FollowLink,
+    // Replaces the link itself by a plain file; its target stays as it is. For
+    // the font data files, whose links lead to the installed ones.
+    ReplaceLink,
+};
+
 // Creates or replaces a file so that it holds exactly `bytes`: they are written
 // to a temporary file in the same directory, flushed, and renamed over the old
-// file. On failure the old file is untouched and no temporary file remains.
-Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// file, which keeps its permissions (and, where the caller may, its owner).
+// A file without any write permission, or one the user may not write, is left
+// as it is and reported as "Permission denied", even to root. On failure the
+// old file is untouched and no temporary file remains.
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                           LinkHandling links = LinkHandling::FollowLink);
 
 }  // namespace dotmold

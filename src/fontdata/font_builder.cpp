@@ -137,7 +137,12 @@ Status writeFontImages(const std::vector<FontImage>& images, const std::filesyst
                        std::vector<std::string>& written) {
     for (const FontImage& image : images) {
         const std::string path = applicationFilePath(directory, image.fileName);
-        if (Status saved = writeFileAtomically(path, image.bytes); !saved.ok()) return saved;
+        // A link here leads to an installed font (or one the user keeps elsewhere):
+        // the new font takes its place and never overwrites what it leads to.
+        if (Status saved = writeFileAtomically(path, image.bytes, LinkHandling::ReplaceLink);
+            !saved.ok()) {
+            return saved;
+        }
         written.push_back(path);
     }
     return Status::success();

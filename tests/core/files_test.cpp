@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "support/fixture_fonts.h"
 
 namespace dotmold {
@@ -27,7 +30,7 @@ TEST(ReadFilePrefix, ReadsOnlyThePrefixAndRejectsShortFiles) {
 }
 
 class AtomicWriteTest : public ::testing::Test {
-  protected:
+  public:
     std::vector<std::string> entries() const { return testing::directoryEntries(dir.path()); }
     TempDir dir;
 };
@@ -61,6 +64,124 @@ TEST_F(AtomicWriteTest, GivesTheFileTheUsualMode) {
     EXPECT_NE(perms & std::filesystem::perms::owner_read, std::filesystem::perms::none);
     EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none)
         << "a temporary file's private mode was kept";
+}
+
+namespace fs = std::filesystem;
+
+fs::perms modeOf(const std::string& path) { return fs::status(path).permissions(); }
+
+TEST_F(AtomicWriteTest, AFileWithoutWritePermissionStaysAsItIs) {
+    // The tests run as root too, who passes access(2): the mode alone protects.
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0400), fs::perms(0555)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        testing::writeFile(dir.file("out.bin"), Bytes{1, 2, 3});
+        fs::permissions(dir.file("out.bin"), mode);
+        Status result = writeFileAtomically(dir.file("out.bin"), Bytes(16, 0xEE));
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.message(),
+                  "无法写入文件：" + dir.file("out.bin") + "（Permission denied）");
+        EXPECT_EQ(testing::readFile(dir.file("out.bin")), (Bytes{1, 2, 3}));
+        EXPECT_EQ(modeOf(dir.file("out.bin")), mode);
+        EXPECT_EQ(entries(), std::vector<std::string>{"out.bin"});
+        fs::permissions(dir.file("out.bin"), fs::perms(0644));
+        fs::remove(dir.file("out.bin"));
+    }
+}
+
+TEST_F(AtomicWriteTest, AReplacedFileKeepsItsMode) {
+    for (const fs::perms mode :
+         {fs::perms(0600), fs::perms(0640), fs::perms(0755), fs::perms(0666)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        testing::writeFile(dir.file("out.bin"), Bytes{1});
+        fs::permissions(dir.file("out.bin"), mode);
+        ASSERT_TRUE(writeFileAtomically(dir.file("out.bin"), Bytes(16, 0x11)).ok());
+        EXPECT_EQ(testing::readFile(dir.file("out.bin")), Bytes(16, 0x11));
+        EXPECT_EQ(modeOf(dir.file("out.bin")), mode);
+    }
+}
+
+// A link in `dir` to a file in another directory, `elsewhere`.
+class LinkedWriteTest : public AtomicWriteTest {
+  public:
+    std::string link() const { return dir.file("image.bin"); }
+    std::string target() const { return elsewhere.file("real.bin"); }
+    TempDir elsewhere;
+};
+
+TEST_F(LinkedWriteTest, ALinkedImageIsWrittenInTheTargetsDirectory) {
+    struct Case {
+        const char* what;
+        std::function<void(const LinkedWriteTest&)> arrange;
+    };
+    const Case cases[] = {
+        {"an absolute link",
+         [](const LinkedWriteTest& t) { fs::create_symlink(t.target(), t.link()); }},
+        {"a relative link",
+         [](const LinkedWriteTest& t) {
+             fs::create_symlink(fs::relative(t.target(), t.dir.path()), t.link());
+         }},
+        {"a chain of two links",
+         [](const LinkedWriteTest& t) {
+             fs::create_symlink("real.bin", t.elsewhere.file("middle.bin"));
+             fs::create_symlink(t.elsewhere.file("middle.bin"), t.link());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::writeFile(target(), Bytes{7, 7});
+        fs::permissions(target(), fs::perms(0640));
+        c.arrange(*this);
+        const fs::path linkTarget = fs::read_symlink(link());
+
+        ASSERT_TRUE(writeFileAtomically(link(), Bytes(16, 0x42)).ok());
+        EXPECT_TRUE(fs::is_symlink(link()));
+        EXPECT_EQ(fs::read_symlink(link()), linkTarget);
+        EXPECT_EQ(testing::readFile(target()), Bytes(16, 0x42));
+        EXPECT_EQ(modeOf(target()), fs::perms(0640));
+        EXPECT_EQ(entries(), std::vector<std::string>{"image.bin"}) << "a temporary file was left";
+
+        fs::remove(link());
+        for (const auto& entry : fs::directory_iterator(elsewhere.path())) fs::remove(entry.path());
+    }
+}
+
+TEST_F(LinkedWriteTest, ADanglingLinkGetsItsTargetCreated) {
+    fs::create_symlink(target(), link());
+    ASSERT_TRUE(writeFileAtomically(link(), Bytes(16, 0x42)).ok());
+    EXPECT_TRUE(fs::is_symlink(link()));
+    EXPECT_EQ(testing::readFile(target()), Bytes(16, 0x42));
+}
+
+TEST_F(LinkedWriteTest, AProtectedTargetStaysAsItIs) {
+    testing::writeFile(target(), Bytes{7});
+    fs::permissions(target(), fs::perms(0444));
+    fs::create_symlink(target(), link());
+    Status result = writeFileAtomically(link(), Bytes(16, 0x42));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.message(),
+              "无法写入文件：" + link() + " → " + target() + "（Permission denied）");
+    EXPECT_EQ(testing::readFile(target()), Bytes{7});
+    EXPECT_TRUE(fs::is_symlink(link()));
+}
+
+TEST_F(LinkedWriteTest, ACircularLinkFailsAndChangesNothing) {
+    fs::create_symlink(dir.file("b.bin"), link());
+    fs::create_symlink(link(), dir.file("b.bin"));
+    Status result = writeFileAtomically(link(), Bytes(16, 0x42));
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.message().find("Too many levels of symbolic links"), std::string::npos)
+        << result.message();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"b.bin", "image.bin"}));
+}
+
+TEST_F(LinkedWriteTest, ReplaceLinkPutsAPlainFileInTheLinksPlace) {
+    testing::writeFile(target(), Bytes{7});
+    fs::permissions(target(), fs::perms(0444));
+    fs::create_symlink(target(), link());
+    ASSERT_TRUE(writeFileAtomically(link(), Bytes(16, 0x42), LinkHandling::ReplaceLink).ok());
+    EXPECT_FALSE(fs::is_symlink(link()));
+    EXPECT_EQ(testing::readFile(link()), Bytes(16, 0x42));
+    EXPECT_EQ(testing::readFile(target()), Bytes{7}) << "the link's target was written";
 }
 
 }  // namespace

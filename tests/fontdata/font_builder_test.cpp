@@ -234,5 +234,29 @@ TEST(FontImages, RenderAllFourThenWriteThem) {
     }
 }
 
+TEST(FontImages, ReplaceLinksToInstalledFontsAndLeaveTheirTargets) {
+    // A per-user directory links each font to the installed one; a new font
+    // takes the link's place, and the installed file stays as the package left it.
+    TempDir installed;
+    TempDir perUser;
+    std::vector<FontImage> images;
+    for (const char* name : {"Hzk16.fnb", "My_asc.fnb"}) {
+        testing::writeFile(installed.file(name), Bytes{1, 2, 3});
+        std::filesystem::create_symlink(installed.file(name), perUser.file(name));
+        FontImage image;
+        image.fileName = name;
+        image.bytes = Bytes(32, 0x5A);
+        images.push_back(image);
+    }
+    std::vector<std::string> written;
+    ASSERT_TRUE(writeFontImages(images, perUser.path(), written).ok());
+    for (const char* name : {"Hzk16.fnb", "My_asc.fnb"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(std::filesystem::is_symlink(perUser.file(name)));
+        EXPECT_EQ(testing::readFile(perUser.file(name)), Bytes(32, 0x5A));
+        EXPECT_EQ(testing::readFile(installed.file(name)), (Bytes{1, 2, 3}));
+    }
+}
+
 }  // namespace
 }  // namespace dotmold

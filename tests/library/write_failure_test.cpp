@@ -181,6 +181,34 @@ TEST_F(LibraryWriteFailureTest, WriteCutShort) {
     EXPECT_EQ(testing::imageDifference(testing::readFile(image()), oldImage), "");
 }
 
+TEST_F(LibraryWriteFailureTest, AWriteProtectedImageStaysAsItIs) {
+    // As `chmod 444` leaves it; root, who passes every access check, is held too.
+    linkFont();
+    writeOldImage();
+    std::filesystem::permissions(image(), std::filesystem::perms(0444));
+    pressAndExpectNothingChanged(EACCES);
+    EXPECT_EQ(testing::imageDifference(testing::readFile(image()), oldImage), "");
+    EXPECT_EQ(std::filesystem::status(image()).permissions(), std::filesystem::perms(0444));
+}
+
+TEST_F(LibraryWriteFailureTest, AnImageThatIsALinkHasItsTargetReplaced) {
+    linkFont();
+    const std::filesystem::path flash = dir.path() / "flash";
+    std::filesystem::create_directory(flash);
+    const std::string target = (flash / "font.bin").string();
+    testing::writeFile(target, oldImage);
+    std::filesystem::permissions(target, std::filesystem::perms(0600));
+    std::filesystem::create_symlink("../flash/font.bin", image());
+
+    MemoryTextBoxes boxes("", "keep", "");
+    generateChineseLibrary(CommandContext{boxes, boxes, app});
+    EXPECT_TRUE(boxes.messages().empty()) << boxes.messages()[0];
+    EXPECT_EQ(testing::imageDifference(testing::readFile(target), font), "");
+    EXPECT_EQ(std::filesystem::read_symlink(image()), "../flash/font.bin");
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(testing::entries(flash), std::set<std::string>{"font.bin"});
+}
+
 TEST_F(LibraryWriteFailureTest, MissingApplicationDirectory) {
     std::filesystem::remove(app);
     MemoryTextBoxes boxes("", "", "status\r\n");
