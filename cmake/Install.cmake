@@ -1,6 +1,5 @@
-# Install rules. The programs resolve /proc/self/exe, so the directory that
-# holds their executables is their application directory: the four font data
-# files go there too, and bin/ only holds links that start them.
+# Install rules. The programs resolve /proc/self/exe and find their four font
+# data files beside their executables; bin/ only holds links that start them.
 include(GNUInstallDirs)
 
 set(DOTMOLD_INSTALL_APPDIR "${CMAKE_INSTALL_LIBEXECDIR}/dotmold"
@@ -23,6 +22,17 @@ if(DOTMOLD_BUILD_FONTS)
 else()
   install(FILES ${dotmold_font_files} DESTINATION ${DOTMOLD_INSTALL_APPDIR} OPTIONAL)
 endif()
+
+# The installation marker: programs that find it beside their executable are
+# installed ones (src/core/application_directory.h). They read and write in the
+# per-user directory, whoever runs them, and never write into the package's
+# files. A build tree or a copy of one has no marker and uses its own directory.
+set(dotmold_marker ${CMAKE_BINARY_DIR}/packaging/dotmold-installation)
+file(WRITE ${dotmold_marker}
+  "This file marks an installed dotmold. Its programs read their font data and write\n"
+  "their images in the per-user directory ($XDG_DATA_HOME/dotmold, by default\n"
+  "~/.local/share/dotmold), never in this directory.\n")
+install(FILES ${dotmold_marker} DESTINATION ${DOTMOLD_INSTALL_APPDIR})
 
 # bin/ entries: symbolic links made here and installed as links, relative
 # when both directories lie under the prefix so the tree can be moved.

@@ -20,7 +20,9 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
            const std::filesystem::path& defaultDirectory) {
-    return runCli(arguments, out, err, DirectoryDefault([&] { return defaultDirectory; }));
+    return runCli(arguments, out, err, DirectoryDefault([&] {
+                      return Expected<std::filesystem::path>(defaultDirectory);
+                  }));
 }
 
 }  // namespace dotmold

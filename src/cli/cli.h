@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/paths.h"
+
 namespace dotmold {
 
 class CommandRegistry;
-
-// Gives the application directory to use when --dir names none; asked at most
-// once, and only then.
-using DirectoryDefault = std::function<std::filesystem::path()>;
 
 // Runs a command that this program does not link (see Links) elsewhere, with
 // the same arguments; returns the exit status.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/common_options.h"
+#include "cli/paths.h"
 
 namespace CLI {
 class App;
@@ -42,7 +43,7 @@ struct CommandRun {
     std::ostream& out;
     std::ostream& err;
     // The application directory to use when no --dir names one; asked at most once.
-    const std::function<std::filesystem::path()>& defaultDirectory;
+    const DirectoryDefault& defaultDirectory;
 };
 
 // One command of dotmold-cli. A command declares its options on its own

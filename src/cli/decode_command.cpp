@@ -147,10 +147,9 @@ class DecodeCommandImpl final : public Command {
                                                " glyphs, not " + std::to_string(glyphs.size()) +
                                                "; choose some with --char or --index");
         }
-        const std::filesystem::path chosen = request->view.directory ? *request->view.directory
-                                             : run.global.directory  ? *run.global.directory
-                                                                     : run.defaultDirectory();
-        const Expected<std::filesystem::path> directory = absoluteDirectory(chosen);
+        const Expected<std::filesystem::path> directory = chosenDirectory(
+            request->view.directory ? request->view.directory : run.global.directory,
+            run.defaultDirectory);
         if (!directory) return commandFailure(run.err, directory.message());
         return presentGlyphs(glyphs, request->view, *directory, run.out, run.err);
     }

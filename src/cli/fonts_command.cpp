@@ -68,15 +68,14 @@ class FontsCommandImpl final : public Command {
             return commandUsageError(run.err, FontsCommand::kInfo,
                                      "unexpected argument '" + run.operands.front() + "'");
         }
-        std::filesystem::path chosen;
+        std::optional<std::filesystem::path> named = run.global.directory;
         if (directory_->given()) {
             Expected<std::filesystem::path> own = directory_->value();
             if (!own) return commandUsageError(run.err, FontsCommand::kInfo, own.message());
-            chosen = *own;
-        } else {
-            chosen = run.global.directory ? *run.global.directory : run.defaultDirectory();
+            named = *own;
         }
-        const Expected<std::filesystem::path> directory = absoluteDirectory(chosen);
+        const Expected<std::filesystem::path> directory =
+            chosenDirectory(named, run.defaultDirectory);
         if (!directory) {
             run.err << kPrefix << directory.message() << "\n";
             return kExitFailure;

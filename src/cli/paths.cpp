@@ -14,4 +14,12 @@ Expected<std::filesystem::path> absoluteDirectory(const std::filesystem::path& d
     return std::filesystem::path(text);
 }
 
+Expected<std::filesystem::path> chosenDirectory(const std::optional<std::filesystem::path>& named,
+                                                const DirectoryDefault& defaultDirectory) {
+    if (named) return absoluteDirectory(*named);
+    const Expected<std::filesystem::path> directory = defaultDirectory();
+    if (!directory) return directory;
+    return absoluteDirectory(*directory);
+}
+
 }  // namespace dotmold

@@ -46,7 +46,7 @@ class PressCommand final : public Command {
             options.clicks.insert(options.clicks.begin(), *clicks);
         }
         const Expected<std::filesystem::path> directory =
-            absoluteDirectory(options.directory ? *options.directory : run.defaultDirectory());
+            chosenDirectory(options.directory, run.defaultDirectory);
         if (!directory) return fail(run, directory.message(), options.outputEncoding);
         return press(run, options, *directory);
     }

@@ -90,10 +90,9 @@ class ShowCommandImpl final : public Command {
     int run(CommandRun& run) override {
         Expected<ShowRequest> request = makeRequest(run.operands);
         if (!request) return commandUsageError(run.err, ShowCommand::kInfo, request.message());
-        const std::filesystem::path chosen = request->view.directory ? *request->view.directory
-                                             : run.global.directory  ? *run.global.directory
-                                                                     : run.defaultDirectory();
-        const Expected<std::filesystem::path> directory = absoluteDirectory(chosen);
+        const Expected<std::filesystem::path> directory = chosenDirectory(
+            request->view.directory ? request->view.directory : run.global.directory,
+            run.defaultDirectory);
         if (!directory) return commandFailure(run.err, directory.message());
         return show(*request, run.out, run.err, *directory);
     }

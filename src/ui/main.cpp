@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QFile>
 #include <filesystem>
+#include <iostream>
+#include <string>
 
 #include "core/application_directory.h"
 #include "core/version.h"
@@ -26,7 +28,16 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("dotmold"));
     dotmold::setUpFonts();
 
-    dotmold::Form1 window(dotmold::resolveApplicationDirectory(applicationDirectory()));
+    const dotmold::Expected<std::filesystem::path> directory =
+        dotmold::resolveApplicationDirectory(applicationDirectory());
+    if (!directory) {
+        // Without its per-user directory an installed window would have to
+        // write into the package's files: it says why and does not open.
+        std::cerr << "dotmold: " << directory.message() << '\n';
+        dotmold::WindowMessageBox(nullptr).showMessage(directory.message());
+        return 1;
+    }
+    dotmold::Form1 window(*directory);
     window.show();
     return QApplication::exec();
 }

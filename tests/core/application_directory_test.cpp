@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/expected.h"
 #include "core/files.h"
 #include "support/fixture_fonts.h"
 
@@ -44,13 +45,13 @@ class ScopedVariable {
 
 const char* const kFonts[] = {"Hzk16.fnb", "My_asc.fnb", "ascii_8x12.fnb", "GBASCII_8x16.fnb"};
 
-// An installed program: its directory with the four font files, which the
-// injected check declares unwritable (the tests may run as root, who may write
-// anywhere), and a data home for the per-user directory.
+// An installed program: its directory with the four font files and the
+// installation marker, and a data home for the per-user directory.
 struct InstalledProgram {
     InstalledProgram() {
         fs::create_directories(installed());
         for (const char* name : kFonts) testing::writeFile((installed() / name).string(), {1, 2});
+        testing::writeFile((installed() / kInstallationMarkerFileName).string(), {});
         fs::create_directories(dataHome());
     }
 
@@ -58,23 +59,43 @@ struct InstalledProgram {
     fs::path dataHome() const { return root.path() / "home" / "data"; }
     fs::path perUser() const { return dataHome() / "dotmold"; }
 
-    fs::path resolve(bool perUserWritable = true) const {
+    // The installed directory counts as writable, as it is for root.
+    Expected<fs::path> resolveWith(bool perUserWritable) const {
         return resolveApplicationDirectory(installed(), [&](const fs::path& directory) {
-            return directory != installed() && perUserWritable;
+            return directory == installed() || perUserWritable;
         });
+    }
+    fs::path resolve() const {
+        const Expected<fs::path> directory = resolveWith(true);
+        EXPECT_TRUE(directory.ok()) << directory.message();
+        return directory.ok() ? *directory : fs::path();
     }
 
     TempDir root;
     ScopedVariable dataHomeVariable{"XDG_DATA_HOME", dataHome().string()};
 };
 
-TEST(ResolveApplicationDirectory, AWritableDirectoryIsKeptAsGiven) {
-    TempDir dir;
-    ScopedVariable dataHome("XDG_DATA_HOME", (dir.path() / "data").string());
-    const fs::path unnormalised = dir.path() / "bin" / "..";
-    EXPECT_EQ(resolveApplicationDirectory(unnormalised, [](const fs::path&) { return true; }),
-              unnormalised);
-    EXPECT_FALSE(fs::exists(dir.path() / "data")) << "no per-user directory for a build tree";
+TEST(ResolveApplicationDirectory, ADirectoryWithoutTheMarkerIsKeptAsGiven) {
+    // A build tree, or a copy of one, writable or not.
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable" : "not writable");
+        TempDir dir;
+        ScopedVariable dataHome("XDG_DATA_HOME", (dir.path() / "data").string());
+        const fs::path unnormalised = dir.path() / "bin" / "..";
+        const Expected<fs::path> directory =
+            resolveApplicationDirectory(unnormalised, [&](const fs::path&) { return writable; });
+        ASSERT_TRUE(directory.ok()) << directory.message();
+        EXPECT_EQ(*directory, unnormalised);
+        EXPECT_FALSE(fs::exists(dir.path() / "data")) << "no per-user directory for a build tree";
+    }
+}
+
+TEST(InstalledProgram, UsesThePerUserDirectoryEvenWhereItMayWriteItsOwn) {
+    // Root may write into the installed directory; the package's files stay untouched.
+    const InstalledProgram p;
+    EXPECT_EQ(p.resolve(), p.perUser());
+    EXPECT_TRUE(isInstalledProgramDirectory(p.installed()));
+    EXPECT_EQ(testing::directoryEntries(p.installed()).size(), std::size(kFonts) + 1);
 }
 
 TEST(ResolveApplicationDirectory, TheRealCheckSeesATemporaryDirectoryAsWritable) {
@@ -136,29 +157,49 @@ TEST(InstalledProgram, ASecondStartFindsEverythingInPlace) {
     EXPECT_EQ(fs::read_symlink(p.perUser() / "Hzk16.fnb"), p.installed() / "Hzk16.fnb");
 }
 
-TEST(InstalledProgram, FallsBackToTheExecutablesDirectoryWhenThePerUserOneIsUnusable) {
+TEST(InstalledProgram, NamesAnUnusablePerUserDirectoryAndWhy) {
     struct Case {
         const char* what;
         std::function<void(const InstalledProgram&)> arrange;
         bool perUserWritable;
+        const char* reason;
     };
     const Case cases[] = {
         {"a file stands where the directory should be",
-         [](const InstalledProgram& p) { testing::writeFile(p.perUser().string(), {0}); }, true},
+         [](const InstalledProgram& p) { testing::writeFile(p.perUser().string(), {0}); }, true,
+         "Not a directory"},
         {"the data home lies under a file",
          [](const InstalledProgram& p) {
              fs::remove(p.dataHome());
              testing::writeFile(p.dataHome().string(), {0});
          },
-         true},
-        {"the per-user directory is not writable", [](const InstalledProgram&) {}, false},
+         true, "Not a directory"},
+        {"the per-user directory is not writable", [](const InstalledProgram&) {}, false,
+         "Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const InstalledProgram p;
         c.arrange(p);
-        EXPECT_EQ(p.resolve(c.perUserWritable), p.installed());
+        const Expected<fs::path> directory = p.resolveWith(c.perUserWritable);
+        ASSERT_FALSE(directory.ok());
+        EXPECT_EQ(directory.message().rfind(
+                      "无法使用个人目录 " + p.perUser().string() + "（" + c.reason + "）", 0),
+                  0u)
+            << directory.message();
+        EXPECT_NE(directory.message().find("XDG_DATA_HOME"), std::string::npos);
     }
+}
+
+TEST(InstalledProgram, ADataHomeUnderProcCannotBeCreated) {
+    const InstalledProgram p;
+    ScopedVariable dataHome("XDG_DATA_HOME", "/proc/nope");
+    const Expected<fs::path> directory = p.resolveWith(true);
+    ASSERT_FALSE(directory.ok());
+    EXPECT_EQ(directory.message().rfind(
+                  "无法使用个人目录 /proc/nope/dotmold（No such file or directory）", 0),
+              0u)
+        << directory.message();
 }
 
 TEST(PerUserApplicationDirectory, FollowsTheDataHomeOrTheHomeDirectory) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed programs
 # from there: the bin/ links, the application directory with its font data
-# files, the desktop files, and the per-user application directory of a user
-# who may not write to the installed one.
+# files, the desktop files, and the per-user application directory that every
+# user of the installation (root included) reads and writes in.
 # Usage: install_test.sh BUILD_DIR HAS_WINDOW(0|1)
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -115,60 +115,94 @@ if [ "$status" -ne 0 ] || ! grep -q '#' "$tmp/show.out"; then
   fail "dotmold-cli show 中 from the prefix: exit $status, $(cat "$tmp/show.err")"
 fi
 
-# A user who may not write to the application directory gets a per-user one.
-# Root may write anywhere, so root runs it as nobody; others lose write access.
-data=$tmp/data
-mkdir -p "$data" "$tmp/home"
-run_as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  if ! command -v setpriv >/dev/null || ! getent passwd nobody >/dev/null; then
-    echo "note: no setpriv or no user nobody; the per-user directory is not checked"
-    data=""
-  else
-    chown nobody "$data" "$tmp/home"
-    run_as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+# An installed program, whoever runs it (root too, who may write anywhere),
+# keeps its images and fonts in the per-user directory and never writes into
+# its own files.
+[ -f "$appdir/dotmold-installation" ] || fail "the installation marker is not installed in $appdir"
+snapshot() { (cd "$appdir" && find . -printf '%p %m %s\n' | sort && sha256sum -- *.fnb); }
+snapshot >"$tmp/appdir.before"
+
+# Runs the installed dotmold-cli as user $1 (an empty name: the one running
+# the test) with its own home and data home.
+run_installed() {
+  local user=$1 data=$2
+  shift 2
+  mkdir -p "$data" "$data-home"
+  local as=()
+  if [ -n "$user" ]; then
+    chown "$user" "$data" "$data-home"
+    as=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
   fi
-else
-  chmod a-w "$appdir"
-fi
-if [ -n "$data" ]; then
-  status=0
-  env HOME="$tmp/home" XDG_DATA_HOME="$data" "${run_as_user[@]}" \
-    "$prefix/bin/dotmold-cli" --bin ascii16 >"$tmp/ascii.out" 2>"$tmp/ascii.err" || status=$?
-  chmod u+w "$appdir"
-  per_user=$data/dotmold
-  image=$per_user/ASCII_8x16横向取模.bin
+  env HOME="$data-home" XDG_DATA_HOME="$data" "${as[@]}" "$prefix/bin/dotmold-cli" "$@"
+}
+
+check_per_user_run() {
+  local who=$1 user=$2 data=$tmp/data-$1
+  local per_user=$data/dotmold status=0
+  run_installed "$user" "$data" --bin ascii16 >"$tmp/ascii.out" 2>"$tmp/ascii.err" || status=$?
+  local image=$per_user/ASCII_8x16横向取模.bin
   if [ "$status" -ne 0 ]; then
-    fail "dotmold-cli --bin ascii16 as a user of the installation: exit $status, $(cat "$tmp/ascii.err")"
+    fail "dotmold-cli --bin ascii16 run by $who: exit $status, $(cat "$tmp/ascii.err")"
   fi
   if [ ! -f "$image" ] || [ "$(stat -c %s "$image")" -ne 1536 ]; then
-    fail "the 8x16 ASCII image did not go to the per-user directory $per_user"
+    fail "run by $who, the 8x16 ASCII image did not go to the per-user directory $per_user"
   fi
   if ! grep -qF "已创建文件：$image" "$tmp/ascii.err"; then
-    fail "the status lines do not show $image: $(cat "$tmp/ascii.err")"
+    fail "run by $who, the status lines do not show $image: $(cat "$tmp/ascii.err")"
   fi
-  [ -e "$appdir/ASCII_8x16横向取模.bin" ] && fail "the image was written into $appdir"
   for font in "${!font_sizes[@]}"; do
     if [ "$(readlink "$per_user/$font" || true)" != "$appdir/$font" ]; then
-      fail "$per_user/$font is no link to the installed $appdir/$font"
+      fail "run by $who, $per_user/$font is no link to the installed $appdir/$font"
     fi
   done
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+  check_per_user_run root ""
+  if command -v setpriv >/dev/null && getent passwd nobody >/dev/null; then
+    check_per_user_run nobody nobody
+  else
+    echo "note: no setpriv or no user nobody; only root's per-user directory is checked"
+  fi
+else
+  check_per_user_run "$(id -un)" ""
+fi
+
+# fonts rebuilds the per-user fonts in place of the links, not the installed ones.
+status=0
+run_installed "" "$tmp/data-fonts" fonts >"$tmp/fonts.out" 2>"$tmp/fonts.err" || status=$?
+if [ "$status" -ne 0 ]; then
+  fail "dotmold-cli fonts from the prefix: exit $status, $(cat "$tmp/fonts.err")"
+elif [ -L "$tmp/data-fonts/dotmold/Hzk16.fnb" ] || [ ! -s "$tmp/data-fonts/dotmold/Hzk16.fnb" ]; then
+  fail "dotmold-cli fonts left no font of its own in the per-user directory"
+fi
+
+# An unusable per-user directory is named, with the reason; nothing is written.
+status=0
+env XDG_DATA_HOME=/proc/nope "$prefix/bin/dotmold-cli" library >"$tmp/nope.out" 2>"$tmp/nope.err" ||
+  status=$?
+if [ "$status" -ne 1 ] || ! grep -qF "/proc/nope/dotmold（No such file or directory）" "$tmp/nope.err"; then
+  fail "XDG_DATA_HOME=/proc/nope dotmold-cli library: exit $status, $(cat "$tmp/nope.err")"
+fi
+
+snapshot >"$tmp/appdir.after"
+if ! diff "$tmp/appdir.before" "$tmp/appdir.after" >"$tmp/appdir.diff"; then
+  fail "the installed programs changed their own directory $appdir:
+$(cat "$tmp/appdir.diff")"
 fi
 
 # The installed window sets up the same per-user directory when it starts.
-if [ -n "$data" ] && [ "$has_window" = 1 ]; then
+if [ "$has_window" = 1 ]; then
   window_data=$tmp/window-data
   mkdir -p "$window_data"
-  [ "$(id -u)" -eq 0 ] && chown nobody "$window_data" || chmod a-w "$appdir"
-  env HOME="$tmp/home" XDG_DATA_HOME="$window_data" QT_QPA_PLATFORM=offscreen \
-    "${run_as_user[@]}" "$prefix/bin/dotmold" >"$tmp/window.log" 2>&1 &
+  env HOME="$tmp/window-home" XDG_DATA_HOME="$window_data" QT_QPA_PLATFORM=offscreen \
+    "$prefix/bin/dotmold" >"$tmp/window.log" 2>&1 &
   window=$!
   # Wait for the start-up, not for a time: the link appears before the window shows.
   for _ in $(seq 300); do
     [ -L "$window_data/dotmold/Hzk16.fnb" ] || ! kill -0 "$window" 2>/dev/null && break
     sleep 0.1
   done
-  chmod u+w "$appdir"
   if ! kill -0 "$window" 2>/dev/null; then
     fail "the installed window ended at start-up: $(cat "$tmp/window.log")"
   elif [ "$(readlink "$window_data/dotmold/Hzk16.fnb" || true)" != "$appdir/Hzk16.fnb" ]; then
