@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "core/application_directory.h"
 #include "core/version.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
+#include "ui/start_up.h"
 
 namespace {
 
@@ -22,7 +24,19 @@ std::filesystem::path applicationDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const std::optional<std::string> answer = dotmold::startUpAnswer(arguments)) {
+        std::cout << *answer << std::flush;
+        return std::cout ? 0 : 1;
+    }
+    if (const std::optional<std::string> problem =
+            dotmold::missingDisplay(arguments, dotmold::processEnvironment)) {
+        std::cerr << *problem << '\n';
+        return 1;
+    }
+    std::optional<dotmold::DisplayFailureGuard> guard(std::in_place);
     QApplication application(argc, argv);
+    guard.reset();
     QApplication::setApplicationName(QStringLiteral("dotmold"));
     QApplication::setApplicationVersion(QString::fromLatin1(dotmold::dotmoldVersion()));
     QApplication::setDesktopFileName(QStringLiteral("dotmold"));
