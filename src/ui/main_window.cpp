@@ -111,7 +111,7 @@ void Form1::createLabels() {
 }
 
 QPlainTextEdit* Form1::addTextBox(const char* name, QRect geometry) {
-    auto* box = new QPlainTextEdit(this);
+    auto* box = new CrLfTextBox(this);
     box->setObjectName(QString::fromUtf8(name));
     box->setGeometry(geometry);
     configureTextBox(*box);

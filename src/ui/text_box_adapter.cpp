@@ -1,5 +1,6 @@
 #include "ui/text_box_adapter.h"
 
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -30,6 +31,17 @@ std::string readBox(const QPlainTextEdit& box) {
         text += line;
     }
     return text.toStdString();
+}
+
+QMimeData* CrLfTextBox::createMimeDataFromSelection() const {
+    // selectedText() keeps every character as the box holds it (non-breaking
+    // spaces too) and marks each line break by a paragraph or line separator.
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, kCrLf);
+    selected.replace(QChar::LineSeparator, kCrLf);
+    auto* data = new QMimeData;
+    data->setText(selected);
+    return data;
 }
 
 void replaceBox(QPlainTextEdit& box, const std::string& text) {

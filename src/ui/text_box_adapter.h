@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QString>
 #include <string>
 
 #include "core/text_boxes.h"
-
-class QPlainTextEdit;
 
 namespace dotmold {
 
@@ -24,6 +23,17 @@ void replaceBox(QPlainTextEdit& box, const std::string& text);
 // Sets up a box as the window's text boxes behave: multi-line, a vertical
 // scroll bar, long lines wrapped at the right edge, Tab moving the focus.
 void configureTextBox(QPlainTextEdit& box);
+
+// A text box of the window. Copying a selection (Ctrl+C, or dragging it)
+// gives the same CR LF line breaks as the copy button, since the box holds
+// CR LF text.
+class CrLfTextBox : public QPlainTextEdit {
+  public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+  protected:
+    QMimeData* createMimeDataFromSelection() const override;
+};
 
 // The window's three text boxes as the commands see them.
 class WindowTextBoxes : public TextBoxInterface {

@@ -353,6 +353,41 @@ class WindowTest : public QObject, protected testing::WindowDriver {
         QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), QByteArray("ab\r\ncd"));
     }
 
+    void ctrlCCopiesASelectionWithTheCopyButtonsLineBreaks_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QByteArray>("copied");
+        const QByteArray result("UBYTE a;\r\n0x00,0xFF};\r\n\r\nlast");
+        // Positions count characters, one for each line break in the box.
+        QTest::newRow("the whole result") << "Text3" << result << 0 << 26 << result;
+        QTest::newRow("across two line breaks")
+            << "Text3" << result << 7 << 21 << QByteArray(";\r\n0x00,0xFF};\r\n");
+        QTest::newRow("within one line") << "Text3" << result << 9 << 13 << QByteArray("0x00");
+        QTest::newRow("the status box")
+            << "Text4" << QByteArray("a\r\nb") << 0 << 3 << QByteArray("a\r\nb");
+    }
+
+    void ctrlCCopiesASelectionWithTheCopyButtonsLineBreaks() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, contents);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QByteArray, copied);
+        QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+        setText(name.toUtf8().constData(), contents);
+        QPlainTextEdit* edit = box(name.toUtf8().constData());
+        edit->setFocus();
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), copied);
+        QCOMPARE(text(name.toUtf8().constData()), contents);
+    }
+
     void clearEmptiesResultAndStatusOnly() {
         const QByteArray input = text("Text2");
         setText("Text3", "result\r\n");
