@@ -13,6 +13,19 @@ bool CharacterCode::isDoubleByte() const {
     return length == 2 && first >= 0x81 && first <= 0xFE;
 }
 
+bool CharacterCode::hasGb2312Bytes() const {
+    const int first = value >> 8;
+    const int second = value & 0xFF;
+    return length == 2 && first >= 0xA1 && first <= 0xF7 && second >= 0xA1 && second <= 0xFE;
+}
+
+std::string codeText(const CharacterCode& code) {
+    char text[8];
+    std::snprintf(text, sizeof text, code.length == 2 ? "0x%04X" : "0x%02X",
+                  static_cast<unsigned>(code.value));
+    return text;
+}
+
 std::vector<std::string_view> splitCharacterViews(std::string_view utf8) {
     std::vector<std::string_view> characters;
     std::size_t i = 0;

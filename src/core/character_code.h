@@ -16,6 +16,10 @@ struct CharacterCode {
     // Two bytes, the first from 0x81 to 0xFE. Everything else is a single-byte character.
     bool isDoubleByte() const;
     bool isSingleByteAboveZero() const { return length == 1 && value > 0; }
+    // Two bytes in GB2312's ranges: the first from 0xA1 to 0xF7, the second
+    // from 0xA1 to 0xFE. Only these have their own slot in the Hzk16 font;
+    // the other double-byte codes of GBK land on another character's slot.
+    bool hasGb2312Bytes() const;
 };
 
 // Splits UTF-8 text into its characters (one code point each). A byte that does
@@ -26,6 +30,9 @@ std::vector<std::string_view> splitCharacterViews(std::string_view utf8);
 
 // The code page 936 code of one character (UTF-8), or nothing when it has none.
 std::optional<CharacterCode> characterCode(std::string_view character);
+
+// The code as messages show it: 0x41, 0xD6D0.
+std::string codeText(const CharacterCode& code);
 
 // The message for a character that has no code in code page 936.
 std::string noCodeMessage(std::string_view character);

@@ -2,6 +2,11 @@
 
 namespace dotmold {
 
+std::string notGb2312Message(std::string_view character, const CharacterCode& code) {
+    return "字库中没有" + describeCharacter(character) + "的字模（机内码 " + codeText(code) +
+           "，不是 GB2312 字符：Hzk16 字库只有 GB2312 的字模）";
+}
+
 std::optional<std::string> checkChineseInput(const std::vector<std::string_view>& characters,
                                              NulCharacter nul, std::vector<CharacterCode>& codes) {
     codes.clear();
@@ -12,6 +17,9 @@ std::optional<std::string> checkChineseInput(const std::vector<std::string_view>
         const bool refused =
             nul == NulCharacter::Refused ? !code->isDoubleByte() : code->isSingleByteAboveZero();
         if (refused) return std::string(kOnlyChineseMessage);
+        if (code->isDoubleByte() && !code->hasGb2312Bytes()) {
+            return notGb2312Message(character, *code);
+        }
         codes.push_back(*code);
     }
     return std::nullopt;

@@ -36,6 +36,23 @@ TEST(CharacterCode, CodePage936Codes) {
     EXPECT_FALSE(nul->isSingleByteAboveZero());
 }
 
+TEST(CharacterCode, Gb2312BytesAndTheirEdges) {
+    struct Case {
+        std::uint16_t value;
+        int length;
+        bool gb2312;
+    };
+    for (Case c : {Case{0xA1A1, 2, true}, Case{0xF7FE, 2, true}, Case{0xA1FE, 2, true},
+                   Case{0xF7A1, 2, true}, Case{0xA1A0, 2, false}, Case{0xB040, 2, false},
+                   Case{0xA0A1, 2, false}, Case{0xF8A1, 2, false}, Case{0x8140, 2, false},
+                   Case{0xFEFE, 2, false}, Case{0xA1FF, 2, false}, Case{0xA1, 1, false}}) {
+        SCOPED_TRACE(codeText(CharacterCode{c.value, c.length}));
+        EXPECT_EQ((CharacterCode{c.value, c.length}.hasGb2312Bytes()), c.gb2312);
+    }
+    EXPECT_EQ(codeText(CharacterCode{0xD6D0, 2}), "0xD6D0");
+    EXPECT_EQ(codeText(CharacterCode{0x0A, 1}), "0x0A");
+}
+
 TEST(CharacterCode, CharactersWithoutCode) {
     EXPECT_FALSE(characterCode("😀").has_value());
     EXPECT_FALSE(characterCode("\xFF").has_value());

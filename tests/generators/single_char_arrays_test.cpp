@@ -6,6 +6,7 @@
 
 #include "core/memory_text_boxes.h"
 #include "core/workspace.h"
+#include "generators/not_gb2312_cases.h"
 #include "support/fixture_fonts.h"
 
 namespace dotmold {
@@ -193,13 +194,30 @@ TEST_F(SingleCharArraysTest, EachPressReadsTheFontAsItIsThen) {
     EXPECT_NE(boxes.messages()[0].find("267615"), std::string::npos) << boxes.messages()[0];
 }
 
-TEST_F(SingleCharArraysTest, GbkCharactersInsideTheFontPassSilently) {
-    // 0xB040 lies outside GB2312 but its slot (zone 16, position 66) is inside the font.
-    testing::writeHzk16(dir.path(), {{14 * 94 + 159, testing::rowScanBytes(kZhong)}});
-    const std::string character = testing::cp936Character(0xB040);
-    EXPECT_EQ(press(character), "UBYTE code gm0[]={ \r\n/*--  文字:  " + character +
-                                    "  --横向取模  --*/\r\n" + byteLines(kRowMsbLeft));
-    EXPECT_TRUE(boxes.messages().empty());
+TEST_F(SingleCharArraysTest, GbkCharactersOutsideGb2312AreRefusedBeforeAnyLookup) {
+    std::filesystem::remove(dir.file("Hzk16.fnb"));
+    for (const auto& c : testing::kNotGb2312Cases) {
+        SCOPED_TRACE(c.character);
+        EXPECT_EQ(press(std::string("中") + c.character + "中"), "old");
+        EXPECT_EQ(boxes.messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(boxes.readText(Box::Text4), "status");
+    }
+}
+
+TEST_F(SingleCharArraysTest, Gb2312CharactersAtTheEdgesKeepTheirSlots) {
+    for (const auto& c : testing::kGb2312EdgeCases) {
+        SCOPED_TRACE(c.character);
+        testing::writeHzk16(dir.path(), {{c.slot, testing::rowScanBytes(kZhong)}});
+        EXPECT_EQ(press(c.character), std::string("UBYTE code gm0[]={ \r\n/*--  文字:  ") +
+                                          c.character + "  --横向取模  --*/\r\n" +
+                                          byteLines(kRowMsbLeft));
+        EXPECT_TRUE(boxes.messages().empty());
+        // A blank slot gives 32 zero bytes, as before.
+        testing::writeHzk16(dir.path(), {});
+        EXPECT_EQ(press(c.character), std::string("UBYTE code gm0[]={ \r\n/*--  文字:  ") +
+                                          c.character + "  --横向取模  --*/\r\n" + byteLines({}));
+        EXPECT_TRUE(boxes.messages().empty());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/memory_text_boxes.h"
 #include "core/workspace.h"
+#include "generators/not_gb2312_cases.h"
 #include "support/fixture_fonts.h"
 #include "support/fixture_glyphs.h"
 
@@ -177,13 +178,35 @@ TEST_F(StructureTableTest, ChecksTheWholeInputBeforeAnyLookup) {
     EXPECT_EQ(boxes.messages(), std::vector<std::string>{"汉字串中不能含有字符、空格、回车等！"});
 }
 
+TEST_F(StructureTableTest, GbkCharactersOutsideGb2312AreRefusedBeforeAnyLookup) {
+    std::filesystem::remove(dir.file("Hzk16.fnb"));
+    for (const auto& c : testing::kNotGb2312Cases) {
+        SCOPED_TRACE(c.character);
+        workspace().rowBytes.fill(0x5A);
+        EXPECT_EQ(press(std::string("中") + c.character), "old");
+        EXPECT_EQ(boxes.messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(boxes.readText(Box::Text4), "status");
+        EXPECT_EQ(workspace().rowBytes[0], 0x5A);
+    }
+}
+
+TEST_F(StructureTableTest, Gb2312CharactersAtTheEdgesKeepTheirSlots) {
+    for (const auto& c : testing::kGb2312EdgeCases) {
+        SCOPED_TRACE(c.character);
+        testing::writeHzk16(dir.path(), {{c.slot, testing::rowScanBytes(kZhong)}});
+        EXPECT_EQ(press(c.character),
+                  head("横向取模") + row(c.character, kVariants[0].zhong) + "};");
+        EXPECT_TRUE(boxes.messages().empty());
+    }
+}
+
 TEST_F(StructureTableTest, FailedLookupNamesTheFileOrCharacterAndChangesNothing) {
     struct Case {
         const char* input;
         const char* named;
     };
-    // 丂 (0x8140) lies beyond the font; 😀 has no code in code page 936.
-    const Case cases[] = {{"中丂", "“丂”"}, {"😀中", "“😀”"}};
+    // 😀 has no code in code page 936.
+    const Case cases[] = {{"😀中", "“😀”"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(press(c.input), "old");

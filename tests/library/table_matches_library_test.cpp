@@ -20,12 +20,12 @@ struct Character {
 };
 
 const Character kCharacters[] = {
-    {"　", 0},              // 0xA1A1: the first slot
-    {"啊", 15 * 94},        // 0xB0A1
-    {"癅", 14 * 94 + 159},  // 0xB040: outside GB2312, still inside the font
-    {"文", 45 * 94 + 35},   // 0xCEC4
-    {"中", 53 * 94 + 47},   // 0xD6D0
-    {"齄", 86 * 94 + 93},   // 0xF7FE: the last GB2312 code
+    {"　", 0},             // 0xA1A1: the first slot
+    {"啊", 15 * 94},       // 0xB0A1
+    {"ⅰ", 94},             // 0xA2A1: a slot GB2312 leaves blank
+    {"文", 45 * 94 + 35},  // 0xCEC4
+    {"中", 53 * 94 + 47},  // 0xD6D0
+    {"齄", 86 * 94 + 93},  // 0xF7FE: the last GB2312 code
 };
 
 // The 32 bytes of the GB_16 row of a character, read back from the table text.
