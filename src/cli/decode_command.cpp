@@ -110,7 +110,8 @@ class DecodeCommandImpl final : public Command {
             "Draw the glyphs of C source (gm arrays, GB_16 rows, ASC_MSK lines, as dotmold\n"
             "writes them) or of an image file as a display reading the bytes in ORDER would\n"
             "show them. FILE '-' or none reads standard input; FILE ending in .bin or .fnb\n"
-            "is read as an image of glyph records.");
+            "is read as an image of glyph records. An Adafruit GFX font (GFXfont, GFXglyph)\n"
+            "is drawn glyph by glyph on its line, whatever ORDER.");
         app.footer(std::string(kOrdersHelp) + "\n" + layoutsHelp());
         layout_ = std::make_unique<LayoutOptionSet>(app);
         size_ = addValueOption(app, "--size", sizeText_, "SIZE",

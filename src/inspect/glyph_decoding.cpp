@@ -8,6 +8,7 @@
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
 #include "inspect/c_source_reader.h"
+#include "inspect/gfx_decoding.h"
 
 namespace dotmold {
 
@@ -323,6 +324,7 @@ Glyphs decodeSourceGlyphs(std::string_view data, const std::string& where,
                           const DecodeRequest& request) {
     const Expected<std::string> text = sourceText(data, where);
     if (!text) return text.status();
+    if (holdsGfxFont(*text)) return decodeGfxGlyphs(*text, where, request);
     const Expected<std::vector<SourceGlyph>> glyphs = readCSource(*text);
     if (!glyphs) return Glyphs::failure(where + ": " + glyphs.message());
     if (glyphs->empty()) {

@@ -27,7 +27,7 @@ Dialect dialectOf(Style style) {
         case Style::Sdcc:
             return {"__code const unsigned char", "", {}};
         case Style::Arduino:
-            return {"const uint8_t", " PROGMEM", kArduinoPrelude};
+            return {"const uint8_t", " PROGMEM", arduinoPrelude()};
         default:
             return {"const uint8_t", "", {"#include <stdint.h>"}};
     }
@@ -37,15 +37,6 @@ std::string byteType(Style style) { return style == Style::Sdcc ? "unsigned char
 
 std::string qualifiedTableType(Style style, const std::string& typeName) {
     return style == Style::Sdcc ? "__code const " + typeName : "const " + typeName;
-}
-
-// "/* text */", with any "*/" inside broken up.
-std::string cComment(const std::string& text) {
-    std::string safe = text;
-    for (std::size_t at = safe.find("*/"); at != std::string::npos; at = safe.find("*/", at)) {
-        safe.replace(at, 2, "* /");
-    }
-    return "/* " + safe + " */";
 }
 
 std::string byteList(const std::vector<std::uint8_t>& bytes) {
@@ -153,6 +144,25 @@ std::string includeGuard(const std::string& headerInclude) {
 }
 
 }  // namespace
+
+std::string cComment(const std::string& text) {
+    std::string safe = text;
+    for (std::size_t at = safe.find("*/"); at != std::string::npos; at = safe.find("*/", at)) {
+        safe.replace(at, 2, "* /");
+    }
+    return "/* " + safe + " */";
+}
+
+const std::vector<std::string>& arduinoPrelude() {
+    // Arduino boards other than AVR keep const data in flash without PROGMEM, and
+    // not every core defines it: there it becomes nothing.
+    static const std::vector<std::string> prelude = {
+        "#ifdef __AVR__",      "#include <avr/pgmspace.h>", "#endif",
+        "#ifndef PROGMEM",     "#define PROGMEM",           "#endif",
+        "#include <stdint.h>",
+    };
+    return prelude;
+}
 
 std::string renderCFamily(const SourceModel& model, Style style, const RenderOptions& options) {
     LineWriter out(cComment);

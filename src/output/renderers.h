@@ -17,6 +17,13 @@ inline constexpr const char* kLineBreak = "\r\n";
 // "0x0A": two uppercase hex digits.
 std::string hexByte(std::uint8_t value);
 
+// "/* text */", with any "*/" inside broken up.
+std::string cComment(const std::string& text);
+
+// What a file for Arduino begins with: <avr/pgmspace.h> on AVR, an empty
+// PROGMEM elsewhere, and <stdint.h>.
+const std::vector<std::string>& arduinoPrelude();
+
 // A text built line by line, each line ending with CR LF; comments in the
 // style's own form.
 class LineWriter {

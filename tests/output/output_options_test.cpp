@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -109,6 +110,42 @@ TEST_F(OutputOptionsTest, AsciiNamesNameTheLibraryImageByItsOrder) {
         EXPECT_EQ(result.err.rfind("已创建文件：" + dir.file(test.file) + "\r\n", 0), 0u)
             << result.err;
     }
+}
+
+}  // namespace
+}  // namespace dotmold
+
+namespace dotmold {
+namespace {
+
+// An Adafruit GFX font written by hand: '0' is 4x2 (#### over #..#) standing
+// on the baseline, '1' one pixel a row below it, reaching two rows under it.
+constexpr const char* kTinyGfxFont = R"(const uint8_t TinyBitmaps[] PROGMEM = {
+  0xF9, 144 };
+const GFXglyph TinyGlyphs[] PROGMEM = {
+  {     0,   4,   2,   5,    0,   -2 },   // 0x30 '0'
+  {     1,   1,   3,   2,    0,   -1 } };  // 0x31 '1'
+const GFXfont Tiny PROGMEM = { (uint8_t *)TinyBitmaps, (GFXglyph *)TinyGlyphs, 0x30, 0x31, 3 };
+)";
+
+TEST_F(OutputOptionsTest, DecodeDrawsAGfxFontOnItsLine) {
+    const std::string font = dir.file("tiny.h");
+    testing::writeFile(font,
+                       testing::Bytes(kTinyGfxFont, kTinyGfxFont + std::strlen(kTinyGfxFont)));
+    const CliRun all = run({"decode", "--plain", font});
+    ASSERT_EQ(all.status, 0) << all.err;
+    // Rows: 3 above the baseline (yAdvance) and the 2 the '1' reaches below it.
+    EXPECT_EQ(all.out,
+              "GFX glyph 0 '0'  5x5\r\n   0 1 2 3 4\r\n 0 . . . . .\r\n 1 ########.\r\n"
+              " 2 ##. . ##.\r\n 3 . . . . .\r\n 4 . . . . .\r\n\r\n"
+              "GFX glyph 1 '1'  2x5\r\n   0 1\r\n 0 . .\r\n 1 . .\r\n 2 ##.\r\n 3 . .\r\n"
+              " 4 . .\r\n");
+    const CliRun one = run({"decode", "--plain", "--char", "1", font});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out.rfind("GFX glyph 1 '1'  2x5\r\n", 0), 0u) << one.out;
+    const CliRun missing = run({"decode", "--char", "2", font});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("holds no glyph of"), std::string::npos) << missing.err;
 }
 
 }  // namespace

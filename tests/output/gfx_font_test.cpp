@@ -1,0 +1,197 @@
+#include "output/gfx_font.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dotmold::output {
+namespace {
+
+// A picture drawn as rows of '#' (lit) and '.'.
+PixelGrid drawn(const std::vector<std::string>& rows) {
+    PixelGrid grid(rows.empty() ? 0 : static_cast<int>(rows.front().size()),
+                   static_cast<int>(rows.size()));
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x) grid.set(x, y, rows[y][x] == '#');
+    }
+    return grid;
+}
+
+std::string lines(const std::vector<std::string>& texts) {
+    std::string text;
+    for (const std::string& line : texts) text += line + "\r\n";
+    return text;
+}
+
+// 'A' in a cell 5 wide and 6 tall: the ink box is 3x3 at column 1, row 2.
+const std::vector<std::string> kCellA = {
+    ".....", ".....", ".#.#.", "..#..", ".#.#.", ".....",
+};
+// 'C' in a cell 4 wide: one pixel at column 3, row 5 (the bottom row).
+const std::vector<std::string> kCellC = {
+    "....", "....", "....", "....", "....", "...#",
+};
+
+TEST(GfxBitmap, RowsAreNotPadded) {
+    // #.#  .#.  #.#  -> bits 101 010 101, then padding: 1010 1010  1000 0000
+    EXPECT_EQ(packGfxBitmap(drawn({"#.#", ".#.", "#.#"})), (std::vector<std::uint8_t>{0xAA, 0x80}));
+    // A 9-pixel row fills a byte and one bit.
+    EXPECT_EQ(packGfxBitmap(drawn({"#.......#"})), (std::vector<std::uint8_t>{0x80, 0x80}));
+    EXPECT_TRUE(packGfxBitmap(PixelGrid(0, 0)).empty());
+}
+
+TEST(GfxFontBuild, InkBoxesOffsetsAndAnEmptyEntryForAGap) {
+    const Expected<GfxFont> font = buildGfxFont({{'C', drawn(kCellC)}, {'A', drawn(kCellA)}});
+    ASSERT_TRUE(font.ok()) << font.message();
+    EXPECT_EQ(font->first, 'A');
+    EXPECT_EQ(font->last, 'C');
+    EXPECT_EQ(font->yAdvance, 6);
+    // A: 3x3 box at (1, 2) of a 6-row cell: yOffset 2 - 6. B: nothing. C: 1x1 at (3, 5).
+    EXPECT_EQ(font->glyphs, (std::vector<GfxGlyph>{
+                                {0, 3, 3, 5, 1, -4}, {2, 0, 0, 0, 0, 0}, {2, 1, 1, 4, 3, -1}}));
+    EXPECT_EQ(font->bitmap, (std::vector<std::uint8_t>{0xAA, 0x80, 0x80}));
+}
+
+TEST(GfxFontBuild, RefusesWhatAGfxFontCannotHold) {
+    const struct {
+        const char* name;
+        std::vector<CellGlyph> glyphs;
+        const char* says;
+    } cases[] = {
+        {"nothing", {}, "at least one"},
+        {"a range of 257 codes", {{0x20, drawn(kCellC)}, {0x120, drawn(kCellC)}}, "spans 257"},
+        {"a code above 0xFFFF", {{0x1F600, drawn(kCellC)}}, "0xFFFF"},
+        {"a character twice", {{'A', drawn(kCellA)}, {'A', drawn(kCellC)}}, "twice"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Expected<GfxFont> font = buildGfxFont(test.glyphs);
+        ASSERT_FALSE(font.ok());
+        EXPECT_NE(font.message().find(test.says), std::string::npos) << font.message();
+    }
+}
+
+TEST(GfxFontSource, WrittenForAdafruitGfx) {
+    const Expected<GfxFont> font = buildGfxFont({{'A', drawn(kCellA)}});
+    ASSERT_TRUE(font.ok());
+    RenderOptions options;
+    options.prefix = "menu_";
+    EXPECT_EQ(renderGfxFont(*font, "Font", options),
+              lines({"/* dotmold GFX font menu_Font: codes 0x41 'A' to 0x41 'A', 6 rows a line */",
+                     "/* each glyph its ink box, row by row, most significant bit first, rows not "
+                     "padded */",
+                     "#ifdef __AVR__",
+                     "#include <avr/pgmspace.h>",
+                     "#endif",
+                     "#ifndef PROGMEM",
+                     "#define PROGMEM",
+                     "#endif",
+                     "#include <stdint.h>",
+                     "#include <gfxfont.h>",
+                     "",
+                     "extern const uint8_t menu_FontBitmaps[] PROGMEM;",
+                     "extern const GFXglyph menu_FontGlyphs[] PROGMEM;",
+                     "extern const GFXfont menu_Font PROGMEM;",
+                     "",
+                     "const uint8_t menu_FontBitmaps[] PROGMEM = {",
+                     "    0xAA,0x80,",
+                     "};",
+                     "",
+                     "const GFXglyph menu_FontGlyphs[] PROGMEM = {",
+                     "    {0, 3, 3, 5, 1, -4}, /* 0x41 'A' */",
+                     "};",
+                     "",
+                     "const GFXfont menu_Font PROGMEM = {(uint8_t *)menu_FontBitmaps, (GFXglyph "
+                     "*)menu_FontGlyphs, 0x41, 0x41, 6};"}));
+}
+
+TEST(GfxFontSource, ReadsBackWhatItWrites) {
+    const Expected<GfxFont> font = buildGfxFont({{'A', drawn(kCellA)}, {'C', drawn(kCellC)}});
+    ASSERT_TRUE(font.ok());
+    const Expected<GfxFont> back = readGfxFont(renderGfxFont(*font, "Font", {}));
+    ASSERT_TRUE(back.ok()) << back.message();
+    EXPECT_EQ(back->bitmap, font->bitmap);
+    EXPECT_EQ(back->glyphs, font->glyphs);
+    EXPECT_EQ(back->first, font->first);
+    EXPECT_EQ(back->last, font->last);
+    EXPECT_EQ(back->yAdvance, font->yAdvance);
+}
+
+// As Adafruit's own font files are laid out, written here by hand: decimal and
+// hex numbers, line comments, casts, a baseline above the descender.
+constexpr const char* kHandWrittenFont = R"(#pragma once
+const uint8_t TinyBitmaps[] PROGMEM = {
+  0xF9, 144, // 0xF9: the two rows of a 4-wide glyph, #### and #..#
+  0xE0 };
+
+const GFXglyph TinyGlyphs[] PROGMEM = {
+  {     0,   4,   2,   5,    0,   -2 },   // 0x30 '0'
+  {     1,   1,   3,   2,    0,   -1 } }; // 0x31 '1': one column, reaching below the baseline
+
+const GFXfont Tiny PROGMEM = {
+  (uint8_t  *)TinyBitmaps,
+  (GFXglyph *)TinyGlyphs,
+  0x30, 0x31, 3 };
+)";
+
+TEST(GfxFontSource, ReadsAFontWrittenByHandAndDrawsItOnOneLine) {
+    const Expected<GfxFont> font = readGfxFont(kHandWrittenFont);
+    ASSERT_TRUE(font.ok()) << font.message();
+    EXPECT_EQ(font->first, 0x30);
+    EXPECT_EQ(font->yAdvance, 3);
+    const std::vector<DrawnGfxGlyph> glyphs = drawGfxFont(*font);
+    ASSERT_EQ(glyphs.size(), 2u);
+    // The line: from yAdvance above the baseline (row -3) to the lowest ink
+    // (row 2, the '1' reaching two rows below the baseline): 5 rows.
+    EXPECT_EQ(glyphs[0].code, 0x30);
+    EXPECT_EQ(glyphs[0].pixels, drawn({".....", "####.", "#..#.", ".....", "....."}));
+    // Bitmap byte 1 is 144 = 1001 0000 and byte 2 0xE0; '1' starts at byte 1: bits 1, 0, 0.
+    EXPECT_EQ(glyphs[1].pixels, drawn({"..", "..", "#.", "..", ".."}));
+}
+
+TEST(GfxFontSource, DrawsTheCellsItWasBuiltFrom) {
+    const Expected<GfxFont> font = buildGfxFont({{'A', drawn(kCellA)}, {'C', drawn(kCellC)}});
+    ASSERT_TRUE(font.ok());
+    const std::vector<DrawnGfxGlyph> glyphs = drawGfxFont(*font);
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[0].pixels, drawn(kCellA));
+    EXPECT_EQ(glyphs[1].pixels, PixelGrid(0, 6));
+    EXPECT_EQ(glyphs[2].pixels, drawn(kCellC));
+}
+
+TEST(GfxFontSource, NamesWhatIsWrongWithASource) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"no bitmap", "const GFXglyph G[] = {{0,0,0,0,0,0}};", "Bitmaps"},
+        {"no glyph table", "const uint8_t XBitmaps[] = {1};", "GFXglyph"},
+        {"no font", "const uint8_t XBitmaps[] = {1};\nconst GFXglyph XGlyphs[] = {{0,1,1,1,0,-1}};",
+         "GFXfont"},
+        {"a glyph beyond the bitmap",
+         "const uint8_t XBitmaps[] = {1};\nconst GFXglyph XGlyphs[] = {{0,4,4,4,0,-4}};\n"
+         "const GFXfont X = {(uint8_t *)XBitmaps, (GFXglyph *)XGlyphs, 65, 65, 4};",
+         "beyond the bitmap"},
+        {"fewer entries than codes",
+         "const uint8_t XBitmaps[] = {1};\nconst GFXglyph XGlyphs[] = {{0,1,1,1,0,-1}};\n"
+         "const GFXfont X = {(uint8_t *)XBitmaps, (GFXglyph *)XGlyphs, 65, 66, 4};",
+         "fewer than"},
+        {"a byte above 255", "const uint8_t XBitmaps[] = {1,\n256};", "line 2"},
+        {"an entry of five numbers",
+         "const uint8_t XBitmaps[] = {1};\nconst GFXglyph XGlyphs[] = {{0,1,1,1,0}};",
+         "six whole numbers"},
+        {"a table cut short", "const uint8_t XBitmaps[] = {1};\nconst GFXglyph XGlyphs[] = {",
+         "cut short"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Expected<GfxFont> font = readGfxFont(test.text);
+        ASSERT_FALSE(font.ok());
+        EXPECT_NE(font.message().find(test.says), std::string::npos) << font.message();
+    }
+}
+
+}  // namespace
+}  // namespace dotmold::output
