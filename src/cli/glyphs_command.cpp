@@ -2,8 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
-
 #include "cli/exit_status.h"
 #include "cli/input_text.h"
 #include "cli/layout_options.h"
@@ -16,37 +14,6 @@ namespace dotmold {
 
 namespace {
 
-constexpr int kLargestOffset = 64;
-
-std::optional<int> parseOffsetPart(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < -kLargestOffset ||
-        value > kLargestOffset) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-Status parseOffset(const std::string& text, Placement& placement) {
-    const std::size_t comma = text.find(',');
-    const std::optional<int> x =
-        comma == std::string::npos ? std::nullopt : parseOffsetPart(text.substr(0, comma));
-    const std::optional<int> y = comma == std::string::npos
-                                     ? std::nullopt
-                                     : parseOffsetPart(std::string_view(text).substr(comma + 1));
-    if (!x || !y) {
-        return Status::failure(
-            "--offset takes X,Y, two whole numbers from -64 to 64 (such as "
-            "1,-2: one column right, two rows up), not '" +
-            text + "'");
-    }
-    placement.offsetX = *x;
-    placement.offsetY = *y;
-    return Status::success();
-}
-
 class GlyphsCommandImpl final : public Command {
   public:
     void addOptions(CLI::App& app) override {
@@ -55,10 +22,11 @@ class GlyphsCommandImpl final : public Command {
             "comment naming the character, its code, the size and the layout. Glyphs come\n"
             "from any installed font or font file (TTF, OTF, TTC, PCF, BDF) or an HZK image.\n"
             "Placement: the font's em is the cell's height (a bitmap font needs a strike of\n"
-            "that size); the ink is centred across the cell; all glyphs share one baseline:\n"
-            "the font's line centred when it fits the cell, else the em box filling it with\n"
-            "the baseline round(0.12 x height) rows above the bottom. Ink outside the cell is\n"
-            "cut off with a warning naming the characters.");
+            "that size); the ink is centred across the cell; all glyphs share one baseline,\n"
+            "placed so that the ink of the ideographs 国中永是 is centred in the cell (a font\n"
+            "without them: its line centred when it fits, else the baseline round(0.12 x\n"
+            "height) rows above the bottom). Ink outside the cell is cut off with a warning\n"
+            "naming the characters.");
         app.footer(layoutsHelp() +
                    "\nExamples:\n"
                    "  dotmold-cli glyphs --size 12 --display SSD1306 中文\n"
@@ -117,7 +85,7 @@ class GlyphsCommandImpl final : public Command {
         job.layout = *layout;
         job.placement.proportional = proportional_->count() > 0;
         if (offset_->count() > 0) {
-            if (Status parsed = parseOffset(offsetText_, job.placement); !parsed.ok()) {
+            if (Status parsed = parseOffsetOption(offsetText_, job.placement); !parsed.ok()) {
                 return parsed;
             }
             if (job.placement.proportional && job.placement.offsetX != 0) {

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+
 #include "cli/order_option.h"
 #include "engine/displays.h"
 
@@ -43,6 +45,41 @@ Expected<Layout> LayoutOptionSet::value(const GlobalOptions& global) const {
 }
 
 Expected<CellSize> cellSizeOption(const std::string& text) { return parseCellSize(text); }
+
+namespace {
+
+constexpr int kLargestOffset = 64;
+
+std::optional<int> parseOffsetPart(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < -kLargestOffset ||
+        value > kLargestOffset) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+Status parseOffsetOption(const std::string& text, Placement& placement) {
+    const std::size_t comma = text.find(',');
+    const std::optional<int> x =
+        comma == std::string::npos ? std::nullopt : parseOffsetPart(text.substr(0, comma));
+    const std::optional<int> y = comma == std::string::npos
+                                     ? std::nullopt
+                                     : parseOffsetPart(std::string_view(text).substr(comma + 1));
+    if (!x || !y) {
+        return Status::failure(
+            "--offset takes X,Y, two whole numbers from -64 to 64 (such as "
+            "1,-2: one column right, two rows up), not '" +
+            text + "'");
+    }
+    placement.offsetX = *x;
+    placement.offsetY = *y;
+    return Status::success();
+}
 
 std::string layoutsHelp() { return std::string(kLayoutHelp) + "\n" + displayTable(); }
 

@@ -5,6 +5,7 @@
 
 #include "cli/common_options.h"
 #include "core/expected.h"
+#include "engine/glyph_source.h"
 #include "engine/layout.h"
 
 namespace CLI {
@@ -38,6 +39,9 @@ class LayoutOptionSet {
 
 // --size WxH or N as the engine takes it.
 Expected<CellSize> cellSizeOption(const std::string& text);
+
+// --offset X,Y: two whole numbers from -64 to 64 into the placement.
+Status parseOffsetOption(const std::string& text, Placement& placement);
 
 // The layouts and displays, for a command's help footer.
 std::string layoutsHelp();

@@ -4,9 +4,10 @@
 #include "cli/ascii16_command.h"
 #include "cli/command_registry.h"
 #include "cli/decode_command.h"
+#include "cli/font_image_command.h"
 #include "cli/fonts_command.h"
-#include "cli/image_command.h"
 #include "cli/glyphs_command.h"
+#include "cli/image_command.h"
 #include "cli/library_command.h"
 #include "cli/numbered_command.h"
 #include "cli/show_command.h"
@@ -32,6 +33,7 @@ CommandRegistry commandRegistry() {
         commandEntry<DecodeCommand, linked>(),
         commandEntry<ImageCommand, linked>(),
         commandEntry<GlyphsCommand, linked>(),
+        commandEntry<FontImageCommand, linked>(),
     });
 }
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "engine/hzk_image_source.h"
 #include "fontdata/font_locator.h"
@@ -18,10 +20,51 @@ int ceilPixels(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
 int roundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
 int floorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 
-// The baseline row (see glyph_source.h): the font's line centred when it
-// fits the cell, else the bottom of the ideographic em box at the cell's
-// bottom, 12 % of the em below the baseline.
+// Ideographs that CJK fonts draw filling their em box, from the top
+// (国, 永) to the bottom (是, 中).
+constexpr char32_t kReferenceIdeographs[] = {U'国', U'中', U'永', U'是'};
+
+bool bitmapPixel(const FT_Bitmap& bitmap, int x, int y);
+
+// How far the ink of the reference ideographs the font has reaches above and
+// below the baseline; nothing when it has none of them.
+std::optional<std::pair<int, int>> referenceReach(FT_Face face) {
+    std::optional<std::pair<int, int>> reach;
+    for (char32_t character : kReferenceIdeographs) {
+        const FT_UInt index = FT_Get_Char_Index(face, character);
+        if (index == 0 ||
+            FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
+            continue;
+        }
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < static_cast<int>(bitmap.rows); ++y) {
+            for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
+                if (!bitmapPixel(bitmap, x, y)) continue;
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+        }
+        if (top < 0) continue;
+        const int above = face->glyph->bitmap_top - top;
+        const int below = bottom + 1 - face->glyph->bitmap_top;
+        if (!reach) reach = std::pair{above, below};
+        reach->first = std::max(reach->first, above);
+        reach->second = std::max(reach->second, below);
+    }
+    return reach;
+}
+
+// The baseline row (see glyph_source.h): the reference ideographs' ink
+// centred in the cell; for a font without them, its line centred when it
+// fits, else the bottom of the em box at the cell's bottom, 12 % of the em
+// below the baseline.
 int baselineRow(FT_Face face, int height) {
+    if (const std::optional<std::pair<int, int>> reach = referenceReach(face)) {
+        return floorHalf(height - (reach->first + reach->second)) + reach->first;
+    }
     const int ascent = ceilPixels(face->size->metrics.ascender);
     const int descent = ceilPixels(-face->size->metrics.descender);
     if (ascent > 0 && descent >= 0 && ascent + descent <= height) {

@@ -16,14 +16,16 @@
 //  - A font is drawn with an em of H pixels (H the cell height): a bitmap font
 //    by its strike of exactly H pixels, as drawn; a scalable font rendered at
 //    H pixels with monochrome hinting.
-//  - Baseline: one row for the whole font at that size, so a line of hanzi and
-//    Latin shares it. When the font's line (ascender + descender) fits the
-//    cell, the line is centred: baseline = floor((H - line) / 2) + ascender.
-//    Otherwise (CJK fonts, whose ascender leaves room for accents) the em box
-//    fills the cell and the baseline lies 12 % of the em above its bottom, as
-//    the ideographic em box of CJK fonts does: baseline = H - round(0.12 H).
-//    The baseline is that many rows from the top, the first row below it the
-//    first row of descenders.
+//  - Baseline: one row for the whole font at that size, whatever the text, so
+//    a line of hanzi and Latin shares it. A font with any of the reference
+//    ideographs 国 中 永 是 (drawn filling the em box): their ink, together,
+//    centred in the cell: baseline = floor((H - (up + down)) / 2) + up, where
+//    up and down are the rows their ink reaches above and below the baseline.
+//    A font without them: when its line (ascender + descender) fits the cell,
+//    the line is centred: baseline = floor((H - line) / 2) + ascender; else the
+//    em box fills the cell with the baseline 12 % of the em above its bottom:
+//    baseline = H - round(0.12 H). The baseline is that many rows from the
+//    top, the first row below it the first row of descenders.
 //  - Horizontally the glyph's ink box is centred: left = floor((W - ink) / 2).
 //  - An HZK image glyph is taken as it is drawn in its W x H record.
 //  - --offset X,Y then moves the ink X columns right and Y rows down.

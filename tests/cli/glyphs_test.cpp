@@ -207,6 +207,88 @@ TEST(GlyphsCommand, DebiansFontsDrawTwelveTwentyFourAndThirtyTwoPixelHanzi) {
     }
 }
 
+// ---- whole-charset images ------------------------------------------------------------
+
+TEST(FontImageCommand, WritesEverySlotInItsCharsetsOrderAndTheAddressRule) {
+    TempDir dir;
+    const std::string font = writeHzkImage(dir, "f5x7.hzk", kF5x7.rows);
+    const Bytes f = {0x7F, 0x09, 0x09, 0x09, 0x41};  // the 5x7 F in pages-lsb, by hand
+    struct Case {
+        const char* charset;
+        std::size_t slots;
+        std::size_t zhong;  // 中's slot
+        std::string rule;
+    };
+    for (const Case& c : {
+             Case{"gb2312", 94 * 94, kZhong,
+                  "GB2312 address = (94 x (zone - 1) + (position - 1)) x 5  (zone = first byte "
+                  "- 0xA0, position = second byte - 0xA0)\n"},
+             Case{"gbk", 126 * 190, 190 * 85 + 143,
+                  "GBK address = (190 x (first - 0x81) + (second - 0x40) - (second > 0x7F ? 1 : "
+                  "0)) x 5\n"},
+         }) {
+        const std::string out = dir.file(std::string(c.charset) + ".bin");
+        const CliRun run = runCliCapture({"font-image", "--charset", c.charset, "--font", font,
+                                          "--size", "5x7", "--layout", "pages-lsb", "--output",
+                                          out},
+                                         dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes image = readFile(out);
+        ASSERT_EQ(image.size(), c.slots * 5) << c.charset;
+        EXPECT_EQ(Bytes(image.begin() + static_cast<long>(c.zhong * 5),
+                        image.begin() + static_cast<long>(c.zhong * 5 + 5)),
+                  f);
+        EXPECT_EQ(std::count(image.begin(), image.end(), 0), static_cast<long>(image.size() - 5));
+        EXPECT_TRUE(run.out.ends_with(c.rule)) << run.out;
+        EXPECT_NE(run.out.find("wrote " + out + ": " + std::to_string(c.slots)), std::string::npos)
+            << run.out;
+        // The image holds only 中's slot and those before it: the rest are missing.
+        EXPECT_NE(run.err.find("have no glyph in HZK image"), std::string::npos) << run.err;
+    }
+}
+
+TEST(FontImageCommand, OneThreadAndManyGiveTheSameImage) {
+    TempDir dir;
+    for (const char* jobs : {"1", "5"}) {
+        const CliRun run = runCliCapture({"font-image", "--size", "12", "--display", "ST7920",
+                                          "--jobs", jobs, "--output", dir.file(jobs)},
+                                         dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const Bytes one = readFile(dir.file("1"));
+    EXPECT_EQ(one.size(), 94u * 94 * 24);
+    EXPECT_EQ(one, readFile(dir.file("5")));
+    // The bytes agree with glyphs for the same character and layout.
+    const CliRun glyphs = runCliCapture({"glyphs", "--size", "12", "--display", "ST7920", "中"},
+                                        dir.path());
+    ASSERT_EQ(glyphs.status, 0) << glyphs.err;
+    EXPECT_EQ(arrayBytes(glyphs.out).front(),
+              Bytes(one.begin() + static_cast<long>(kZhong * 24),
+                    one.begin() + static_cast<long>(kZhong * 24 + 24)));
+}
+
+TEST(FontImageCommand, BadOptionsAndUnwritableFilesAreRefused) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"font-image", "--charset", "big5"}, 2, "unknown character set 'big5'"},
+             Case{{"font-image", "--jobs", "0"}, 2, "--jobs takes a number of threads"},
+             Case{{"font-image", "--size", "100"}, 2, "out of range"},
+             Case{{"font-image", "--layout", "diagonal-msb"}, 2, "is not a scan"},
+             Case{{"font-image", "--output", dir.file("no/such/dir/x.bin")}, 1,
+                  dir.file("no/such/dir/x.bin")},
+         }) {
+        const CliRun run = runCliCapture(c.arguments, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.arguments[1] << ": " << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
 // ---- decode of any size and layout ------------------------------------------------
 
 TEST(DecodeAnyLayout, AnImageIsReadAtTheSizeAndLayoutGivenAndItsCharsetsAddress) {

@@ -22,7 +22,7 @@ testing::BdfFont fixtureFont(int ascent, int descent) {
     font.descent = descent;
     font.advance = 12;
     font.glyphs = {
-        {U'中', 0, -1, kMiddle},                             // bottom row one below the baseline
+        {U'田', 0, -1, kMiddle},  // bottom row one below the baseline; no reference ideograph
         {U'g', 0, -2, {"###", "#.#", "###", "..#"}},         // two rows below the baseline
         {U'W', 0, 0, {"##############", "#............#"}},  // 14 wide
         {U' ', 0, 0, {}},
@@ -43,14 +43,14 @@ std::unique_ptr<GlyphSource> opened(const std::string& font, CellSize cell) {
     return source.ok() ? std::move(*source) : nullptr;
 }
 
-// Line 10 + 2 fits the 12-pixel cell: the baseline is row 10, so rows 0-9
-// stand on it and row 10 is the first below.
+// Without 国 中 永 是 the font's line places the baseline. Line 10 + 2 fits the 12-pixel cell: the
+// baseline is row 10, so rows 0-9 stand on it and row 10 is the first below.
 TEST(FontSources, ABitmapStrikeIsDrawnOnTheFontsBaselineCentredByInk) {
     testing::TempDir dir;
     const std::string path = testing::writeBdf(dir, "fixture.bdf", fixtureFont(10, 2));
     auto source = opened(path, {12, 12});
     ASSERT_TRUE(source);
-    EXPECT_EQ(cellOf(*source, U'中', {12, 12}), gridOf({
+    EXPECT_EQ(cellOf(*source, U'田', {12, 12}), gridOf({
                                                     "............",
                                                     "............",
                                                     ".....#......",
@@ -119,10 +119,36 @@ TEST(FontSources, ALineTallerThanTheCellPutsTheBaselineAtTheEmBox) {
     const std::string path = testing::writeBdf(dir, "tall.bdf", fixtureFont(12, 3));
     auto source = opened(path, {12, 12});
     ASSERT_TRUE(source);
-    const PixelGrid middle = cellOf(*source, U'中', {12, 12});
+    const PixelGrid middle = cellOf(*source, U'田', {12, 12});
     EXPECT_TRUE(middle.at(5, 3));  // the top of the stroke
     EXPECT_FALSE(middle.at(5, 2));
     EXPECT_TRUE(middle.at(6, 11));  // the foot, one row below the baseline
+}
+
+// With reference ideographs their ink, together, is centred: 国 reaches 7
+// rows above the baseline, 是 2 below; 9 rows in 12 leave 1 above, so the
+// baseline is row 1 + 7 = 8, whatever the font's line says.
+TEST(FontSources, TheReferenceIdeographsInkIsCentredAndPlacesTheBaseline) {
+    testing::TempDir dir;
+    testing::BdfFont font = fixtureFont(12, 3);
+    font.glyphs.push_back({U'国', 0, 1, {"#####", "#...#", "#####", "#...#", "#...#", "#####"}});
+    font.glyphs.push_back({U'是', 0, -2, {"###", "#.#", "###", ".#.", ".##"}});
+    const std::string path = testing::writeBdf(dir, "reference.bdf", font);
+    auto source = opened(path, {12, 12});
+    ASSERT_TRUE(source);
+    // 国: top row 7 above the baseline (yOffset 1 + 6 rows), so rows 1 to 6.
+    const PixelGrid guo = cellOf(*source, U'国', {12, 12});
+    EXPECT_TRUE(guo.at(3, 1));
+    EXPECT_FALSE(guo.at(3, 0));
+    EXPECT_TRUE(guo.at(3, 6));
+    EXPECT_FALSE(guo.at(3, 7));
+    // 是: bottom row 2 below the baseline, so rows 5 to 9.
+    const PixelGrid shi = cellOf(*source, U'是', {12, 12});
+    EXPECT_TRUE(shi.at(4, 5));
+    EXPECT_TRUE(shi.at(5, 9));
+    EXPECT_FALSE(shi.at(5, 10));
+    // g (two rows below the baseline) ends on row 9 too.
+    EXPECT_TRUE(cellOf(*source, U'g', {12, 12}).at(6, 9));
 }
 
 TEST(FontSources, WideInkIsCutAndSpacesAreBlank) {
@@ -176,7 +202,7 @@ TEST(FontSources, BadFontsAreRefusedWithWhatToDo) {
     auto source = opened(bdf, {12, 12});
     ASSERT_TRUE(source);
     Expected<GlyphRun> run =
-        renderText(*source, {U'中', U'文'}, {CellSize{12, 12}}, MissingGlyphs::Error);
+        renderText(*source, {U'田', U'文'}, {CellSize{12, 12}}, MissingGlyphs::Error);
     ASSERT_FALSE(run.ok());
     EXPECT_EQ(run.message(), "font " + bdf +
                                  " has no glyph for '文' (U+6587); choose a font that has it, "
@@ -214,12 +240,14 @@ Reach reachOf(const PixelGrid& grid) {
     return reach;
 }
 
-// 中 is a box crossed by one long stroke; 一 one long row. Both centred, the
-// stroke nearly the cell's height; x stands on the baseline row above
-// `baseline`.
-void expectRecognisable(GlyphSource& source, CellSize cell, int baseline) {
+// 中 is a box crossed by one long stroke; 一 one long row. Both centred
+// across, 中 also up and down (a reference ideograph), the stroke nearly the
+// cell's height; x and A stand on one baseline, 中 reaches it; no hanzi
+// (是 人 她 使 reach low) is cut off.
+void expectRecognisable(GlyphSource& source, CellSize cell) {
     Expected<GlyphRun> run =
-        renderText(source, {U'中', U'一', U'x', U'A'}, {cell}, MissingGlyphs::Error);
+        renderText(source, {U'中', U'一', U'x', U'A', U'是', U'人', U'她', U'使'}, {cell},
+                   MissingGlyphs::Error);
     ASSERT_TRUE(run.ok()) << run.message();
     EXPECT_TRUE(run->warnings.empty()) << run->warnings.front();
     const Reach middle = reachOf(run->glyphs[0].pixels);
@@ -229,29 +257,28 @@ void expectRecognisable(GlyphSource& source, CellSize cell, int baseline) {
     const Reach one = reachOf(run->glyphs[1].pixels);
     EXPECT_GE(one.longestRow, cell.width * 7 / 10);
     EXPECT_LE(one.bottom - one.top, cell.height / 8);
-    EXPECT_EQ(reachOf(run->glyphs[2].pixels).bottom, baseline - 1);
-    EXPECT_EQ(reachOf(run->glyphs[3].pixels).bottom, baseline - 1);
-    EXPECT_GE(middle.bottom, baseline - 1);
+    EXPECT_LE(std::abs(middle.top - (cell.height - 1 - middle.bottom)), 1);
+    const int baseline = reachOf(run->glyphs[2].pixels).bottom + 1;
+    EXPECT_EQ(reachOf(run->glyphs[3].pixels).bottom + 1, baseline);
+    EXPECT_GE(middle.bottom + 1, baseline);
 }
 
 TEST(DebianFonts, WenQuanYisTwelvePixelStrikeDrawsHanzi) {
     auto source = opened("WenQuanYi Bitmap Song", {12, 12});
     ASSERT_TRUE(source);
     EXPECT_TRUE(source->name().ends_with(".pcf")) << source->name();
-    // Its line is 12 + 3 rows: the em box rule puts the baseline at row 11.
-    expectRecognisable(*source, {12, 12}, 11);
+    expectRecognisable(*source, {12, 12});
     auto byDefault = opened("", {12, 12});
     ASSERT_TRUE(byDefault);
     EXPECT_EQ(byDefault->name(), source->name());
 }
 
 TEST(DebianFonts, ZenHeiDrawsHanziAt24And32) {
-    for (auto [cell, baseline] :
-         {std::pair{CellSize{24, 24}, 21}, std::pair{CellSize{32, 32}, 28}}) {
+    for (CellSize cell : {CellSize{24, 24}, CellSize{32, 32}}) {
         auto source = opened("WenQuanYi Zen Hei", cell);
         ASSERT_TRUE(source);
         EXPECT_NE(source->name().find("wqy-zenhei"), std::string::npos) << source->name();
-        expectRecognisable(*source, cell, baseline);
+        expectRecognisable(*source, cell);
         auto byDefault = opened("", cell);
         ASSERT_TRUE(byDefault);
         EXPECT_EQ(byDefault->name(), source->name());

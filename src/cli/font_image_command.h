@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "cli/command.h"
+
+namespace dotmold {
+
+// `dotmold-cli font-image [OPTIONS]`: a whole GB2312 or GBK character set as
+// one image file, in any font, size and layout (see engine/charset_image.h).
+struct FontImageCommand {
+    static constexpr CommandInfo kInfo{"font-image", "",
+                                       "a whole GB2312 or GBK font image in any size and layout",
+                                       Links::HeavyLibraries};
+    static std::unique_ptr<Command> make();
+};
+
+}  // namespace dotmold

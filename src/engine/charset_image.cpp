@@ -1,0 +1,134 @@
+#include "engine/charset_image.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "core/text_encoding.h"
+#include "engine/font_source.h"
+#include "fontdata/gb2312_slots.h"
+
+namespace dotmold {
+
+namespace {
+
+constexpr std::size_t kSlotsPerTask = 64;
+
+std::optional<char32_t> gbkCharacter(std::uint16_t code) {
+    const std::string bytes{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    const Conversion converted = cp936ToUtf8(bytes);
+    if (converted.failedAt) return std::nullopt;
+    const Expected<std::vector<char32_t>> points = codePoints(converted.text);
+    if (!points || points->size() != 1) return std::nullopt;
+    return points->front();
+}
+
+struct Tally {
+    std::size_t characters = 0;
+    std::size_t missing = 0;
+    std::size_t clipped = 0;
+};
+
+// Renders the slots handed out by `next` into `bytes`.
+Tally renderSlots(GlyphSource& source, const std::vector<std::optional<char32_t>>& characters,
+                  const CharsetImageJob& job, std::size_t record, std::atomic<std::size_t>& next,
+                  std::atomic<std::size_t>& done, std::vector<std::uint8_t>& bytes) {
+    Tally tally;
+    const PixelGrid blank(job.placement.cell.width, job.placement.cell.height);
+    const std::vector<std::uint8_t> blankBytes = encodeGlyph(blank, job.layout);
+    while (true) {
+        const std::size_t first = next.fetch_add(kSlotsPerTask);
+        if (first >= characters.size()) break;
+        const std::size_t last = std::min(first + kSlotsPerTask, characters.size());
+        for (std::size_t slot = first; slot < last; ++slot) {
+            std::vector<std::uint8_t> glyph = blankBytes;
+            if (const std::optional<char32_t> character = characters[slot]) {
+                ++tally.characters;
+                if (const std::optional<Ink> ink = source.ink(*character)) {
+                    const PlacedGlyph placed = placeInk(*character, *ink, job.placement);
+                    tally.clipped += placed.clipped ? 1 : 0;
+                    glyph = encodeGlyph(placed.pixels, job.layout);
+                } else {
+                    ++tally.missing;
+                }
+            }
+            std::copy(glyph.begin(), glyph.end(),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(slot * record));
+        }
+        done.fetch_add(last - first);
+    }
+    return tally;
+}
+
+}  // namespace
+
+std::vector<std::optional<char32_t>> charsetCharacters(Charset charset) {
+    std::vector<std::optional<char32_t>> characters(charsetSlotCount(charset));
+    if (charset == Charset::Gb2312) {
+        const std::vector<std::optional<char32_t>> hzk = gb2312SlotCharacters();
+        std::copy(hzk.begin(), hzk.end(), characters.begin());  // the later zones are empty
+        return characters;
+    }
+    for (std::size_t slot = 0; slot < characters.size(); ++slot) {
+        characters[slot] = gbkCharacter(codeOfSlot(charset, slot));
+    }
+    return characters;
+}
+
+Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
+    if (job.placement.proportional) {
+        return Expected<CharsetImage>::failure(
+            "an image of a whole character set holds glyphs of one size; leave out "
+            "--proportional");
+    }
+    Expected<std::unique_ptr<GlyphSource>> first = openGlyphSource(job.font, job.placement.cell);
+    if (!first) return first.status();
+    const std::vector<std::optional<char32_t>> characters = charsetCharacters(job.charset);
+    const unsigned threads =
+        std::max(1u, job.threads ? job.threads : std::thread::hardware_concurrency());
+
+    std::vector<std::unique_ptr<GlyphSource>> sources;
+    sources.push_back(std::move(*first));
+    for (unsigned i = 1; i < threads; ++i) {
+        Expected<std::unique_ptr<GlyphSource>> copy = sources.front()->copy();
+        if (!copy) return copy.status();
+        sources.push_back(std::move(*copy));
+    }
+
+    CharsetImage image;
+    image.source = sources.front()->name();
+    image.slots = characters.size();
+    image.glyphBytes =
+        bytesPerGlyph(job.placement.cell.width, job.placement.cell.height, job.layout);
+    image.bytes.assign(image.slots * image.glyphBytes, 0);
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::vector<Tally> tallies(threads);
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < threads; ++i) {
+        workers.emplace_back([&, i] {
+            tallies[i] = renderSlots(*sources[i], characters, job, image.glyphBytes, next, done,
+                                     image.bytes);
+        });
+    }
+    if (job.progress) {
+        while (done.load() < image.slots) {
+            job.progress(done.load(), image.slots);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        job.progress(image.slots, image.slots);
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const Tally& tally : tallies) {
+        image.characters += tally.characters;
+        image.missing += tally.missing;
+        image.clipped += tally.clipped;
+    }
+    return image;
+}
+
+}  // namespace dotmold

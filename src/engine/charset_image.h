@@ -1,0 +1,55 @@
+#pragma once
+
+// A whole character set as one image: every slot of GB2312 (94 x 94) or GBK
+// (126 x 190) in slot order (see engine/charsets.h), each glyph
+// bytesPerGlyph(cell, layout) bytes; slots without a character, and
+// characters the font lacks, are blank glyphs.
+//
+//   CharsetImageJob job{.font = "WenQuanYi Zen Hei", .placement = {CellSize{24, 24}},
+//                       .layout = Layout{}, .charset = Charset::Gbk};
+//   Expected<CharsetImage> image = renderCharsetImage(job);
+//   writeFileAtomically(path, image->bytes);
+//
+// Rendering runs on `threads` threads (0: one a core), one font source each.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/expected.h"
+#include "engine/charsets.h"
+#include "engine/glyph_source.h"
+#include "engine/layout.h"
+
+namespace dotmold {
+
+struct CharsetImageJob {
+    std::string font;  // a --font choice; empty for the default fonts
+    Placement placement;
+    Layout layout;
+    Charset charset = Charset::Gb2312;
+    unsigned threads = 0;
+    // Called now and then from the calling thread with the slots done so far.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+struct CharsetImage {
+    std::vector<std::uint8_t> bytes;
+    std::size_t glyphBytes = 0;
+    std::size_t slots = 0;       // glyphs in the image
+    std::size_t characters = 0;  // slots that hold a character
+    std::size_t missing = 0;     // of those, the ones the font has no glyph for
+    std::size_t clipped = 0;     // glyphs whose ink was cut off at the cell's edge
+    std::string source;          // how messages name the font
+};
+
+Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job);
+
+// The character of every slot of a set (index = slot), or nothing where the
+// slot's code is no character of the set.
+std::vector<std::optional<char32_t>> charsetCharacters(Charset charset);
+
+}  // namespace dotmold
