@@ -239,8 +239,11 @@ class ImageCommandImpl : public Command {
         if (Status status = readLayoutOptions(request, run.global); !status.ok()) return status;
         request.output = run.global.output;
         if (Status status = output_->collect(request.output); !status.ok()) return status;
-        if (auto problem = outputOptionsProblem("image", request.output))
-            return Expected<ImageRequest>::failure(*problem);
+        if (Status suited = checkOutputOptions(std::string(ImageCommand::kInfo.name),
+                                               request.output);
+            !suited.ok()) {
+            return suited;
+        }
         request.art = art_->count() > 0;
         if (!bin_.empty()) request.binFile = bin_;
         if (!preview_.empty()) request.previewFile = preview_;

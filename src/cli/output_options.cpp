@@ -80,44 +80,46 @@ std::string includeName(const std::string& headerFile) {
 
 }  // namespace
 
-std::optional<std::string> outputOptionsProblem(const std::string& commandName,
-                                                const OutputOptions& options) {
+Status checkOutputOptions(const std::string& commandName, const OutputOptions& options) {
     using output::Style;
     const bool shaped = options.style != Style::Keil || !options.prefix.empty() ||
                         options.fileLocal || options.headerFile;
     if (shaped && !writesSource(commandName)) {
-        return quoted(commandName) +
-               " writes no source: --style, --name, --static and --header are for single, "
-               "struct, numbered, ascii12, ascii16 and image";
+        return Status::failure(
+            quoted(commandName) +
+            " writes no source: --style, --name, --static and --header are for single, "
+            "struct, numbered, ascii12, ascii16 and image");
     }
     if (options.asciiNames && !writesImages(commandName)) {
-        return quoted(commandName) +
-               " writes no image: --ascii-names is for library, ascii12 and ascii16";
+        return Status::failure(
+            quoted(commandName) +
+            " writes no image: --ascii-names is for library, ascii12 and ascii16");
     }
     if (options.style == Style::Keil &&
         (!options.prefix.empty() || options.fileLocal || options.headerFile)) {
-        return std::string(
+        return Status::failure(std::string(
             "--name, --static and --header need --style sdcc, c, arduino, a51 or python: "
-            "the keil text stays as the window writes it");
+            "the keil text stays as the window writes it"));
     }
     if (!output::isValidPrefix(options.prefix)) {
-        return "--name " + options.prefix +
-               ": a name prefix is letters, digits and '_', not a digit first";
+        return Status::failure("--name " + options.prefix +
+                               ": a name prefix is letters, digits and '_', not a digit first");
     }
     if (options.fileLocal && options.style == Style::Python) {
-        return std::string("--static has no meaning for --style python");
+        return Status::failure(std::string("--static has no meaning for --style python"));
     }
     if (options.headerFile && !output::styleHasHeader(options.style)) {
-        return "--header needs --style sdcc, c or arduino, not " +
-               std::string(output::styleName(options.style));
+        return Status::failure("--header needs --style sdcc, c or arduino, not " +
+                               std::string(output::styleName(options.style)));
     }
     if (options.headerFile && options.fileLocal) {
-        return std::string("--header declares the data for other files; --static hides it");
+        return Status::failure(
+            std::string("--header declares the data for other files; --static hides it"));
     }
     if (options.headerFile && includeName(*options.headerFile).empty()) {
-        return "--header " + *options.headerFile + ": name a file";
+        return Status::failure("--header " + *options.headerFile + ": name a file");
     }
-    return std::nullopt;
+    return Status::success();
 }
 
 namespace {

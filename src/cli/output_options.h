@@ -56,9 +56,9 @@ class OutputOptionSet {
 // What the keil structure table's Index holds, and how to get the GB2312 code into it.
 extern const char* const kStructIndexHelp;
 
-// A usage problem with these options for the command named `commandName`, or nothing.
-std::optional<std::string> outputOptionsProblem(const std::string& commandName,
-                                                const OutputOptions& options);
+// Whether these options suit the command named `commandName`; a failure
+// names the usage problem.
+Status checkOutputOptions(const std::string& commandName, const OutputOptions& options);
 
 // What the command writes in a style other than keil, after its press has
 // succeeded with the same settings and input.

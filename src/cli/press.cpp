@@ -35,8 +35,9 @@ class PressCommand final : public Command {
         if (Status checked = checkOperands(options, run.operands); !checked.ok()) {
             return programUsageError(run.err, checked.message());
         }
-        if (auto problem = outputOptionsProblem(std::string(spec_.info.name), options.output)) {
-            return programUsageError(run.err, *problem);
+        if (Status suited = checkOutputOptions(std::string(spec_.info.name), options.output);
+            !suited.ok()) {
+            return programUsageError(run.err, suited.message());
         }
         if (options.order) {
             if (options.scanOrReverseGiven) return programUsageError(run.err, kOrderConflict);

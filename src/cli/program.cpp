@@ -14,6 +14,7 @@
 #include "cli/exit_status.h"
 #include "cli/output_text.h"
 #include "core/application_directory.h"
+#include "core/text_encoding.h"
 
 namespace dotmold {
 
@@ -49,7 +50,15 @@ int run(int argc, char** argv, const CommandRegistry& registry) {
         [&] { return resolveApplicationDirectory(executable.parent_path()); },
         [&] { return execTwin(executable, argv); },
     };
-    return runCli(arguments, environment);
+    const int status = runCli(arguments, environment);
+    // Without iconv's code page 936 every conversion fails like bad text: say
+    // why. Asked only after a failure, so that a press does not pay for it.
+    if (status != kExitSuccess) {
+        if (Status encoding = codePage936Status(); !encoding.ok()) {
+            std::cerr << kProgramName << ": " << encoding.message() << "\n";
+        }
+    }
+    return status;
 }
 
 }  // namespace

@@ -55,20 +55,6 @@ std::optional<CharacterCode> characterCode(std::string_view character) {
     return code;
 }
 
-namespace {
-
-char32_t decodeCodePoint(std::string_view character) {
-    const auto lead = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1) return lead;
-    char32_t value = lead & (0xFF >> (character.size() + 1));
-    for (std::size_t k = 1; k < character.size(); ++k) {
-        value = (value << 6) | (static_cast<unsigned char>(character[k]) & 0x3F);
-    }
-    return value;
-}
-
-}  // namespace
-
 std::string noCodeMessage(std::string_view character) {
     return describeCharacter(character) + "在代码页936（GB2312/GBK）中没有编码，无法取模";
 }
@@ -81,7 +67,7 @@ std::string describeCharacter(std::string_view character) {
                       static_cast<unsigned>(static_cast<unsigned char>(character[0])));
         return buffer;
     }
-    const char32_t codePoint = decodeCodePoint(character);
+    const char32_t codePoint = decodeUtf8(character);
     if (codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint < 0xA0)) {
         std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(codePoint));
         return buffer;

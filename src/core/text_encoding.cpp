@@ -3,13 +3,12 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <stdexcept>
 
 namespace dotmold {
 
 namespace {
 
-std::size_t sequenceLength(unsigned char lead) {
+std::size_t lengthFromLead(unsigned char lead) {
     if (lead < 0x80) return 1;
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
@@ -19,10 +18,27 @@ std::size_t sequenceLength(unsigned char lead) {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when invalid.
-std::size_t validSequenceAt(std::string_view text, std::size_t i) {
+const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
+
+iconv_t handleOf(void* handle) { return static_cast<iconv_t>(handle); }
+
+// The converters of this thread between UTF-8 and code page 936, opened once.
+Expected<IconvConverter>& toCp936() {
+    thread_local Expected<IconvConverter> converter = IconvConverter::open("CP936", "UTF-8");
+    return converter;
+}
+
+Expected<IconvConverter>& fromCp936() {
+    thread_local Expected<IconvConverter> converter = IconvConverter::open("UTF-8", "CP936");
+    return converter;
+}
+
+}  // namespace
+
+std::size_t validUtf8SequenceAt(std::string_view text, std::size_t i) {
+    if (i >= text.size()) return 0;
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = sequenceLength(lead);
+    const std::size_t length = lengthFromLead(lead);
     if (length == 0 || i + length > text.size()) return 0;
     for (std::size_t k = 1; k < length; ++k) {
         if (!isContinuation(static_cast<unsigned char>(text[i + k]))) return 0;
@@ -37,104 +53,118 @@ std::size_t validSequenceAt(std::string_view text, std::size_t i) {
     return length;
 }
 
-class IconvHandle {
-  public:
-    IconvHandle(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-        if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " +
-                                     to);
-        }
+char32_t decodeUtf8(std::string_view sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) return lead;
+    char32_t value = lead & (0xFF >> (sequence.size() + 1));
+    for (std::size_t k = 1; k < sequence.size(); ++k) {
+        value = (value << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
     }
-    ~IconvHandle() { iconv_close(handle_); }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-
-    // Converts all of `input` into `out`; the number of bytes written, or nothing.
-    std::optional<std::size_t> convertInto(std::string_view input, std::span<char> out) {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char* outPtr = out.data();
-        std::size_t outLeft = out.size();
-        if (iconv(handle_, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-            return std::nullopt;
-        }
-        return out.size() - outLeft;
-    }
-
-    Conversion convert(std::string_view input) {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
-        Conversion result;
-        std::string& out = result.text;
-        out.resize(input.size() * 4 + 16);
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char* outPtr = out.data();
-        std::size_t outLeft = out.size();
-        while (inLeft > 0) {
-            if (iconv(handle_, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) {
-                continue;
-            }
-            if (errno == E2BIG) {
-                const std::size_t used = out.size() - outLeft;
-                out.resize(out.size() * 2);
-                outPtr = out.data() + used;
-                outLeft = out.size() - used;
-                continue;
-            }
-            result.failedAt = input.size() - inLeft;
-            break;
-        }
-        out.resize(out.size() - outLeft);
-        return result;
-    }
-
-  private:
-    iconv_t handle_;
-};
-
-}  // namespace
+    return value;
+}
 
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::size_t length = validSequenceAt(text, i);
+        const std::size_t length = validUtf8SequenceAt(text, i);
         if (length == 0) return i;
         i += length;
     }
     return std::nullopt;
 }
 
-std::size_t validUtf8SequenceAt(std::string_view text, std::size_t offset) {
-    return validSequenceAt(text, offset);
+Expected<IconvConverter> IconvConverter::open(const char* to, const char* from) {
+    const iconv_t handle = iconv_open(to, from);
+    if (handle == kNoHandle) {
+        return Expected<IconvConverter>::failure(std::string("iconv cannot convert from ") + from +
+                                                 " to " + to +
+                                                 " (are the C library's gconv modules installed?)");
+    }
+    return IconvConverter(handle);
 }
 
-namespace {
-
-IconvHandle& utf8ToCp936Handle() {
-    thread_local IconvHandle handle("CP936", "UTF-8");
-    return handle;
+IconvConverter::IconvConverter(IconvConverter&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = kNoHandle;
 }
 
-}  // namespace
+IconvConverter& IconvConverter::operator=(IconvConverter&& other) noexcept {
+    if (this != &other) {
+        if (handleOf(handle_) != kNoHandle) iconv_close(handleOf(handle_));
+        handle_ = other.handle_;
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+IconvConverter::~IconvConverter() {
+    if (handleOf(handle_) != kNoHandle) iconv_close(handleOf(handle_));
+}
+
+std::optional<std::size_t> IconvConverter::convertInto(std::string_view input,
+                                                       std::span<char> out) {
+    const iconv_t handle = handleOf(handle_);
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    if (iconv(handle, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+        return std::nullopt;
+    }
+    return out.size() - outLeft;
+}
+
+Conversion IconvConverter::convert(std::string_view input) {
+    const iconv_t handle = handleOf(handle_);
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
+    Conversion result;
+    std::string& out = result.text;
+    out.resize(input.size() * 4 + 16);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(handle, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) {
+            continue;
+        }
+        if (errno == E2BIG) {
+            const std::size_t used = out.size() - outLeft;
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+            continue;
+        }
+        result.failedAt = input.size() - inLeft;
+        break;
+    }
+    out.resize(out.size() - outLeft);
+    return result;
+}
 
 Conversion utf8ToCp936(std::string_view utf8) {
-    if (auto bad = firstInvalidUtf8(utf8)) {
-        Conversion result;
-        result.failedAt = bad;
-        return result;
-    }
-    return utf8ToCp936Handle().convert(utf8);
+    if (auto bad = firstInvalidUtf8(utf8)) return Conversion{{}, bad};
+    Expected<IconvConverter>& converter = toCp936();
+    if (!converter) return Conversion{{}, std::size_t{0}};
+    return converter->convert(utf8);
 }
 
 std::optional<std::size_t> utf8ToCp936Into(std::string_view utf8, std::span<char> out) {
     if (firstInvalidUtf8(utf8).has_value()) return std::nullopt;
-    return utf8ToCp936Handle().convertInto(utf8, out);
+    Expected<IconvConverter>& converter = toCp936();
+    if (!converter) return std::nullopt;
+    return converter->convertInto(utf8, out);
 }
 
 Conversion cp936ToUtf8(std::string_view cp936) {
-    thread_local IconvHandle handle("UTF-8", "CP936");
-    return handle.convert(cp936);
+    Expected<IconvConverter>& converter = fromCp936();
+    if (!converter) return Conversion{{}, std::size_t{0}};
+    return converter->convert(cp936);
+}
+
+Status codePage936Status() {
+    if (!toCp936()) return toCp936().status();
+    return fromCp936().status();
 }
 
 std::string toCrLf(std::string_view text) {

@@ -92,8 +92,9 @@ Status forFile(const char* fileName, Status status) {
 }  // namespace
 
 Status renderHzk16(const std::string& font, FontImage& out) {
-    return renderImage(font, Layout{kHzk16FileName, 16, 16, packRows16}, gb2312SlotCharacters(),
-                       out);
+    const Expected<std::vector<std::optional<char32_t>>> characters = gb2312SlotCharacters();
+    if (!characters) return characters.status();
+    return renderImage(font, Layout{kHzk16FileName, 16, 16, packRows16}, *characters, out);
 }
 
 Status renderNumberedGlyphs(const std::string& font, FontImage& out) {

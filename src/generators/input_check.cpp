@@ -7,26 +7,25 @@ std::string notGb2312Message(std::string_view character, const CharacterCode& co
            "，不是 GB2312 字符：Hzk16 字库只有 GB2312 的字模）";
 }
 
-std::optional<std::string> checkChineseInput(const std::vector<std::string_view>& characters,
-                                             NulCharacter nul, std::vector<CharacterCode>& codes) {
+Status checkChineseInput(const std::vector<std::string_view>& characters, NulCharacter nul,
+                         std::vector<CharacterCode>& codes) {
     codes.clear();
     codes.reserve(characters.size());
     for (std::string_view character : characters) {
         const std::optional<CharacterCode> code = characterCode(character);
-        if (!code) return noCodeMessage(character);
+        if (!code) return Status::failure(noCodeMessage(character));
         const bool refused =
             nul == NulCharacter::Refused ? !code->isDoubleByte() : code->isSingleByteAboveZero();
-        if (refused) return std::string(kOnlyChineseMessage);
+        if (refused) return Status::failure(kOnlyChineseMessage);
         if (code->isDoubleByte() && !code->hasGb2312Bytes()) {
-            return notGb2312Message(character, *code);
+            return Status::failure(notGb2312Message(character, *code));
         }
         codes.push_back(*code);
     }
-    return std::nullopt;
+    return Status::success();
 }
 
-std::optional<std::string> checkChineseInput(const std::vector<std::string>& characters,
-                                             NulCharacter nul) {
+Status checkChineseInput(const std::vector<std::string>& characters, NulCharacter nul) {
     const std::vector<std::string_view> views(characters.begin(), characters.end());
     std::vector<CharacterCode> codes;
     return checkChineseInput(views, nul, codes);

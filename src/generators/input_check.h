@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/character_code.h"
+#include "core/status.h"
 
 namespace dotmold {
 
@@ -20,13 +20,12 @@ std::string notGb2312Message(std::string_view character, const CharacterCode& co
 enum class NulCharacter { Passes, Refused };
 
 // Checks that every character of the input is a double-byte character of code
-// page 936 and one of GB2312's, the only ones the Hzk16 font holds. Returns
-// the message to show for the first one that is not, or nothing; then `codes`
+// page 936 and one of GB2312's, the only ones the Hzk16 font holds. A failure
+// holds the message to show for the first one that is not; on success `codes`
 // holds the code of each character in order.
-std::optional<std::string> checkChineseInput(const std::vector<std::string_view>& characters,
-                                             NulCharacter nul, std::vector<CharacterCode>& codes);
+Status checkChineseInput(const std::vector<std::string_view>& characters, NulCharacter nul,
+                         std::vector<CharacterCode>& codes);
 // The same check when the codes are not wanted.
-std::optional<std::string> checkChineseInput(const std::vector<std::string>& characters,
-                                             NulCharacter nul);
+Status checkChineseInput(const std::vector<std::string>& characters, NulCharacter nul);
 
 }  // namespace dotmold

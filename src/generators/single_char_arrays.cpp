@@ -98,8 +98,9 @@ void generateSingleCharArrays(const CommandContext& context) {
     const std::string text2 = context.boxes.readText(Box::Text2);
     const std::vector<std::string_view> characters = splitCharacterViews(text2);
     std::vector<CharacterCode> codes;
-    if (auto message = checkChineseInput(characters, NulCharacter::Passes, codes)) {
-        context.messageBox.showMessage(*message);
+    if (Status checked = checkChineseInput(characters, NulCharacter::Passes, codes);
+        !checked.ok()) {
+        context.messageBox.showMessage(checked.message());
         return;
     }
     ChineseGlyphLookup font(context.applicationDirectory);

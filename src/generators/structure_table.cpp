@@ -52,8 +52,9 @@ void generateStructureTable(const CommandContext& context) {
     const std::string text2 = context.boxes.readText(Box::Text2);
     const std::vector<std::string_view> characters = splitCharacterViews(text2);
     std::vector<CharacterCode> codes;
-    if (auto message = checkChineseInput(characters, NulCharacter::Refused, codes)) {
-        context.messageBox.showMessage(*message);
+    if (Status checked = checkChineseInput(characters, NulCharacter::Refused, codes);
+        !checked.ok()) {
+        context.messageBox.showMessage(checked.message());
         return;
     }
     ChineseGlyphLookup font(context.applicationDirectory);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/text_encoding.h"
+
 namespace dotmold {
 
 namespace {
@@ -25,23 +27,16 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// A short, printable quotation of text for a message: bytes outside printable
-// ASCII and valid UTF-8 lead/continuation patterns are written as \xNN.
+// A short, printable quotation of text for a message: control bytes and bytes
+// that are not valid UTF-8 are written as \xNN.
 std::string quote(std::string_view text) {
     constexpr std::size_t kLimit = 24;
     std::string shown;
     std::size_t i = 0;
     while (i < text.size() && i < kLimit && text[i] != '\r' && text[i] != '\n') {
         const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80    ? 1
-                             : byte >= 0xF0 ? 4
-                             : byte >= 0xE0 ? 3
-                             : byte >= 0xC2 ? 2
-                                            : 0;
-        bool valid = length > 0 && i + length <= text.size() && (byte >= 0x20 && byte != 0x7F);
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        }
+        const std::size_t length = validUtf8SequenceAt(text, i);
+        const bool valid = length > 0 && byte >= 0x20 && byte != 0x7F;
         if (valid) {
             shown.append(text.substr(i, length));
             i += length;

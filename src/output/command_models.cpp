@@ -35,9 +35,7 @@ std::string asciiCharacterName(int code) {
 
 Expected<std::vector<std::string>> checkedCharacters(const std::string& text, NulCharacter nul) {
     std::vector<std::string> characters = splitCharacters(text);
-    if (std::optional<std::string> message = checkChineseInput(characters, nul)) {
-        return Expected<std::vector<std::string>>::failure(*message);
-    }
+    if (Status checked = checkChineseInput(characters, nul); !checked.ok()) return checked;
     return characters;
 }
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -21,9 +22,7 @@ std::filesystem::path applicationDirectory() {
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const std::optional<std::string> answer = dotmold::startUpAnswer(arguments)) {
         std::cout << *answer << std::flush;
@@ -54,4 +53,19 @@ int main(int argc, char** argv) {
     dotmold::Form1 window(*directory);
     window.show();
     return QApplication::exec();
+}
+
+}  // namespace
+
+// No exception leaves the program: one that escapes is reported on standard
+// error with exit status 1.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "dotmold: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "dotmold: an unexpected failure\n";
+    }
+    return 1;
 }

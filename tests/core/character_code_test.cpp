@@ -132,6 +132,41 @@ TEST(TextEncoding, ConvertsIntoABufferOrSaysItCannot) {
     EXPECT_EQ(utf8ToCp936Into("", out), std::optional<std::size_t>(0));
 }
 
+TEST(TextEncoding, SequenceLengthsAndCodePoints) {
+    struct Case {
+        std::string text;
+        std::size_t length;
+        char32_t codePoint;  // of the first `length` bytes
+    };
+    const Case cases[] = {
+        {"A", 1, U'A'},
+        {"\xC2\xA0x", 2, 0xA0},             // C2 A0: 00010 100000
+        {"中", 3, 0x4E2D},                  // E4 B8 AD: 0100 111000 101101
+        {"\xF0\x9F\x98\x80", 4, 0x1F600},   // 😀
+        {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},  // the last code point
+        {"\xE0\x9F\xBF", 0, 0},             // overlong
+        {"\xED\xA0\x80", 0, 0},             // a surrogate
+        {"\xE4\xB8", 0, 0},                 // cut short
+        {"\x80", 0, 0},                     // a continuation byte alone
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(validUtf8SequenceAt(c.text, 0), c.length);
+        if (c.length > 0) {
+            EXPECT_EQ(decodeUtf8(std::string_view(c.text).substr(0, c.length)), c.codePoint);
+        }
+    }
+}
+
+TEST(TextEncoding, AnEncodingIconvLacksIsAFailureNamingIt) {
+    const Expected<IconvConverter> converter = IconvConverter::open("UTF-8", "NO-SUCH-ENCODING");
+    ASSERT_FALSE(converter.ok());
+    EXPECT_NE(converter.message().find("NO-SUCH-ENCODING"), std::string::npos)
+        << converter.message();
+    EXPECT_TRUE(codePage936Status().ok()) << codePage936Status().message();
+}
+
 TEST(TextEncoding, LineBreaksBecomeCrLf) {
     EXPECT_EQ(toCrLf("a\nb\r\nc\rd\n"), "a\r\nb\r\nc\rd\r\n");
     EXPECT_EQ(toCrLf("\n\n"), "\r\n\r\n");

@@ -28,7 +28,9 @@ TEST(Gb2312Slots, SlotCodesRunZoneByZone) {
 }
 
 TEST(Gb2312Slots, CharactersOfKnownSlots) {
-    const auto characters = gb2312SlotCharacters();
+    const auto slots = gb2312SlotCharacters();
+    ASSERT_TRUE(slots.ok()) << slots.message();
+    const auto& characters = *slots;
     ASSERT_EQ(characters.size(), 8'363u);
     struct Case {
         int slot;
@@ -49,7 +51,9 @@ TEST(Gb2312Slots, CharactersOfKnownSlots) {
 }
 
 TEST(Gb2312Slots, SlotsWithoutGb2312CharacterStayEmpty) {
-    const auto characters = gb2312SlotCharacters();
+    const auto slots = gb2312SlotCharacters();
+    ASSERT_TRUE(slots.ok()) << slots.message();
+    const auto& characters = *slots;
     const int empty[] = {
         94,            // 0xA2A1: GBK's small roman numeral one, not GB2312
         9 * 94,        // 0xAAA1: zone 10, position 1
@@ -63,7 +67,9 @@ TEST(Gb2312Slots, SlotsWithoutGb2312CharacterStayEmpty) {
 
 TEST(Gb2312Slots, HoldsTheWholeCharacterSet) {
     // GB2312 has 682 symbols and 6,763 Chinese characters.
-    const auto characters = gb2312SlotCharacters();
+    const auto slots = gb2312SlotCharacters();
+    ASSERT_TRUE(slots.ok()) << slots.message();
+    const auto& characters = *slots;
     const auto filled = std::count_if(characters.begin(), characters.end(),
                                       [](const auto& character) { return character.has_value(); });
     EXPECT_EQ(filled, 682 + 6'763);
