@@ -65,11 +65,12 @@ Tally renderSlots(GlyphSource& source, const std::vector<std::optional<char32_t>
 
 }  // namespace
 
-std::vector<std::optional<char32_t>> charsetCharacters(Charset charset) {
+Expected<std::vector<std::optional<char32_t>>> charsetCharacters(Charset charset) {
     std::vector<std::optional<char32_t>> characters(charsetSlotCount(charset));
     if (charset == Charset::Gb2312) {
-        const std::vector<std::optional<char32_t>> hzk = gb2312SlotCharacters();
-        std::copy(hzk.begin(), hzk.end(), characters.begin());  // the later zones are empty
+        const Expected<std::vector<std::optional<char32_t>>> hzk = gb2312SlotCharacters();
+        if (!hzk) return hzk.status();
+        std::copy(hzk->begin(), hzk->end(), characters.begin());  // the later zones are empty
         return characters;
     }
     for (std::size_t slot = 0; slot < characters.size(); ++slot) {
@@ -86,7 +87,9 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
     }
     Expected<std::unique_ptr<GlyphSource>> first = openGlyphSource(job.font, job.placement.cell);
     if (!first) return first.status();
-    const std::vector<std::optional<char32_t>> characters = charsetCharacters(job.charset);
+    const Expected<std::vector<std::optional<char32_t>>> slots = charsetCharacters(job.charset);
+    if (!slots) return slots.status();
+    const std::vector<std::optional<char32_t>>& characters = *slots;
     const unsigned threads =
         std::max(1u, job.threads ? job.threads : std::thread::hardware_concurrency());
 

@@ -50,6 +50,6 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job);
 
 // The character of every slot of a set (index = slot), or nothing where the
 // slot's code is no character of the set.
-std::vector<std::optional<char32_t>> charsetCharacters(Charset charset);
+Expected<std::vector<std::optional<char32_t>>> charsetCharacters(Charset charset);
 
 }  // namespace dotmold
