@@ -9,11 +9,11 @@
 #include <span>
 
 #include "cli/exit_status.h"
+#include "cli/layout_options.h"
 #include "cli/output_options.h"
 #include "cli/output_text.h"
 #include "cli/usage.h"
 #include "core/files.h"
-#include "engine/displays.h"
 #include "engine/layout.h"
 #include "inspect/picture/canvas.h"
 #include "inspect/picture/one_bit.h"
@@ -86,7 +86,7 @@ class ImageCommandImpl : public Command {
   public:
     void addOptions(CLI::App& app) override {
         app.description(kDescription);
-        app.footer(kFooter);
+        app.footer(std::string(kFooter) + "\n" + layoutsHelp());
         text(app, "--size", size_, "WxH", "the canvas (default: the picture's own size, turned)");
         text(app, "--fit", fit_, "FIT",
              "contain (default: all of the picture, aspect kept),\n"
@@ -114,9 +114,7 @@ class ImageCommandImpl : public Command {
         text(app, "--tiles", tiles_, "WxH",
              "cut the canvas into frames of this size, row by row,\n"
              "one array each");
-        text(app, "--layout", layout_, "LAYOUT", "the byte layout (default rows-msb)");
-        text(app, "--display", display_, "NAME",
-             "the layout a display controller needs, e.g. SSD1306");
+        layout_ = std::make_unique<LayoutOptionSet>(app);
         art_ = app.add_flag("--art")->description("draw each array's pixels in its comment");
         text(app, "--bin", bin_, "FILE", "also write the raw bytes to FILE, frame after frame");
         text(app, "--preview", preview_, "FILE.png",
@@ -209,17 +207,7 @@ class ImageCommandImpl : public Command {
     }
 
     Status readLayoutOptions(ImageRequest& request, const GlobalOptions& global) const {
-        const int named = !layout_.empty() + !display_.empty();
-        if (named > 1) return Status::failure("give --layout or --display, not both");
-        if (!display_.empty()) {
-            const Expected<DisplayPreset> display = findDisplay(display_);
-            if (!display) return display.status();
-            request.layout = display->layout;
-            request.pageHeight = display->pageHeight > 1 ? display->pageHeight : 0;
-            return Status::success();
-        }
-        const std::string text = !layout_.empty() ? layout_ : global.order.value_or("row-msb");
-        const Expected<Layout> layout = parseLayout(text);
+        const Expected<Layout> layout = layout_->value(global);
         if (!layout) return layout.status();
         request.layout = *layout;
         request.pageHeight = bandHeightOf(*layout);
@@ -331,9 +319,10 @@ class ImageCommandImpl : public Command {
     }
 
     std::string size_, fit_, align_, resample_, background_, rotate_, flip_;
-    std::string threshold_, dither_, tiles_, layout_, display_, bin_, preview_;
+    std::string threshold_, dither_, tiles_, bin_, preview_;
     CLI::Option* invert_ = nullptr;
     CLI::Option* art_ = nullptr;
+    std::unique_ptr<LayoutOptionSet> layout_;
     std::unique_ptr<OutputOptionSet> output_;
 };
 

@@ -194,10 +194,27 @@ std::optional<CellSize> sizeWord(const std::string& word) {
 
 // The size and layout a glyphs heading names after its code point, as in
 // "文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb  --".
+// How the image command's headings begin, inside their comment (see
+// inspect/picture/picture_arrays.h): "/*--  picture:  logo.png  --128x64  pages-lsb  --*/".
+constexpr std::string_view kPictureHeading = "--  picture:  ";
+
+// Where the size and layout words of a heading begin: at the code point of a
+// glyph's heading, after the file name of a picture's.
+std::optional<std::size_t> factsStart(const std::string& heading) {
+    const std::size_t glyph = heading.find("--U+");
+    if (glyph != std::string::npos) return glyph;
+    const std::size_t picture = heading.find(kPictureHeading);
+    if (picture == std::string::npos) return std::nullopt;
+    const std::size_t nameEnd = heading.find("  --", picture + kPictureHeading.size());
+    if (nameEnd == std::string::npos) return std::nullopt;
+    return nameEnd + 4;
+}
+
 HeadingFacts factsOfHeading(const std::string& heading) {
     HeadingFacts facts;
-    const std::size_t start = heading.find("--U+");
-    if (start == std::string::npos) return facts;
+    const std::optional<std::size_t> factsAt = factsStart(heading);
+    if (!factsAt) return facts;
+    const std::size_t start = *factsAt;
     std::string word;
     for (std::size_t i = start; i <= heading.size(); ++i) {
         if (i < heading.size() && heading[i] != ' ') {
@@ -266,8 +283,9 @@ Expected<std::vector<ImagePick>> selectAnyImageGlyphs(const AnyLayoutRequest& re
 }  // namespace
 
 bool holdsGlyphsHeadings(std::string_view text) {
-    return text.find("/*--  ") != std::string_view::npos &&
-           text.find("  --U+") != std::string_view::npos;
+    return (text.find("/*--  ") != std::string_view::npos &&
+            text.find("  --U+") != std::string_view::npos) ||
+           text.find(kPictureHeading) != std::string_view::npos;
 }
 
 Glyphs decodeSourceGlyphsAnyLayout(std::string_view data, const std::string& where,

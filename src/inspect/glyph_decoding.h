@@ -57,7 +57,8 @@ struct AnyLayoutRequest {
 };
 
 // Whether C source carries the glyphs command's headings
-// ("/*--  文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb  --*/").
+// ("/*--  文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb  --*/") or the image
+// command's ("/*--  picture:  logo.png  --frame 1 of 4 at 0,0  16x16  pages-lsb  --*/").
 bool holdsGlyphsHeadings(std::string_view text);
 
 // The gm arrays of C source, of any length, each at the size and layout the

@@ -171,6 +171,54 @@ TEST_F(ImageCommand, WritesTheRawBytesAndThePreview) {
     EXPECT_EQ(preview->size(), QSize(40, 24));
 }
 
+// 13x11, not a multiple of 8 either way, and unlike itself turned or mirrored.
+const PictureDrawing kOddSizes = {"##...........", "#.#..........", "#..#.....#...",
+                                  "....#...###..", ".....#.#####.", "......#......",
+                                  ".....#.#.....", "....#...#....", "...#.....#..#",
+                                  "..#.......###", ".#.........##"};
+
+TEST_F(ImageCommand, DecodeReadsEveryLayoutBack) {
+    const std::string odd = picture("odd.png", drawPicture(kOddSizes));
+    const Drawing expected(kOddSizes.begin(), kOddSizes.end());
+    std::vector<std::string> layouts;
+    for (const char* scan : {"rows-msb", "rows-lsb", "columns-msb", "columns-lsb", "pages-msb",
+                             "pages-lsb", "groups-msb", "groups-lsb"})
+        for (const char* word : {"", ",word16be", ",word16le", ",word32be", ",word32le"})
+            for (const char* turn : {"", ",rot90", ",rot180", ",rot270"})
+                for (const char* more : {"", ",invert,mirror"})
+                    layouts.push_back(std::string(scan) + word + turn + more);
+    for (const std::string& layout : layouts) {
+        const CliRun written = image({"--layout", layout, odd});
+        ASSERT_EQ(written.status, 0) << layout << ": " << written.err;
+        writeFile(file("odd.c"), Bytes(written.out.begin(), written.out.end()));
+        const CliRun read = runCliCapture(
+            {"decode", "--size", "13x11", "--layout", layout, "--plain", file("odd.c")},
+            std::filesystem::path(file("")));
+        ASSERT_EQ(read.status, 0) << layout << ": " << read.err;
+        EXPECT_EQ(drawingsOfArt(read.out), std::vector<Drawing>{expected}) << layout;
+    }
+}
+
+TEST_F(ImageCommand, DecodeReadsTheFramesOfASheetBack) {
+    const std::string sheet = picture("sheet.png", checker10x6());
+    const CliRun written = image({"--tiles", "5x3", "--display", "SSD1306", sheet});
+    ASSERT_EQ(written.status, 0) << written.err;
+    writeFile(file("sheet.c"), Bytes(written.out.begin(), written.out.end()));
+    const Drawing even = {"#.#.#", ".#.#.", "#.#.#"}, odd = {".#.#.", "#.#.#", ".#.#."};
+    // Told the size and layout, or reading them from the headings.
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--size", "5x3", "--display", "SSD1306"},
+          std::vector<std::string>{}}) {
+        std::vector<std::string> arguments = {"decode", "--plain"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(file("sheet.c"));
+        const CliRun read = runCliCapture(arguments, std::filesystem::path(file("")));
+        ASSERT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(drawingsOfArt(read.out), (std::vector<Drawing>{even, odd, odd, even}))
+            << options.size();
+    }
+}
+
 TEST_F(ImageCommand, RefusesBadPicturesWritingNothing) {
     const std::string text = file("notes.png");
     writeFile(text, {'h', 'i', '\n'});
@@ -223,7 +271,8 @@ TEST_F(ImageCommand, RefusesBadOptionsAsUsageErrors) {
         {{"--tiles", "8", arrow}, "--tiles '8'"},
         {{"--layout", "diagonal", arrow}, "diagonal"},
         {{"--display", "NOSUCH", arrow}, "NOSUCH"},
-        {{"--layout", "rows-msb", "--display", "SSD1306", arrow}, "not both"},
+        {{"--layout", "rows-msb", "--display", "SSD1306", arrow},
+         "choose one of --layout, --order and --display"},
     };
     for (const Case& c : cases) {
         const CliRun run = image(c.arguments);
