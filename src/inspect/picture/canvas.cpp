@@ -177,7 +177,7 @@ QRgb overBackground(QRgb colour, QRgb background) {
                 mix(qBlue(colour), qBlue(background)));
 }
 
-Placement placePicture(CanvasSize picture, CanvasSize canvas, Fit fit, Align align) {
+PicturePlacement placePicture(CanvasSize picture, CanvasSize canvas, Fit fit, Align align) {
     const CanvasSize scaled = scaledSize(picture, canvas, fit);
     return {alignedOffset(canvas.width, scaled.width, horizontalWhere(align)),
             alignedOffset(canvas.height, scaled.height, verticalWhere(align)), scaled.width,
@@ -190,7 +190,7 @@ Expected<LumaImage> arrangeCanvas(const QImage& picture, const CanvasOptions& op
         rotatedAndFlipped(composited(picture, options.background), options.rotation, options.flip);
     const CanvasSize own{turned.width(), turned.height()};
     const CanvasSize canvas = options.size.value_or(own);
-    const Placement place = placePicture(own, canvas, options.fit, options.align);
+    const PicturePlacement place = placePicture(own, canvas, options.fit, options.align);
 
     QImage scaled = turned;
     if (place.width != own.width || place.height != own.height) {

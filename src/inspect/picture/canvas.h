@@ -81,19 +81,19 @@ QRgb overBackground(QRgb colour, QRgb background);
 
 // Where the picture lands on the canvas: its scaled size and the position of
 // its top-left corner (negative where it overhangs, for cover and none).
-struct Placement {
+struct PicturePlacement {
     int x;
     int y;
     int width;
     int height;
-    bool operator==(const Placement&) const = default;
+    bool operator==(const PicturePlacement&) const = default;
 };
 
 // contain: the side that limits is the canvas side, the other
 // round(side * scale), at least 1; cover alike with the other side limiting;
 // stretch: the canvas; none: the picture. Centred positions are
 // floor((canvas - picture) / 2).
-Placement placePicture(CanvasSize picture, CanvasSize canvas, Fit fit, Align align);
+PicturePlacement placePicture(CanvasSize picture, CanvasSize canvas, Fit fit, Align align);
 
 // The picture over the background, rotated (clockwise) and then flipped,
 // scaled and placed on a canvas of the background colour, as luminance.

@@ -77,7 +77,7 @@ TEST(Canvas, PlacementFollowsFitAndAlign) {
         CanvasSize canvas;
         Fit fit;
         Align align;
-        Placement expected;
+        PicturePlacement expected;
     };
     const Case cases[] = {
         // 20*6 <= 20*10: the width limits; height round(6*20/10) = 12, top floor(8/2).
@@ -105,7 +105,7 @@ TEST(Canvas, PlacementFollowsFitAndAlign) {
         {{16, 8}, {128, 64}, Fit::Cover, Align::Center, {0, 0, 128, 64}},
     };
     for (const Case& c : cases) {
-        const Placement place = placePicture(c.picture, c.canvas, c.fit, c.align);
+        const PicturePlacement place = placePicture(c.picture, c.canvas, c.fit, c.align);
         EXPECT_EQ(place, c.expected)
             << c.picture.width << "x" << c.picture.height << " in " << c.canvas.width << "x"
             << c.canvas.height << " fit " << static_cast<int>(c.fit) << " align "
