@@ -12,6 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/start_up.h"
+#include "ui/warm_up.h"
 
 namespace {
 
@@ -33,9 +34,12 @@ int run(int argc, char** argv) {
         std::cerr << *problem << '\n';
         return 1;
     }
+    dotmold::WarmUp fontconfig(dotmold::loadFontconfig);
     std::optional<dotmold::DisplayFailureGuard> guard(std::in_place);
     QApplication application(argc, argv);
     guard.reset();
+    fontconfig.wait();
+    const dotmold::WarmUp imagePlugins(dotmold::loadImageFormatPlugins);
     QApplication::setApplicationName(QStringLiteral("dotmold"));
     QApplication::setApplicationVersion(QString::fromLatin1(dotmold::dotmoldVersion()));
     QApplication::setDesktopFileName(QStringLiteral("dotmold"));

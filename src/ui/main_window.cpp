@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -21,9 +22,11 @@
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
-// The icons are compiled into the static library; its resources must be
-// registered by name, outside any namespace.
-static void registerIcons() { Q_INIT_RESOURCE(icons); }
+// The icons, as XPM C arrays compiled in. Read from a file or resource, they
+// would go through Qt's image reader, which loads every image format plugin
+// first; the window's start-up leaves that to a thread of its own (warm_up.h).
+#include "ui/icons/dotmold-16.xpm"
+#include "ui/icons/dotmold-32.xpm"
 
 namespace dotmold {
 
@@ -50,10 +53,9 @@ void setTextColour(QWidget& widget, QPalette::ColorRole role, QColor colour) {
 }
 
 QIcon applicationIcon() {
-    registerIcons();
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/dotmold-32.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/dotmold-16.xpm"), QSize(16, 16));
+    icon.addPixmap(QPixmap(dotmold_32));
+    icon.addPixmap(QPixmap(dotmold_16));
     return icon;
 }
 
