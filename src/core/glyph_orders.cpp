@@ -98,11 +98,6 @@ std::optional<GlyphSize> parseGlyphSize(std::string_view name) {
 PixelGrid::PixelGrid(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), 0) {}
 
-std::size_t PixelGrid::index(int x, int y) const {
-    assert(x >= 0 && x < width_ && y >= 0 && y < height_);
-    return static_cast<std::size_t>(y * width_ + x);
-}
-
 PixelGrid decodeGlyph(std::span<const std::uint8_t> record, GlyphSize size, GlyphOrder order) {
     const GlyphDimensions dimensions = glyphDimensions(size);
     assert(record.size() == dimensions.recordBytes);

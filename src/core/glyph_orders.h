@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -58,7 +59,11 @@ class PixelGrid {
     bool operator==(const PixelGrid&) const = default;
 
   private:
-    std::size_t index(int x, int y) const;
+    // Inline: every encoder and decoder asks it once a pixel.
+    std::size_t index(int x, int y) const {
+        assert(x >= 0 && x < width_ && y >= 0 && y < height_);
+        return static_cast<std::size_t>(y * width_ + x);
+    }
 
     int width_;
     int height_;

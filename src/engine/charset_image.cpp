@@ -93,16 +93,8 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
     const unsigned threads =
         std::max(1u, job.threads ? job.threads : std::thread::hardware_concurrency());
 
-    std::vector<std::unique_ptr<GlyphSource>> sources;
-    sources.push_back(std::move(*first));
-    for (unsigned i = 1; i < threads; ++i) {
-        Expected<std::unique_ptr<GlyphSource>> copy = sources.front()->copy();
-        if (!copy) return copy.status();
-        sources.push_back(std::move(*copy));
-    }
-
     CharsetImage image;
-    image.source = sources.front()->name();
+    image.source = (*first)->name();
     image.slots = characters.size();
     image.glyphBytes =
         bytesPerGlyph(job.placement.cell.width, job.placement.cell.height, job.layout);
@@ -111,11 +103,24 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::vector<Tally> tallies(threads);
+    std::vector<Status> opened(threads, Status::success());
     std::vector<std::thread> workers;
+    // Each worker opens its own copy of the font, so that the faces are
+    // opened side by side too.
     for (unsigned i = 0; i < threads; ++i) {
         workers.emplace_back([&, i] {
-            tallies[i] = renderSlots(*sources[i], characters, job, image.glyphBytes, next, done,
-                                     image.bytes);
+            std::unique_ptr<GlyphSource> own;
+            if (i > 0) {
+                Expected<std::unique_ptr<GlyphSource>> copy = (*first)->copy();
+                if (!copy) {
+                    opened[i] = copy.status();
+                    return;
+                }
+                own = std::move(*copy);
+            }
+            GlyphSource& source = i > 0 ? *own : **first;
+            tallies[i] =
+                renderSlots(source, characters, job, image.glyphBytes, next, done, image.bytes);
         });
     }
     if (job.progress) {
@@ -126,6 +131,9 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
         job.progress(image.slots, image.slots);
     }
     for (std::thread& worker : workers) worker.join();
+    for (const Status& status : opened) {
+        if (!status.ok()) return status;
+    }
     for (const Tally& tally : tallies) {
         image.characters += tally.characters;
         image.missing += tally.missing;

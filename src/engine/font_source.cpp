@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -73,13 +74,54 @@ int baselineRow(FT_Face face, int height) {
     return height - static_cast<int>(std::lround(0.12 * height));
 }
 
-bool bitmapPixel(const FT_Bitmap& bitmap, int x, int y) {
+const unsigned char* bitmapRow(const FT_Bitmap& bitmap, int y) {
     const int pitch = std::abs(bitmap.pitch);
     const int row = bitmap.pitch >= 0 ? y : static_cast<int>(bitmap.rows) - 1 - y;
-    const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * pitch;
+    return bitmap.buffer + static_cast<std::ptrdiff_t>(row) * pitch;
+}
+
+bool bitmapPixel(const FT_Bitmap& bitmap, int x, int y) {
+    const unsigned char* line = bitmapRow(bitmap, y);
     if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (line[x / 8] >> (7 - x % 8)) & 1;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) return line[x] >= 128;
     return false;
+}
+
+// The ink box of a rendered bitmap, at its place in the bitmap. Monochrome
+// rows are read a byte at a time: clear bytes are passed over whole.
+Ink inkOfBitmap(const FT_Bitmap& bitmap, int advance) {
+    const int width = static_cast<int>(bitmap.width);
+    const int rows = static_cast<int>(bitmap.rows);
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    int left = width, right = -1, top = rows, bottom = -1;
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* line = bitmapRow(bitmap, y);
+        for (int x = 0; x < width; ++x) {
+            if (mono && x % 8 == 0 && line[x / 8] == 0) {
+                x += 7;
+                continue;
+            }
+            if (!bitmapPixel(bitmap, x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    Ink ink;
+    ink.advance = advance;
+    if (right < 0) return ink;
+    ink.pixels = PixelGrid(right - left + 1, bottom - top + 1);
+    for (int y = top; y <= bottom; ++y) {
+        const unsigned char* line = bitmapRow(bitmap, y);
+        for (int x = left; x <= right; ++x) {
+            const bool lit = mono ? (line[x / 8] >> (7 - x % 8)) & 1 : bitmapPixel(bitmap, x, y);
+            if (lit) ink.pixels.set(x - left, y - top, true);
+        }
+    }
+    ink.left = left;
+    ink.top = top;
+    return ink;
 }
 
 struct FaceHolder {
@@ -138,14 +180,7 @@ class FreeTypeSource final : public GlyphSource {
             return std::nullopt;
         }
         const FT_GlyphSlot slot = face->glyph;
-        const FT_Bitmap& bitmap = slot->bitmap;
-        PixelGrid drawing(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
-        for (int y = 0; y < drawing.height(); ++y) {
-            for (int x = 0; x < drawing.width(); ++x) {
-                if (bitmapPixel(bitmap, x, y)) drawing.set(x, y, true);
-            }
-        }
-        Ink ink = inkOf(drawing, 0, 0, roundPixels(slot->advance.x));
+        Ink ink = inkOfBitmap(slot->bitmap, roundPixels(slot->advance.x));
         ink.top += baseline_ - slot->bitmap_top;
         ink.left = floorHalf(cell_.width - ink.pixels.width());
         return ink;
