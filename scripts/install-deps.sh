@@ -1,25 +1,44 @@
 #!/usr/bin/env bash
-# Installs everything dotmold needs to build, run and test, from Debian's packages.
+# Installs what dotmold needs from Debian's packages.
+#   install-deps.sh         everything: building, running, testing, benchmarks, packaging checks
+#   install-deps.sh --run   only what building and running the programs need (scripts/run.sh)
 set -euo pipefail
 
-packages=(
-  # build
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config file dpkg-dev libcli11-dev
+# Building and running: the programs, their font data and the window.
+run_packages=(
+  # build; dpkg-dev gives dpkg-buildflags, Debian's hardening flags
+  cmake ninja-build g++ pkg-config dpkg-dev libcli11-dev
   # core and font builder
   libfreetype-dev libfontconfig-dev fontconfig libpng-dev
   # fonts the builder renders from, and the window's fonts
-  xfonts-wqy xfonts-base unifont fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
+  xfonts-wqy xfonts-base fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
   # window, and the picture reader (QtGui reads PNG and BMP itself; its JPEG and
-  # GIF readers are plugins of libqt6gui6); zlib for the picture tests' fixtures
-  qt6-base-dev libgl-dev zlib1g-dev
+  # GIF readers are plugins of libqt6gui6)
+  qt6-base-dev libgl-dev
+)
+
+# Testing, fuzzing, benchmarks and the packaging checks.
+test_packages=(
+  clang libclang-rt-14-dev file unifont
+  # zlib for the picture tests' fixtures
+  zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip xdotool x11-utils hyperfine time python3
   jq strace libxcb-damage0-dev
   # compilers the generated source is checked with, and the 8051 simulator
   sdcc sdcc-ucsim gcc-arm-none-eabi libnewlib-arm-none-eabi gcc-avr avr-libc binutils-avr
   # packaging checks
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian
 )
+
+case "${1:-}" in
+  --run) packages=("${run_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--run]" >&2
+    exit 2
+    ;;
+esac
 
 if [ "$(id -u)" -eq 0 ]; then
   sudo=""

@@ -9,7 +9,7 @@ jobs="$(nproc)"
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== plain build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTMOLD_WERROR=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTMOLD_WERROR=ON -DDOTMOLD_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --timeout 600
 
@@ -17,7 +17,7 @@ echo "== sanitizer build (ASan+UBSan)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOTMOLD_SANITIZE=ON -DDOTMOLD_WERROR=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOTMOLD_SANITIZE=ON -DDOTMOLD_WERROR=ON -DDOTMOLD_BUILD_TESTS=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --timeout 900
 
