@@ -34,6 +34,18 @@ file(WRITE ${dotmold_marker}
   "~/.local/share/dotmold), never in this directory.\n")
 install(FILES ${dotmold_marker} DESTINATION ${DOTMOLD_INSTALL_APPDIR})
 
+# A stripped install (cpack, cmake --install --strip) also loses the .comment
+# and .note sections that no program needs, as Debian's dh_strip does it.
+if(CMAKE_OBJCOPY)
+  foreach(program IN LISTS dotmold_programs ITEMS dotmold-cli-tools)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DOTMOLD_INSTALL_APPDIR}/${program}\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+  endforeach()
+endif()
+
 # bin/ entries: symbolic links made here and installed as links, relative
 # when both directories lie under the prefix so the tree can be moved.
 function(dotmold_link_target program result)
@@ -101,6 +113,24 @@ endif()
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The copyright file (machine-readable, with the font data's licences) and the
+# package's changelog, where Debian keeps them.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(DOTMOLD_GZIP)
+  # The package is native (its version has no Debian revision): the changelog
+  # is changelog.gz, as lintian wants it.
+  set(dotmold_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+  add_custom_command(
+    OUTPUT ${dotmold_changelog}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog ${dotmold_changelog}
+    COMMAND ${DOTMOLD_GZIP} -9nf ${dotmold_changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+  add_custom_target(dotmold_changelog ALL DEPENDS ${dotmold_changelog}.gz)
+  install(FILES ${dotmold_changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

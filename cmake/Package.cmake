@@ -3,7 +3,10 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dotmold)
 set(CPACK_PACKAGE_VENDOR "dotmold developers")
-set(CPACK_PACKAGE_CONTACT "dotmold developers")
+# No person's or host's address: the .invalid domain never delivers mail. The
+# README's section "Contact and home page" says where to write.
+set(dotmold_maintainer "dotmold maintainers <maintainers@dotmold.invalid>")
+set(CPACK_PACKAGE_CONTACT "${dotmold_maintainer}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "glyph extraction for monochrome dot-matrix displays (字模生成)")
@@ -18,10 +21,13 @@ The package holds the window (dotmold) and the command line (dotmold-cli),
 which writes byte for byte what the window writes, with the font data files
 they read.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Stripped as Debian's dh_strip does: no symbols, no .comment or .note section.
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "dotmold developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${dotmold_maintainer}")
+# A native package: the project packages itself, so the version has no Debian
+# revision, and packaging/changelog names each version.
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

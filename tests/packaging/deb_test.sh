@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack and checks what it holds: its files,
 # their owners and modes, its control fields with the computed dependencies,
-# and that its command line runs from the unpacked tree.
-# Usage: deb_test.sh BUILD_DIR VERSION HAS_WINDOW(0|1)
+# and that its command line runs from the unpacked tree. Then lintian must
+# find no error or warning, and (as root, with apt) the package is installed
+# for real, its dotmold-cli run by root and by an unprivileged user, checked
+# with dpkg -V and purged again, leaving nothing behind.
+# Usage: deb_test.sh BUILD_DIR VERSION HAS_WINDOW(0|1) SANITIZED(0|1)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 version=$2
 has_window=$3
+sanitized=${4:-0}
 cpack=${CPACK:-cpack}
 if [ ! -f "$build/bin/Hzk16.fnb" ]; then
   echo "SKIP: the build holds no font data files; build them first (dotmold-cli fonts --dir $build/bin)"
@@ -21,7 +25,20 @@ for tool in "$cpack" dpkg-deb dpkg-shlibdeps; do
 done
 
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+chmod 755 "$tmp"  # the unprivileged user reaches its home in here
+installed_here=0
+cleanup() {
+  if [ "$installed_here" = 1 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -o DPkg::Lock::Timeout=300 dotmold \
+      >/dev/null 2>&1 || dpkg --purge dotmold >/dev/null 2>&1 || true
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+# Installed programs keep their files in the per-user directory: here, not in
+# the home of whoever runs the test.
+export HOME=$tmp/home
+unset XDG_DATA_HOME
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -64,6 +81,10 @@ expect_entry -rwxr-xr-x ./usr/libexec/dotmold/dotmold-cli-tools
 for font in Hzk16.fnb My_asc.fnb ascii_8x12.fnb GBASCII_8x16.fnb; do
   expect_entry -rw-r--r-- "./usr/libexec/dotmold/$font"
 done
+expect_entry -rw-r--r-- ./usr/libexec/dotmold/dotmold-installation
+for doc in copyright changelog.gz README.md; do
+  expect_entry -rw-r--r-- "./usr/share/doc/dotmold/$doc"
+done
 if [ "$has_window" = 1 ]; then
   expect_entry -rw-r--r-- ./usr/share/applications/dotmold.desktop
   expect_entry -rw-r--r-- ./usr/share/metainfo/io.github.dotmold.metainfo.xml
@@ -85,7 +106,8 @@ fi
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = dotmold ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
-[ "$(field Maintainer)" = "dotmold developers" ] || fail "Maintainer is '$(field Maintainer)'"
+maintainer="dotmold maintainers <maintainers@dotmold.invalid>"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Description)" ] || fail "the package has no description"
 depends=$(field Depends)
 required=(libc6 libstdc++6 libfreetype6 libfontconfig1)
@@ -114,9 +136,143 @@ if command -v apt-get >/dev/null; then
   fi
 fi
 
+# The copyright file is machine-readable and covers the font data's licences;
+# the changelog names this version.
+copyright=$tmp/root/usr/share/doc/dotmold/copyright
+for needed in "Upstream-Name: dotmold" "License: Expat" "Files: usr/libexec/dotmold/Hzk16.fnb" \
+  "License: GPL-2-with-font-embedding-exception" "Files: usr/libexec/dotmold/ascii_8x12.fnb"; do
+  grep -qxF "$needed" "$copyright" || fail "the copyright file lacks the line '$needed'"
+done
+changelog_head=$(gzip -dc "$tmp/root/usr/share/doc/dotmold/changelog.gz" | head -n 1)
+[ "$changelog_head" = "dotmold ($version) unstable; urgency=medium" ] ||
+  fail "the changelog begins '$changelog_head', not with version $version"
+
+if [ "$sanitized" = 1 ]; then
+  echo "note: a sanitizer build has no hardening flags; lintian and the real install run in the plain build"
+else
+  # lintian: no error and no warning (the informational tags are shown).
+  if command -v lintian >/dev/null; then
+    lintian -i -I --pedantic "$deb" >"$tmp/lintian.log" 2>&1 || true
+    if grep -Eq '^[EW]: ' "$tmp/lintian.log"; then
+      fail "lintian reports errors or warnings:
+$(grep -E '^[EW]: ' "$tmp/lintian.log")"
+    fi
+    grep -E '^[IPX]: ' "$tmp/lintian.log" | sed 's/^/lintian: /' || true
+  else
+    fail "lintian is not installed (scripts/install-deps.sh installs it)"
+  fi
+fi
+
+# The real install: only as root with a usable apt, one test at a time on this
+# machine (other build trees run this test too), and never over a dotmold that
+# was installed before.
+install_skipped=""
+if [ "$sanitized" = 1 ]; then
+  install_skipped="a sanitizer build"
+elif [ "$(id -u)" -ne 0 ]; then
+  install_skipped="not running as root"
+elif ! apt-get --version >/dev/null 2>&1 || ! dpkg-query -W dpkg >/dev/null 2>&1; then
+  install_skipped="apt or dpkg is not usable here"
+fi
+
+# Runs the installed dotmold-cli as user $1 (root: the test's own user) with
+# the home directory $2 and no XDG_DATA_HOME, so the per-user directory is
+# $2/.local/share/dotmold.
+run_installed() {
+  local user=$1 home=$2
+  shift 2
+  mkdir -p "$home"
+  local as=()
+  if [ "$user" != root ]; then
+    chown "$user" "$home"
+    as=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
+  fi
+  env -u XDG_DATA_HOME HOME="$home" "${as[@]}" /usr/bin/dotmold-cli "$@"
+}
+
+check_installed_run() {
+  local user=$1 home=$tmp/home-$1 status=0
+  run_installed "$user" "$home" single 中 >"$tmp/run.out" 2>"$tmp/run.err" || status=$?
+  if [ "$status" -ne 0 ] || ! cmp -s "$tmp/run.out" "$tmp/single.out"; then
+    fail "the installed dotmold-cli single 中 run by $user: exit $status, $(cat "$tmp/run.err")"
+  fi
+  status=0
+  run_installed "$user" "$home" --bin ascii16 >"$tmp/run.out" 2>"$tmp/run.err" || status=$?
+  local image=$home/.local/share/dotmold/ASCII_8x16横向取模.bin
+  if [ "$status" -ne 0 ] || [ ! -f "$image" ] || [ "$(stat -c %s "$image")" -ne 1536 ]; then
+    fail "the installed dotmold-cli --bin ascii16 run by $user wrote no image $image: exit $status, $(cat "$tmp/run.err")"
+  fi
+}
+
+if [ -z "$install_skipped" ]; then
+  exec 9>/run/lock/dotmold-package-test.lock
+  flock -w 900 9
+  if dpkg-query -W -f='${Status}' dotmold 2>/dev/null | grep -q "ok installed" ||
+    [ -e /usr/libexec/dotmold ] || [ -e /usr/share/doc/dotmold ]; then
+    install_skipped="dotmold is installed on this machine already; the test leaves it alone"
+  fi
+fi
+if [ -z "$install_skipped" ]; then
+  # Only the package itself: its dependencies are on the machine already, so
+  # the purge leaves the machine as it was.
+  apt-get install --simulate --no-install-recommends "$deb" >"$tmp/apt-simulate.log" 2>&1 || true
+  if ! grep -q "^0 upgraded, 1 newly installed, 0 to remove" "$tmp/apt-simulate.log"; then
+    cat "$tmp/apt-simulate.log"
+    fail "installing $deb would change other packages (missing dependencies: run scripts/install-deps.sh)"
+  else
+    installed_here=1  # from here on, the exit purges it whatever happens
+    if ! DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+      -o DPkg::Lock::Timeout=300 "$deb" >"$tmp/apt-install.log" 2>&1; then
+      cat "$tmp/apt-install.log"
+      fail "apt-get install $deb failed"
+    fi
+  fi
+  if [ "$installed_here" = 1 ] && dpkg-query -W -f='${Status}' dotmold 2>/dev/null |
+    grep -q "ok installed"; then
+    dpkg-query -L dotmold >"$tmp/owned"
+    check_installed_run root
+    if command -v setpriv >/dev/null && getent passwd nobody >/dev/null; then
+      check_installed_run nobody
+    else
+      fail "no setpriv or no user nobody to run the installed dotmold-cli unprivileged"
+    fi
+    # fonts, run by root, rebuilds root's own fonts, never the package's.
+    status=0
+    run_installed root "$tmp/home-root" fonts >"$tmp/run.out" 2>"$tmp/run.err" || status=$?
+    [ "$status" -eq 0 ] || fail "the installed dotmold-cli fonts run by root: exit $status, $(cat "$tmp/run.err")"
+    if ! dpkg -V dotmold >"$tmp/verify" 2>&1 || [ -s "$tmp/verify" ]; then
+      fail "dpkg -V dotmold reports changed files:
+$(cat "$tmp/verify")"
+    fi
+    if ! DEBIAN_FRONTEND=noninteractive apt-get purge -y -o DPkg::Lock::Timeout=300 dotmold \
+      >"$tmp/apt-purge.log" 2>&1; then
+      cat "$tmp/apt-purge.log"
+      fail "apt-get purge dotmold failed"
+    else
+      installed_here=0
+      if dpkg-query -W -f='${Status}' dotmold 2>/dev/null | grep -q "ok installed"; then
+        fail "dotmold is still installed after the purge"
+      fi
+      for directory in /usr/libexec/dotmold /usr/share/doc/dotmold; do
+        if [ -e "$directory" ]; then
+          fail "the purge left $directory behind: $(ls -A "$directory")"
+        fi
+      done
+      while read -r path; do
+        if [ -e "$path" ] && [ ! -d "$path" ]; then fail "the purge left $path behind"; fi
+      done <"$tmp/owned"
+    fi
+  fi
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "$(basename "$deb"): contents and control fields as expected"
+echo "$(basename "$deb"): contents and control fields as expected, lintian clean"
 echo "Depends: $depends"
+if [ -n "$install_skipped" ]; then
+  echo "SKIP: the package was not installed for real: $install_skipped"
+  exit 77
+fi
+echo "installed with apt, run by root and nobody, verified with dpkg -V and purged"

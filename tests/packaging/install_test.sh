@@ -18,6 +18,10 @@ trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 chmod 755 "$tmp"
 tmp=$(cd "$tmp" && pwd -P)
 prefix=$tmp/prefix
+# Installed programs keep their files in the per-user directory: here, not in
+# the home of whoever runs the test.
+export HOME=$tmp/home
+unset XDG_DATA_HOME
 failures=0
 fail() {
   echo "FAIL: $*"
