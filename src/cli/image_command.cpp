@@ -227,8 +227,8 @@ class ImageCommandImpl : public Command {
         if (Status status = readLayoutOptions(request, run.global); !status.ok()) return status;
         request.output = run.global.output;
         if (Status status = output_->collect(request.output); !status.ok()) return status;
-        if (Status suited = checkOutputOptions(std::string(ImageCommand::kInfo.name),
-                                               request.output);
+        if (Status suited =
+                checkOutputOptions(std::string(ImageCommand::kInfo.name), request.output);
             !suited.ok()) {
             return suited;
         }
@@ -275,7 +275,7 @@ class ImageCommandImpl : public Command {
     static int convert(const ImageRequest& request, CommandRun& run) {
         const Expected<QImage> picture = readPicture(request.file);
         if (!picture) return commandFailure(run.err, picture.message());
-        const Expected<LumaImage> canvas = arrangeCanvas(*picture, request.canvas);
+        const Expected<GrayImage> canvas = arrangeCanvas(*picture, request.canvas);
         if (!canvas) return commandFailure(run.err, request.file + ": " + canvas.message());
         const PixelGrid grid = toOneBit(*canvas, request.tone);
 

@@ -4,21 +4,10 @@
 #include <vector>
 
 #include "core/glyph_orders.h"
+#include "inspect/gray_image.h"
 #include "inspect/viewed_glyph.h"
 
 namespace dotmold {
-
-// An 8-bit grey picture, row by row from the top; 0 is black, 255 white.
-struct GrayImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-
-    GrayImage() = default;
-    GrayImage(int w, int h, std::uint8_t fill)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
-    std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
 
 // One glyph of a picture and the glyphs that spell its label beneath it.
 struct SheetEntry {

@@ -184,8 +184,8 @@ PicturePlacement placePicture(CanvasSize picture, CanvasSize canvas, Fit fit, Al
             scaled.height};
 }
 
-Expected<LumaImage> arrangeCanvas(const QImage& picture, const CanvasOptions& options) {
-    if (picture.isNull()) return Expected<LumaImage>::failure("the picture is empty");
+Expected<GrayImage> arrangeCanvas(const QImage& picture, const CanvasOptions& options) {
+    if (picture.isNull()) return Expected<GrayImage>::failure("the picture is empty");
     const QImage turned =
         rotatedAndFlipped(composited(picture, options.background), options.rotation, options.flip);
     const CanvasSize own{turned.width(), turned.height()};
@@ -198,12 +198,12 @@ Expected<LumaImage> arrangeCanvas(const QImage& picture, const CanvasOptions& op
             place.width, place.height, Qt::IgnoreAspectRatio,
             options.scaling == Scaling::Smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
         if (scaled.isNull())
-            return Expected<LumaImage>::failure("the picture cannot be scaled to " +
+            return Expected<GrayImage>::failure("the picture cannot be scaled to " +
                                                 std::to_string(place.width) + "x" +
                                                 std::to_string(place.height));
     }
 
-    LumaImage result(canvas.width, canvas.height, luminance(options.background));
+    GrayImage result(canvas.width, canvas.height, luminance(options.background));
     const int firstX = std::max(0, place.x), lastX = std::min(canvas.width, place.x + place.width);
     const int firstY = std::max(0, place.y),
               lastY = std::min(canvas.height, place.y + place.height);

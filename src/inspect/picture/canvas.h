@@ -9,6 +9,7 @@
 #include <QRgb>
 
 #include "core/expected.h"
+#include "inspect/gray_image.h"
 
 namespace dotmold {
 
@@ -58,19 +59,6 @@ std::optional<CanvasSize> parseCanvasSize(std::string_view text);
 // A colour as "#RRGGBB", "#RGB" or a name Qt knows ("white", "black", ...).
 std::optional<QRgb> parseColour(std::string_view text);
 
-// 8-bit luminance, row by row from the top; 0 black, 255 white.
-struct LumaImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-
-    LumaImage() = default;
-    LumaImage(int w, int h, std::uint8_t fill)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
 // The luminance of a colour: (299 R + 587 G + 114 B + 500) / 1000, the
 // ITU-R BT.601 weights rounded to the nearest integer.
 std::uint8_t luminance(QRgb colour);
@@ -97,6 +85,6 @@ PicturePlacement placePicture(CanvasSize picture, CanvasSize canvas, Fit fit, Al
 
 // The picture over the background, rotated (clockwise) and then flipped,
 // scaled and placed on a canvas of the background colour, as luminance.
-Expected<LumaImage> arrangeCanvas(const QImage& picture, const CanvasOptions& options);
+Expected<GrayImage> arrangeCanvas(const QImage& picture, const CanvasOptions& options);
 
 }  // namespace dotmold

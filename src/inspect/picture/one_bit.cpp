@@ -12,7 +12,7 @@ constexpr int kUnlit = 255;
 // error may leave 0..255.
 class ErrorField {
   public:
-    explicit ErrorField(const LumaImage& image)
+    explicit ErrorField(const GrayImage& image)
         : width_(image.width),
           height_(image.height),
           values_(image.pixels.begin(), image.pixels.end()) {}
@@ -30,7 +30,7 @@ class ErrorField {
 };
 
 template <typename Spread>
-PixelGrid diffuse(const LumaImage& image, int threshold, Spread spread) {
+PixelGrid diffuse(const GrayImage& image, int threshold, Spread spread) {
     PixelGrid grid(image.width, image.height);
     ErrorField field(image);
     for (int y = 0; y < image.height; ++y) {
@@ -62,7 +62,7 @@ void atkinson(ErrorField& field, int x, int y, int error) {
     field.carry(x, y + 2, part);
 }
 
-PixelGrid ordered(const LumaImage& image, int threshold, int n) {
+PixelGrid ordered(const GrayImage& image, int threshold, int n) {
     const auto matrix = bayerMatrix(n);
     PixelGrid grid(image.width, image.height);
     for (int y = 0; y < image.height; ++y)
@@ -73,14 +73,14 @@ PixelGrid ordered(const LumaImage& image, int threshold, int n) {
     return grid;
 }
 
-PixelGrid thresholded(const LumaImage& image, int threshold) {
+PixelGrid thresholded(const GrayImage& image, int threshold) {
     PixelGrid grid(image.width, image.height);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) grid.set(x, y, image.at(x, y) < threshold);
     return grid;
 }
 
-PixelGrid toned(const LumaImage& image, const ToneOptions& options) {
+PixelGrid toned(const GrayImage& image, const ToneOptions& options) {
     switch (options.dither) {
         case Dither::FloydSteinberg:
             return diffuse(image, options.threshold, floydSteinberg);
@@ -124,7 +124,7 @@ std::vector<std::vector<int>> bayerMatrix(int n) {
     return matrix;
 }
 
-PixelGrid toOneBit(const LumaImage& image, const ToneOptions& options) {
+PixelGrid toOneBit(const GrayImage& image, const ToneOptions& options) {
     PixelGrid grid = toned(image, options);
     if (options.invert)
         for (int y = 0; y < grid.height(); ++y)

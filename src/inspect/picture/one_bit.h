@@ -41,7 +41,7 @@ struct ToneOptions {
 // from M(1) = [0]; entry [y][x].
 std::vector<std::vector<int>> bayerMatrix(int n);
 
-PixelGrid toOneBit(const LumaImage& image, const ToneOptions& options);
+PixelGrid toOneBit(const GrayImage& image, const ToneOptions& options);
 
 // The grid cut into frames of `frame` pixels, row by row from the top left.
 // Refused when the grid is not a whole number of frames in either direction.

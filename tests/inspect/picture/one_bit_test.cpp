@@ -10,17 +10,17 @@ namespace {
 using testing::rowsOf;
 using Rows = std::vector<std::string>;
 
-LumaImage lumaOf(const QImage& image) {
+GrayImage lumaOf(const QImage& image) {
     auto canvas = arrangeCanvas(image, CanvasOptions{});
     EXPECT_TRUE(canvas.ok()) << canvas.message();
     return *canvas;
 }
 
-LumaImage flat(int width, int height, std::uint8_t level) {
-    return LumaImage(width, height, level);
+GrayImage flat(int width, int height, std::uint8_t level) {
+    return GrayImage(width, height, level);
 }
 
-Rows toned(const LumaImage& image, Dither dither, int threshold = 128, bool invert = false) {
+Rows toned(const GrayImage& image, Dither dither, int threshold = 128, bool invert = false) {
     return rowsOf(toOneBit(image, ToneOptions{threshold, dither, invert}));
 }
 
@@ -52,7 +52,7 @@ TEST(Threshold, LightsWhatIsDarkerThanTheThreshold) {
         {128, "####...."}, {0, "........"},   {1, "#......."},   {109, "###....."},
         {110, "####...."}, {255, "#######."}, {146, "####...."}, {147, "#####..."},
     };
-    const LumaImage ramp = lumaOf(testing::greyRow(kRamp));
+    const GrayImage ramp = lumaOf(testing::greyRow(kRamp));
     for (const Case& c : cases)
         EXPECT_EQ(toned(ramp, Dither::None, c.threshold), Rows{c.expected}) << c.threshold;
 }
