@@ -77,6 +77,25 @@ TEST(GlyphsCommand, ArtDrawsEachRowAndCharactersComeOnceEach) {
                            dir.file("f5x7.hzk") + ": left blank\n");
 }
 
+TEST(GlyphsCommand, ReadsTextFromAFileInGbkLeavingLineBreaksOut) {
+    TempDir dir;
+    const std::string font = writeHzkImage(dir, "f5x7.hzk", kF5x7.rows);
+    writeFile(dir.file("text.txt"), {0xD6, 0xD0, '\r', '\n', 0xCE, 0xC4, '\n'});  // 中 文
+    const CliRun run = runCliCapture({"glyphs", "--font", font, "--size", "5x7", "--input-file",
+                                      dir.file("text.txt"), "--input-encoding", "gbk"},
+                                     dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Bytes> arrays = arrayBytes(run.out);
+    ASSERT_EQ(arrays.size(), 2u) << run.out;
+    EXPECT_EQ(arrays[0], (Bytes{0xF8, 0x80, 0x80, 0xF0, 0x80, 0x80, 0x88}));
+    EXPECT_NE(run.out.find("文字:  文  --U+6587"), std::string::npos) << run.out;
+    const CliRun both = runCliCapture(
+        {"glyphs", "--font", font, "--size", "5x7", "--input-file", dir.file("text.txt"), "中"},
+        dir.path());
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("give TEXT or --input-file, not both"), std::string::npos);
+}
+
 TEST(GlyphsCommand, TodaysOrdersOfTheHzk16FontFileGiveTodaysBytes) {
     TempDir dir;
     writeViewFixtureFonts(dir.path());
@@ -228,10 +247,10 @@ TEST(FontImageCommand, WritesEverySlotInItsCharsetsOrderAndTheAddressRule) {
                   "0)) x 5\n"},
          }) {
         const std::string out = dir.file(std::string(c.charset) + ".bin");
-        const CliRun run = runCliCapture({"font-image", "--charset", c.charset, "--font", font,
-                                          "--size", "5x7", "--layout", "pages-lsb", "--output",
-                                          out},
-                                         dir.path());
+        const CliRun run =
+            runCliCapture({"font-image", "--charset", c.charset, "--font", font, "--size", "5x7",
+                           "--layout", "pages-lsb", "--output", out},
+                          dir.path());
         ASSERT_EQ(run.status, 0) << run.err;
         const Bytes image = readFile(out);
         ASSERT_EQ(image.size(), c.slots * 5) << c.charset;
@@ -259,8 +278,8 @@ TEST(FontImageCommand, OneThreadAndManyGiveTheSameImage) {
     EXPECT_EQ(one.size(), 94u * 94 * 24);
     EXPECT_EQ(one, readFile(dir.file("5")));
     // The bytes agree with glyphs for the same character and layout.
-    const CliRun glyphs = runCliCapture({"glyphs", "--size", "12", "--display", "ST7920", "中"},
-                                        dir.path());
+    const CliRun glyphs =
+        runCliCapture({"glyphs", "--size", "12", "--display", "ST7920", "中"}, dir.path());
     ASSERT_EQ(glyphs.status, 0) << glyphs.err;
     EXPECT_EQ(arrayBytes(glyphs.out).front(),
               Bytes(one.begin() + static_cast<long>(kZhong * 24),
@@ -279,7 +298,8 @@ TEST(FontImageCommand, BadOptionsAndUnwritableFilesAreRefused) {
              Case{{"font-image", "--jobs", "0"}, 2, "--jobs takes a number of threads"},
              Case{{"font-image", "--size", "100"}, 2, "out of range"},
              Case{{"font-image", "--layout", "diagonal-msb"}, 2, "is not a scan"},
-             Case{{"font-image", "--output", dir.file("no/such/dir/x.bin")}, 1,
+             Case{{"font-image", "--output", dir.file("no/such/dir/x.bin")},
+                  1,
                   dir.file("no/such/dir/x.bin")},
          }) {
         const CliRun run = runCliCapture(c.arguments, dir.path());
