@@ -52,6 +52,11 @@ wait "$window_pid" 2>/dev/null || true
 [ -n "${size:-}" ] || { echo "startup.sh: the window did not show" >&2; exit 1; }
 read -r width height <<<"$size"
 
+# One measurement; a start the X server did not take (a busy machine) is tried once more.
+measure() {
+  "$first_frame" "$@" || { echo "startup.sh: trying that start again" >&2; "$first_frame" "$@"; }
+}
+
 echo "window: $dotmold (${width}x${height}), reference: a bare QWidget of that size, $runs rounds"
 for until in map frame; do
   echo
@@ -60,6 +65,6 @@ for until in map frame; do
     frame) echo "to the window's first frame:" ;;
   esac
   alternate_values "$runs" "$warmup" \
-    "bare QWidget ${width}x${height}" "$first_frame $until $bare $width $height" \
-    "dotmold" "$first_frame $until $dotmold"
+    "bare QWidget ${width}x${height}" "measure $until $bare $width $height" \
+    "dotmold" "measure $until $dotmold"
 done
