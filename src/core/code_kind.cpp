@@ -1,0 +1,86 @@
+#include "core/code_kind.h"
+
+#include "core/character_code.h"
+#include "core/text_encoding.h"
+
+namespace dotmold {
+
+std::string_view codeKindName(CodeKind kind) {
+    switch (kind) {
+        case CodeKind::Gb2312:
+            return "gb2312";
+        case CodeKind::Gbk:
+            return "gbk";
+        case CodeKind::Unicode:
+            return "unicode";
+    }
+    return "";
+}
+
+std::optional<CodeKind> parseCodeKind(std::string_view name) {
+    for (CodeKind kind : {CodeKind::Gb2312, CodeKind::Gbk, CodeKind::Unicode}) {
+        if (name == codeKindName(kind)) return kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<char32_t> singleCodePoint(std::string_view character) {
+    if (character.empty() || firstInvalidUtf8(character).has_value()) return std::nullopt;
+    const auto lead = static_cast<unsigned char>(character[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (character.size() != length) return std::nullopt;
+    if (length == 1) return lead;
+    char32_t value = lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+        value = (value << 6) | (static_cast<unsigned char>(character[k]) & 0x3F);
+    }
+    return value;
+}
+
+std::string utf8Encode(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+namespace {
+
+bool isGb2312Code(std::uint16_t code) {
+    const int first = code >> 8;
+    const int second = code & 0xFF;
+    return first >= 0xA1 && first <= 0xF7 && !(first >= 0xAA && first <= 0xAF) && second >= 0xA1 &&
+           second <= 0xFE;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> characterCodeIn(std::string_view character, CodeKind kind) {
+    const std::optional<char32_t> codePoint = singleCodePoint(character);
+    if (!codePoint || *codePoint < 0x80) return std::nullopt;
+    if (kind == CodeKind::Unicode) return *codePoint;
+    const std::optional<CharacterCode> code = characterCode(character);
+    if (!code) return std::nullopt;
+    if (code->length == 1) {
+        // Code page 936 has one single-byte character above ASCII: 0x80, the euro sign.
+        if (kind == CodeKind::Gbk && code->value == 0x80) return code->value;
+        return std::nullopt;
+    }
+    if (kind == CodeKind::Gb2312 && !isGb2312Code(code->value)) return std::nullopt;
+    return code->value;
+}
+
+}  // namespace dotmold

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dotmold {
+
+// The codes by which firmware finds a glyph of a subset font.
+//
+//   gb2312   the code page 936 code of a GB2312 character, first byte high (中 = 0xD6D0):
+//            both bytes 0xA1..0xFE, the first not in the empty zones 0xAA..0xAF and
+//            not above 0xF7
+//   gbk      any two-byte code page 936 code (丂 = 0x8140), and 0x80 for the euro sign
+//   unicode  the Unicode code point (中 = 0x4E2D)
+enum class CodeKind { Gb2312, Gbk, Unicode };
+
+// "gb2312", "gbk", "unicode".
+std::string_view codeKindName(CodeKind kind);
+std::optional<CodeKind> parseCodeKind(std::string_view name);
+
+// The code of one character (one UTF-8 encoded code point) in `kind`, or nothing
+// when the character has none there (ASCII has none in gb2312 and gbk).
+std::optional<std::uint32_t> characterCodeIn(std::string_view character, CodeKind kind);
+
+// The code point of text holding exactly one valid UTF-8 encoded character.
+std::optional<char32_t> singleCodePoint(std::string_view character);
+
+// The UTF-8 form of a code point (no check for surrogates).
+std::string utf8Encode(char32_t codePoint);
+
+}  // namespace dotmold

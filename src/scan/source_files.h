@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "core/expected.h"
+#include "scan/source_scanner.h"
+
+namespace dotmold {
+
+// .c .h .cpp .hpp .cc .cxx .hh .hxx .ino: the files a folder is searched for.
+bool isSourceFileName(const std::filesystem::path& path);
+
+// The files to scan: each file named as it is, whatever its name; each folder's
+// source files, found recursively (symbolic links to folders are not followed),
+// sorted by path. A file reached twice counts once. Fails naming a path that
+// does not exist or cannot be read.
+Expected<std::vector<std::filesystem::path>> collectSourceFiles(
+    const std::vector<std::filesystem::path>& paths);
+
+// Scans the files in the order given; a character's first sighting is kept.
+Expected<std::vector<FoundCharacter>> scanSourceFiles(
+    const std::vector<std::filesystem::path>& files, const ScanOptions& options);
+
+}  // namespace dotmold

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/expected.h"
+
+namespace dotmold {
+
+// How the bytes of a source file are to be read.
+enum class SourceEncoding { Utf8, Gbk };
+
+// "utf-8" or "gbk"; parse also takes "utf8" and "cp936", in any case.
+std::string_view sourceEncodingName(SourceEncoding encoding);
+std::optional<SourceEncoding> parseSourceEncoding(std::string_view name);
+
+// Where a character stands: line and column count from 1, the column in
+// characters (a GBK or UTF-8 encoded Chinese character is one column).
+struct SourceLocation {
+    std::string file;
+    int line = 0;
+    int column = 0;
+};
+
+// "FILE:LINE:COLUMN".
+std::string describeLocation(const SourceLocation& location);
+
+struct FoundCharacter {
+    std::string text;  // UTF-8, one code point
+    char32_t codePoint = 0;
+    SourceLocation firstSeen;
+};
+
+struct ScanOptions {
+    SourceEncoding encoding = SourceEncoding::Utf8;
+    // Every non-ASCII character of the file, comments and identifiers too.
+    bool allText = false;
+};
+
+// The distinct non-ASCII characters inside the string and character literals of
+// one C or C++ source, in the order they first appear.
+//
+// Read as a compiler reads the file: line splices (backslash-newline) join lines
+// everywhere but in raw strings; // and /* */ comments are skipped; so are header
+// names of #include and #import lines; prefixes u8, u, U and L, and raw strings
+// R"delim(...)delim" with those prefixes, are literals too (raw strings are
+// recognised in C files as well); an escaped quote does not end a literal;
+// a universal character name (\u4E2D, \U00004E2D) is the character it names,
+// while \x and octal escapes are bytes, not characters, and are not taken; a
+// literal left open ends at the end of its line. Digit separators (1'000) do not
+// open a character literal. A UTF-8 byte order mark at the start is not a character.
+//
+// An invalid byte sequence fails, naming `fileName`, the line and the column.
+Expected<std::vector<FoundCharacter>> scanSource(std::string_view bytes,
+                                                 const std::string& fileName,
+                                                 const ScanOptions& options);
+
+}  // namespace dotmold
