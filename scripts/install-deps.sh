@@ -10,6 +10,8 @@ run_packages=(
   cmake ninja-build g++ pkg-config dpkg-dev libcli11-dev
   # core and font builder
   libfreetype-dev libfontconfig-dev fontconfig libpng-dev
+  # project files
+  libtomlplusplus-dev
   # fonts the builder renders from, and the window's fonts
   xfonts-wqy xfonts-base fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
   # window, and the picture reader (QtGui reads PNG and BMP itself; its JPEG and

@@ -81,14 +81,27 @@ Expected<Paths> collectSourceFiles(const Paths& paths) {
     return distinct;
 }
 
+namespace {
+
+std::string shownName(const std::filesystem::path& file, const std::filesystem::path& shownFrom) {
+    if (shownFrom.empty()) return file.string();
+    const std::filesystem::path relative = file.lexically_relative(shownFrom);
+    if (relative.empty() || *relative.begin() == "..") return file.string();
+    return relative.string();
+}
+
+}  // namespace
+
 Expected<std::vector<FoundCharacter>> scanSourceFiles(const Paths& files,
-                                                      const ScanOptions& options) {
+                                                      const ScanOptions& options,
+                                                      const std::filesystem::path& shownFrom) {
     std::vector<FoundCharacter> all;
     std::unordered_set<char32_t> seen;
     for (const std::filesystem::path& file : files) {
         Expected<std::string> bytes = readWhole(file);
         if (!bytes) return bytes.status();
-        Expected<std::vector<FoundCharacter>> found = scanSource(*bytes, file.string(), options);
+        Expected<std::vector<FoundCharacter>> found =
+            scanSource(*bytes, shownName(file, shownFrom), options);
         if (!found) return found.status();
         for (FoundCharacter& character : *found) {
             if (seen.insert(character.codePoint).second) all.push_back(std::move(character));

@@ -19,7 +19,10 @@ Expected<std::vector<std::filesystem::path>> collectSourceFiles(
     const std::vector<std::filesystem::path>& paths);
 
 // Scans the files in the order given; a character's first sighting is kept.
+// Messages and locations name a file relative to `shownFrom` when it lies
+// below that folder, else as it is given.
 Expected<std::vector<FoundCharacter>> scanSourceFiles(
-    const std::vector<std::filesystem::path>& files, const ScanOptions& options);
+    const std::vector<std::filesystem::path>& files, const ScanOptions& options,
+    const std::filesystem::path& shownFrom = {});
 
 }  // namespace dotmold

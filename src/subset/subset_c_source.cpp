@@ -64,6 +64,30 @@ Status checkCName(const std::string& name, const std::string& from) {
                            "' is not a C name (use letters, digits and '_', not a digit first)");
 }
 
+std::vector<std::uint32_t> codesInCSource(std::string_view text, const std::string& name) {
+    std::vector<std::uint32_t> codes;
+    const std::size_t table = text.find(" " + name + "_codes[");
+    if (table == std::string_view::npos) return codes;
+    const std::size_t open = text.find('{', table);
+    const std::size_t close = text.find('}', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) return codes;
+    std::size_t i = open + 1;
+    while (i < close) {
+        const std::size_t start = text.find("0x", i);
+        if (start == std::string_view::npos || start >= close) break;
+        std::uint32_t value = 0;
+        std::size_t j = start + 2;
+        for (; j < close && std::isxdigit(static_cast<unsigned char>(text[j])) && j < start + 10;
+             ++j) {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[j])));
+            value = value * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+        }
+        codes.push_back(value);
+        i = j;
+    }
+    return codes;
+}
+
 std::string includeGuardFor(const std::string& headerFileName) { return upper(headerFileName); }
 
 std::string subsetCDeclarations(const SubsetFont& font, const std::string& name,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/status.h"
 #include "subset/subset_font.h"
@@ -31,6 +34,10 @@ std::string subsetCDeclarations(const SubsetFont& font, const std::string& name,
 // declarations.
 std::string subsetCSource(const SubsetFont& font, const std::string& name,
                           const std::string& header);
+
+// The codes of the table NAME_codes in C source as subsetCSource writes it;
+// none when the text holds no such table.
+std::vector<std::uint32_t> codesInCSource(std::string_view text, const std::string& name);
 
 // The include guard for a header file name: "menu_font.h" -> "MENU_FONT_H".
 std::string includeGuardFor(const std::string& headerFileName);

@@ -175,3 +175,16 @@ TEST(SubsetCSource, NamesAndGuards) {
 
 }  // namespace
 }  // namespace dotmold
+
+namespace dotmold {
+namespace {
+
+TEST(SubsetCSource, CodesReadBackFromTheSource) {
+    EXPECT_EQ(codesInCSource(subsetCSource(threeGlyphs(), "menu", "font.h"), "menu"),
+              (std::vector<std::uint32_t>{0xB0A1, 0xB2CB, 0xD6D0}));
+    EXPECT_TRUE(codesInCSource(subsetCSource(threeGlyphs(), "menu", ""), "other").empty());
+    EXPECT_TRUE(codesInCSource("int x;", "menu").empty());
+}
+
+}  // namespace
+}  // namespace dotmold

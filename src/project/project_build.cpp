@@ -1,0 +1,281 @@
+#include "project/project_build.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "core/character_code.h"
+#include "core/text_encoding.h"
+#include "engine/layout.h"
+#include "patch/patch_file.h"
+#include "scan/source_files.h"
+#include "subset/subset_c_source.h"
+#include "subset/subset_image.h"
+
+namespace dotmold {
+
+namespace {
+
+std::string at(const Project& project, int line) {
+    return project.fileName + ":" + std::to_string(line) + ": ";
+}
+
+std::string outputName(const ProjectOutput& output) { return "output '" + output.name + "'"; }
+
+std::optional<Bytes> readIfThere(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The characters of an output: those used, then its extra ones.
+std::vector<FoundCharacter> wantedBy(const Project& project, const ProjectOutput& output,
+                                     const std::vector<FoundCharacter>& used) {
+    std::vector<FoundCharacter> wanted = used;
+    std::set<char32_t> seen;
+    for (const FoundCharacter& c : used) seen.insert(c.codePoint);
+    for (const std::string& text : splitCharacters(output.extra)) {
+        const std::optional<char32_t> point = singleCodePoint(text);
+        if (!point || !seen.insert(*point).second) continue;
+        wanted.push_back(FoundCharacter{text, *point, {project.fileName, output.line, 1}});
+    }
+    return wanted;
+}
+
+Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& output,
+                               const std::vector<FoundCharacter>& wanted,
+                               const GlyphSource& glyphs) {
+    PatchSet patches;
+    if (!output.patch.empty()) {
+        Expected<PatchSet> read = readPatchFile((project.directory / output.patch).string());
+        if (!read) return Expected<SubsetFont>::failure(outputName(output) + ": " + read.message());
+        patches = std::move(*read);
+    }
+    SubsetFont font;
+    font.codes = output.codes;
+    font.width = output.size.width;
+    font.height = output.size.height;
+    font.bytesPerGlyph = bytesPerGlyph(font.width, font.height, output.layout);
+    font.layout = output.layoutText;
+    for (const FoundCharacter& character : wanted) {
+        const std::optional<std::uint32_t> code = characterCodeIn(character.text, output.codes);
+        if (!code) {
+            return Expected<SubsetFont>::failure(
+                describeLocation(character.firstSeen) + ": " + describeCharacter(character.text) +
+                " has no " + std::string(codeKindName(output.codes)) + " code, so " +
+                outputName(output) + " cannot hold it (" +
+                (output.codes == CodeKind::Gb2312 ? "codes = \"gbk\" or \"unicode\" would"
+                                                  : "codes = \"unicode\" would") +
+                ")");
+        }
+        Expected<PixelGrid> pixels = glyphs(output.font, output.size, character.text);
+        if (!pixels) {
+            return Expected<SubsetFont>::failure(describeLocation(character.firstSeen) + ": " +
+                                                 outputName(output) + ": " + pixels.message());
+        }
+        applyPatch(patches, output.font, character.codePoint, *pixels);
+        font.glyphs.push_back(
+            SubsetGlyph{*code, character.text, encodeGlyph(*pixels, output.layout)});
+    }
+    sortByCode(font);
+    if (Status checked = checkSubsetFont(font); !checked.ok()) {
+        return Expected<SubsetFont>::failure(outputName(output) + ": " + checked.message());
+    }
+    return font;
+}
+
+Expected<Bytes> cText(const ProjectOutput& output, const std::string& text) {
+    if (output.commentEncoding == SourceEncoding::Utf8) return Bytes(text.begin(), text.end());
+    const Conversion converted = utf8ToCp936(text);
+    if (converted.failedAt) {
+        return Expected<Bytes>::failure(
+            outputName(output) + ": " +
+            describeCharacter(splitCharacters(text.substr(*converted.failedAt, 4)).front()) +
+            " has no GBK form for the comments (use encoding = \"utf-8\")");
+    }
+    return Bytes(converted.text.begin(), converted.text.end());
+}
+
+Expected<std::vector<BuiltFile>> outputFiles(const Project& project, const ProjectOutput& output,
+                                             const SubsetFont& font) {
+    std::vector<BuiltFile> files;
+    const auto add = [&](const std::string& shown, Bytes bytes) {
+        files.push_back(BuiltFile{shown, project.directory / shown, std::move(bytes)});
+    };
+    if (!output.cSource.empty()) {
+        const std::string include =
+            output.header.empty()
+                ? ""
+                : std::filesystem::path(output.header)
+                      .lexically_relative(std::filesystem::path(output.cSource).parent_path())
+                      .generic_string();
+        Expected<Bytes> text = cText(output, subsetCSource(font, output.name, include));
+        if (!text) return text.status();
+        add(output.cSource, std::move(*text));
+    }
+    if (!output.header.empty()) {
+        const std::string guard =
+            includeGuardFor(std::filesystem::path(output.header).filename().string());
+        Expected<Bytes> text = cText(output, subsetCDeclarations(font, output.name, guard));
+        if (!text) return text.status();
+        add(output.header, std::move(*text));
+    }
+    if (!output.image.empty()) add(output.image, subsetImage(font));
+    return files;
+}
+
+// The codes an output holds as its files stand on disk: from its image, or else
+// from its C source; none when neither is there or readable.
+std::set<std::uint32_t> codesOnDisk(const BuiltOutput& built) {
+    std::set<std::uint32_t> codes;
+    for (const BuiltFile& file : built.files) {
+        const std::optional<Bytes> bytes = readIfThere(file.path);
+        if (!bytes) continue;
+        if (file.shown == built.output.image) {
+            const Expected<SubsetFont> font = readSubsetImage(*bytes);
+            if (!font) continue;
+            for (const SubsetGlyph& glyph : font->glyphs) codes.insert(glyph.code);
+            return codes;
+        }
+        if (file.shown == built.output.cSource) {
+            const std::string text(bytes->begin(), bytes->end());
+            for (std::uint32_t code : codesInCSource(text, built.output.name)) codes.insert(code);
+            return codes;
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
+Expected<std::vector<FoundCharacter>> scanProject(const Project& project) {
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& source : project.scan.sources) {
+        paths.push_back(project.directory / source);
+    }
+    Expected<std::vector<std::filesystem::path>> files = collectSourceFiles(paths);
+    if (!files) return files.status();
+    ScanOptions options;
+    options.encoding = project.scan.encoding;
+    options.allText = project.scan.allText;
+    return scanSourceFiles(*files, options, project.directory);
+}
+
+Status checkOutputPaths(const Project& project, bool allowOutside) {
+    if (allowOutside) return Status::success();
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(project.directory, error);
+    for (const ProjectOutput& output : project.outputs) {
+        for (const ProjectOutput::File& file : output.files()) {
+            const std::filesystem::path given(file.path);
+            std::filesystem::path resolved =
+                std::filesystem::weakly_canonical(project.directory / given, error);
+            const std::filesystem::path inside = resolved.lexically_relative(root);
+            const bool leaves =
+                given.is_absolute() || error || inside.empty() || *inside.begin() == "..";
+            if (leaves) {
+                return Status::failure(at(project, output.line) + outputName(output) + ": '" +
+                                       file.key + "' " + file.path +
+                                       " lies outside the project folder " + root.string() +
+                                       " (give a path inside it, or --allow-outside)");
+            }
+        }
+    }
+    return Status::success();
+}
+
+Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter> characters,
+                             const GlyphSource& glyphs) {
+    Build build;
+    build.characters = std::move(characters);
+    for (const ProjectOutput& output : project.outputs) {
+        Expected<SubsetFont> font =
+            buildFont(project, output, wantedBy(project, output, build.characters), glyphs);
+        if (!font) return font.status();
+        Expected<std::vector<BuiltFile>> files = outputFiles(project, output, *font);
+        if (!files) return files.status();
+        build.outputs.push_back(BuiltOutput{output, std::move(*font), std::move(*files)});
+    }
+    return build;
+}
+
+std::vector<std::string> budgetProblems(const Build& build) {
+    std::vector<std::string> problems;
+    for (const BuiltOutput& built : build.outputs) {
+        if (!built.output.budget || built.font.totalBytes() <= *built.output.budget) continue;
+        problems.push_back(outputName(built.output) + ": " +
+                           std::to_string(built.font.totalBytes()) +
+                           " bytes exceed the budget of " + std::to_string(*built.output.budget) +
+                           " by " + std::to_string(built.font.totalBytes() - *built.output.budget) +
+                           " (" + std::to_string(built.font.glyphs.size()) + " glyphs of " +
+                           std::to_string(built.font.bytesPerGlyph) + " bytes and " +
+                           std::to_string(built.font.codeTableBytes()) + " bytes of codes)");
+    }
+    return problems;
+}
+
+std::string buildSummary(const Build& build) {
+    std::string text;
+    for (const BuiltOutput& built : build.outputs) {
+        const SubsetFont& font = built.font;
+        text += built.output.name + ": " + std::to_string(font.glyphs.size()) + " characters, " +
+                std::to_string(font.bytesPerGlyph) + " bytes a glyph, " +
+                std::to_string(font.totalBytes()) + " bytes (" +
+                std::to_string(font.glyphRecordBytes()) + " glyphs + " +
+                std::to_string(font.codeTableBytes()) + " codes)";
+        if (built.output.budget) {
+            const std::uint64_t budget = *built.output.budget;
+            text += ", budget " + std::to_string(budget) + ": " +
+                    (font.totalBytes() <= budget
+                         ? std::to_string(budget - font.totalBytes()) + " left"
+                         : std::to_string(font.totalBytes() - budget) + " over");
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+Status writeBuild(const Build& build) {
+    for (const BuiltOutput& built : build.outputs) {
+        for (const BuiltFile& file : built.files) {
+            std::error_code error;
+            std::filesystem::create_directories(file.path.parent_path(), error);
+            if (error) {
+                return Status::failure("cannot create the folder " +
+                                       file.path.parent_path().string() + ": " + error.message());
+            }
+            if (Status written = writeFileAtomically(file.path.string(), file.bytes);
+                !written.ok()) {
+                return written;
+            }
+        }
+    }
+    return Status::success();
+}
+
+BuildCheck checkBuild(const Build& build) {
+    BuildCheck check;
+    std::vector<std::pair<CodeKind, std::set<std::uint32_t>>> covered;
+    for (const BuiltOutput& built : build.outputs) {
+        for (const BuiltFile& file : built.files) {
+            const std::optional<Bytes> onDisk = readIfThere(file.path);
+            if (!onDisk) {
+                check.missing.push_back(file.shown);
+            } else if (*onDisk != file.bytes) {
+                check.stale.push_back(file.shown);
+            }
+        }
+        covered.emplace_back(built.output.codes, codesOnDisk(built));
+    }
+    for (const FoundCharacter& character : build.characters) {
+        bool held = false;
+        for (const auto& [kind, codes] : covered) {
+            const std::optional<std::uint32_t> code = characterCodeIn(character.text, kind);
+            held = held || (code && codes.count(*code) > 0);
+        }
+        if (!held) check.uncovered.push_back(character);
+    }
+    return check;
+}
+
+}  // namespace dotmold

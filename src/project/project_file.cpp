@@ -1,0 +1,303 @@
+#include "project/project_file.h"
+
+#include <toml++/toml.h>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "engine/displays.h"
+#include "subset/subset_c_source.h"
+
+namespace dotmold {
+
+std::vector<ProjectOutput::File> ProjectOutput::files() const {
+    std::vector<File> out;
+    if (!cSource.empty()) out.push_back({"c_source", cSource});
+    if (!header.empty()) out.push_back({"header", header});
+    if (!image.empty()) out.push_back({"image", image});
+    return out;
+}
+
+namespace {
+
+// A failure at a place of the file.
+class Problem {
+  public:
+    explicit Problem(const std::string& fileName) : fileName_(fileName) {}
+
+    Status at(const toml::source_region& where, const std::string& what) const {
+        return Status::failure(fileName_ + ":" + std::to_string(where.begin.line) + ":" +
+                               std::to_string(where.begin.column) + ": " + what);
+    }
+
+  private:
+    const std::string& fileName_;
+};
+
+std::string inQuotes(std::string_view key) { return "'" + std::string(key) + "'"; }
+
+class Reader {
+  public:
+    Reader(const std::string& fileName, Project& project) : problem_(fileName), project_(project) {}
+
+    Status read(const toml::table& root) {
+        for (auto&& [key, node] : root) {
+            const std::string name(key.str());
+            if (name == "scan") {
+                const toml::table* table = node.as_table();
+                if (!table) return problem_.at(node.source(), "'scan' should be a table: [scan]");
+                if (Status read = readScan(*table); !read.ok()) return read;
+            } else if (name == "output") {
+                const toml::array* array = node.as_array();
+                if (!array || !array->is_array_of_tables()) {
+                    return problem_.at(node.source(),
+                                       "'output' should be tables, each headed [[output]]");
+                }
+                for (const toml::node& element : *array) {
+                    if (Status read = readOutput(*element.as_table()); !read.ok()) return read;
+                }
+            } else {
+                return problem_.at(key.source(), "unknown key " + inQuotes(name) +
+                                                     " (expected [scan] or [[output]])");
+            }
+        }
+        return Status::success();
+    }
+
+  private:
+    Status readString(const toml::node& node, std::string_view key, std::string& out) {
+        const auto* value = node.as_string();
+        if (!value) return problem_.at(node.source(), inQuotes(key) + " should be a string");
+        out = value->get();
+        return Status::success();
+    }
+
+    Status readPath(const toml::node& node, std::string_view key, std::string& out) {
+        if (Status read = readString(node, key, out); !read.ok()) return read;
+        if (out.empty()) return problem_.at(node.source(), inQuotes(key) + " should name a file");
+        return Status::success();
+    }
+
+    Status readEncoding(const toml::node& node, std::string_view key, SourceEncoding& out) {
+        std::string text;
+        if (Status read = readString(node, key, text); !read.ok()) return read;
+        const std::optional<SourceEncoding> encoding = parseSourceEncoding(text);
+        if (!encoding) {
+            return problem_.at(
+                node.source(),
+                inQuotes(key) + " should be \"utf-8\" or \"gbk\", not " + inQuotes(text));
+        }
+        out = *encoding;
+        return Status::success();
+    }
+
+    Status readScan(const toml::table& table) {
+        for (auto&& [key, node] : table) {
+            const std::string name(key.str());
+            if (name == "sources") {
+                const toml::array* array = node.as_array();
+                if (!array) {
+                    return problem_.at(node.source(),
+                                       "'sources' should be a list of files and folders: "
+                                       "sources = [\"src\"]");
+                }
+                for (const toml::node& element : *array) {
+                    std::string path;
+                    if (Status read = readPath(element, "sources", path); !read.ok()) return read;
+                    project_.scan.sources.push_back(path);
+                }
+            } else if (name == "encoding") {
+                if (Status read = readEncoding(node, name, project_.scan.encoding); !read.ok())
+                    return read;
+            } else if (name == "all_text") {
+                const auto* value = node.as_boolean();
+                if (!value) return problem_.at(node.source(), "'all_text' should be true or false");
+                project_.scan.allText = value->get();
+            } else {
+                return problem_.at(key.source(),
+                                   "unknown key " + inQuotes(name) +
+                                       " in [scan] (expected sources, encoding or all_text)");
+            }
+        }
+        return Status::success();
+    }
+
+    Status readOutput(const toml::table& table) {
+        ProjectOutput output;
+        output.line = static_cast<int>(table.source().begin.line);
+        const toml::node* layout = nullptr;
+        const toml::node* display = nullptr;
+        for (auto&& [key, node] : table) {
+            const std::string name(key.str());
+            Status read = Status::success();
+            if (name == "name") {
+                read = readString(node, name, output.name);
+                if (read.ok()) read = checkCName(output.name, "'name'");
+                if (!read.ok()) read = problem_.at(node.source(), read.message());
+            } else if (name == "font") {
+                read = readPath(node, name, output.font);
+            } else if (name == "size") {
+                read = readSize(node, output);
+            } else if (name == "layout") {
+                layout = &node;
+            } else if (name == "display") {
+                display = &node;
+            } else if (name == "codes") {
+                read = readCodes(node, output);
+            } else if (name == "style") {
+                read = readString(node, name, output.style);
+                if (read.ok() && output.style != "c") {
+                    read = problem_.at(node.source(),
+                                       "'style' should be \"c\": the subset tables are portable C "
+                                       "that SDCC, Keil C51 and gcc compile as they are");
+                }
+            } else if (name == "encoding") {
+                read = readEncoding(node, name, output.commentEncoding);
+            } else if (name == "c_source") {
+                read = readPath(node, name, output.cSource);
+            } else if (name == "header") {
+                read = readPath(node, name, output.header);
+            } else if (name == "image") {
+                read = readPath(node, name, output.image);
+            } else if (name == "budget") {
+                read = readBudget(node, output);
+            } else if (name == "patch") {
+                read = readPath(node, name, output.patch);
+            } else if (name == "extra") {
+                read = readString(node, name, output.extra);
+            } else {
+                read = problem_.at(
+                    key.source(), "unknown key " + inQuotes(name) +
+                                      " in [[output]] (expected name, font, size, layout, display, "
+                                      "codes, style, encoding, c_source, header, image, budget, "
+                                      "patch or extra)");
+            }
+            if (!read.ok()) return read;
+        }
+        if (Status read = readLayout(table, layout, display, output); !read.ok()) return read;
+        return addOutput(table, std::move(output));
+    }
+
+    Status readSize(const toml::node& node, ProjectOutput& output) {
+        std::string text;
+        if (Status read = readString(node, "size", text); !read.ok()) return read;
+        const Expected<CellSize> size = parseCellSize(text);
+        if (!size) return problem_.at(node.source(), "'size': " + size.message());
+        output.size = *size;
+        return Status::success();
+    }
+
+    Status readCodes(const toml::node& node, ProjectOutput& output) {
+        std::string text;
+        if (Status read = readString(node, "codes", text); !read.ok()) return read;
+        const std::optional<CodeKind> kind = parseCodeKind(text);
+        if (!kind) {
+            return problem_.at(node.source(),
+                               "'codes' should be \"gb2312\", \"gbk\" or "
+                               "\"unicode\", not " +
+                                   inQuotes(text));
+        }
+        output.codes = *kind;
+        return Status::success();
+    }
+
+    Status readBudget(const toml::node& node, ProjectOutput& output) {
+        const auto* value = node.as_integer();
+        if (!value || value->get() <= 0) {
+            return problem_.at(node.source(), "'budget' should be a number of bytes above 0");
+        }
+        output.budget = static_cast<std::uint64_t>(value->get());
+        return Status::success();
+    }
+
+    Status readLayout(const toml::table& table, const toml::node* layout, const toml::node* display,
+                      ProjectOutput& output) {
+        if (layout && display) {
+            return problem_.at(display->source(),
+                               "give either 'layout' or 'display' in one [[output]], not both");
+        }
+        if (layout) {
+            std::string text;
+            if (Status read = readString(*layout, "layout", text); !read.ok()) return read;
+            const Expected<Layout> parsed = parseLayout(text);
+            if (!parsed) return problem_.at(layout->source(), "'layout': " + parsed.message());
+            output.layout = *parsed;
+        } else if (display) {
+            std::string text;
+            if (Status read = readString(*display, "display", text); !read.ok()) return read;
+            const Expected<DisplayPreset> preset = findDisplay(text);
+            if (!preset) return problem_.at(display->source(), "'display': " + preset.message());
+            output.layout = preset->layout;
+        }
+        output.layoutText = layoutName(output.layout);
+        (void)table;
+        return Status::success();
+    }
+
+    Status addOutput(const toml::table& table, ProjectOutput output) {
+        if (output.files().empty()) {
+            return problem_.at(table.source(),
+                               "this [[output]] writes no file (give c_source, header or image)");
+        }
+        if (!names_.insert(output.name).second) {
+            return problem_.at(table.source(), "a second [[output]] named " +
+                                                   inQuotes(output.name) +
+                                                   " (give each a name of its own)");
+        }
+        for (const ProjectOutput::File& file : output.files()) {
+            const std::string key = std::filesystem::path(file.path).lexically_normal().string();
+            if (!files_.insert(key).second) {
+                return problem_.at(
+                    table.source(),
+                    inQuotes(file.path) + " is written twice (each file by one output)");
+            }
+        }
+        project_.outputs.push_back(std::move(output));
+        return Status::success();
+    }
+
+    Problem problem_;
+    Project& project_;
+    std::set<std::string> names_;
+    std::set<std::string> files_;
+};
+
+}  // namespace
+
+Expected<Project> parseProject(std::string_view text, const std::string& fileName) {
+    Project project;
+    project.fileName = fileName;
+    toml::table root;
+    try {
+        root = toml::parse(text, fileName);
+    } catch (const toml::parse_error& error) {
+        const toml::source_position where = error.source().begin;
+        return Expected<Project>::failure(fileName + ":" + std::to_string(where.line) + ":" +
+                                          std::to_string(where.column) + ": " +
+                                          std::string(error.description()));
+    }
+    if (Status read = Reader(fileName, project).read(root); !read.ok()) return read;
+    if (project.outputs.empty()) {
+        return Expected<Project>::failure(fileName +
+                                          ": no [[output]] table (each subset font to build "
+                                          "needs one, with the files it writes)");
+    }
+    return project;
+}
+
+Expected<Project> readProjectFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return Expected<Project>::failure("cannot read the project file " + path.string() +
+                                          " (run in the folder holding dotmold.toml, or give "
+                                          "--project FILE)");
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Expected<Project> project = parseProject(text, path.string());
+    if (!project) return project;
+    std::error_code error;
+    project->directory = std::filesystem::absolute(path, error).parent_path();
+    return project;
+}
+
+}  // namespace dotmold

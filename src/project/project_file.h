@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/code_kind.h"
+#include "core/expected.h"
+#include "engine/layout.h"
+#include "scan/source_scanner.h"
+
+namespace dotmold {
+
+// The project file, dotmold.toml, of a firmware: which sources to scan, and the
+// subset fonts to build from the characters found in them.
+//
+//   [scan]
+//   sources = ["src", "include/menu.h"]   # files and folders, from the project folder
+//   encoding = "gbk"                      # utf-8 (default) or gbk
+//   all_text = false                      # true: comments and all text too
+//
+//   [[output]]                            # one table for each subset font
+//   name = "menu_font"                    # C names: menu_font_find_glyph, ... (default dotmold)
+//   font = "hzk16"                        # the font the glyphs come from (default hzk16)
+//   size = "16x16"                        # glyph size, WxH or N (default 16x16)
+//   layout = "row-msb"                    # bit layout, or: display = "SSD1306" (default row-msb)
+//   codes = "gb2312"                      # gb2312 (default), gbk or unicode
+//   style = "c"                           # the C the tables are written as (c)
+//   encoding = "utf-8"                    # of the C comments naming the characters: utf-8 or gbk
+//   c_source = "font/menu_font.c"         # the files to write: any of c_source,
+//   header = "font/menu_font.h"           #   header and image, at least one
+//   image = "font/menu_font.bin"
+//   budget = 9600                         # optional: most bytes of flash (codes + glyphs)
+//   patch = "fixes.patch"                 # optional: pixel fixes (a patch file)
+//   extra = "０１２３４５６７８９"          # optional: characters wanted whatever the sources hold
+//
+// Paths are relative to the folder holding the project file.
+struct ProjectScan {
+    std::vector<std::string> sources;
+    SourceEncoding encoding = SourceEncoding::Utf8;
+    bool allText = false;
+};
+
+struct ProjectOutput {
+    int line = 0;  // where its [[output]] table starts
+    std::string name = "dotmold";
+    std::string font = "hzk16";
+    CellSize size;
+    Layout layout;
+    std::string layoutText = "rows-msb";  // the canonical layout name
+    CodeKind codes = CodeKind::Gb2312;
+    std::string style = "c";
+    SourceEncoding commentEncoding = SourceEncoding::Utf8;
+    std::string cSource;
+    std::string header;
+    std::string image;
+    std::optional<std::uint64_t> budget;
+    std::string patch;
+    std::string extra;  // UTF-8
+
+    struct File {
+        const char* key;  // "c_source", "header" or "image"
+        std::string path;
+    };
+    // The files it writes (c_source, header, image; those given).
+    std::vector<File> files() const;
+};
+
+struct Project {
+    std::filesystem::path directory;  // the folder holding the project file
+    std::string fileName;             // as messages name it
+    ProjectScan scan;
+    std::vector<ProjectOutput> outputs;
+};
+
+inline constexpr const char* kProjectFileName = "dotmold.toml";
+
+// Reads a project file's text; `fileName` names it in messages, which say
+// "FILE:LINE:COLUMN: " what is wrong and what was expected there.
+Expected<Project> parseProject(std::string_view text, const std::string& fileName);
+
+// Reads the project file at `path`; its folder becomes the project's directory.
+Expected<Project> readProjectFile(const std::filesystem::path& path);
+
+}  // namespace dotmold

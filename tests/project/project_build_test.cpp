@@ -1,0 +1,208 @@
+#include "project/project_build.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "subset/subset_image.h"
+#include "support/fixture_fonts.h"
+
+namespace dotmold {
+namespace {
+
+using testing::Bytes;
+
+PixelGrid drawn(const std::vector<std::string>& rows) {
+    PixelGrid grid(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x) grid.set(x, y, rows[y][x] == '#');
+    }
+    return grid;
+}
+
+// Rows-msb bytes: one byte a row, the leftmost pixel bit 7.
+const std::vector<std::string> kZhong = {"...#....", ".#####..", ".#.#.#..", ".#####..",
+                                         "...#....", "...#....", "...#....", "........"};
+const Bytes kZhongBytes = {0x10, 0x7C, 0x54, 0x7C, 0x10, 0x10, 0x10, 0x00};
+const std::vector<std::string> kWen = {"...#....", "#######.", ".#...#..", "..#.#...",
+                                       "...#....", "..#.#...", "##...##.", "........"};
+const Bytes kWenBytes = {0x10, 0xFE, 0x44, 0x28, 0x10, 0x28, 0xC6, 0x00};
+
+// The font "fixture": 中 and 文 drawn above, every other character blank.
+Expected<PixelGrid> fixtureGlyphs(const std::string& font, CellSize size,
+                                  const std::string& character) {
+    if (font != "fixture") return Expected<PixelGrid>::failure("no font named " + font);
+    if (size != CellSize{8, 8}) return Expected<PixelGrid>::failure("only 8x8");
+    if (character == "中") return drawn(kZhong);
+    if (character == "文") return drawn(kWen);
+    if (character == "缺") return Expected<PixelGrid>::failure("the font has no glyph for 缺");
+    return PixelGrid(8, 8);
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ProjectBuild : public ::testing::Test {
+  protected:
+    Project project(const std::string& outputs) {
+        writeText(dir.path() / "dotmold.toml",
+                  "[scan]\nsources = [\"src\"]\nencoding = \"gbk\"\n\n" + outputs);
+        Expected<Project> read = readProjectFile(dir.path() / "dotmold.toml");
+        EXPECT_TRUE(read.ok()) << read.message();
+        return read.ok() ? *read : Project{};
+    }
+
+    Expected<Build> build(const Project& p) {
+        Expected<std::vector<FoundCharacter>> used = scanProject(p);
+        if (!used) return used.status();
+        return buildProject(p, *used, fixtureGlyphs);
+    }
+
+    testing::TempDir dir;
+    const std::string kOutput =
+        "[[output]]\nname = \"menu\"\nfont = \"fixture\"\nsize = \"8x8\"\n"
+        "c_source = \"gen/menu.c\"\nheader = \"gen/menu.h\"\nimage = \"gen/menu.bin\"\n";
+};
+
+TEST_F(ProjectBuild, HoldsTheCharactersOfTheSourcesInCodeOrder) {
+    // GBK: 中 0xD6D0, 文 0xCEC4; the comment's 注 0xD7A2 is not used.
+    writeText(dir.path() / "src/menu.c", "/* \xD7\xA2 */ char *s = \"\xD6\xD0\\\n\xCE\xC4\";\n");
+    Expected<Build> built = build(project(kOutput));
+    ASSERT_TRUE(built.ok()) << built.message();
+    ASSERT_EQ(built->outputs.size(), 1u);
+    const SubsetFont& font = built->outputs[0].font;
+    ASSERT_EQ(font.glyphs.size(), 2u);
+    EXPECT_EQ(font.glyphs[0].code, 0xCEC4u);
+    EXPECT_EQ(font.glyphs[0].bytes, kWenBytes);
+    EXPECT_EQ(font.glyphs[1].code, 0xD6D0u);
+    EXPECT_EQ(font.glyphs[1].bytes, kZhongBytes);
+
+    const std::vector<BuiltFile>& files = built->outputs[0].files;
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].shown, "gen/menu.c");
+    const std::string source(files[0].bytes.begin(), files[0].bytes.end());
+    EXPECT_NE(source.find("#include \"menu.h\""), std::string::npos);
+    const std::string header(files[1].bytes.begin(), files[1].bytes.end());
+    EXPECT_TRUE(header.starts_with("#ifndef MENU_H\n")) << header;
+    // 28 + 8 ("rows-msb") = 36, two codes to 40, two glyphs of 8 bytes.
+    ASSERT_EQ(files[2].bytes.size(), 56u);
+    EXPECT_EQ(Bytes(files[2].bytes.begin() + 36, files[2].bytes.begin() + 40),
+              (Bytes{0xC4, 0xCE, 0xD0, 0xD6}));
+
+    EXPECT_EQ(buildSummary(*built),
+              "menu: 2 characters, 8 bytes a glyph, 20 bytes (16 glyphs + 4 codes)\n");
+}
+
+TEST_F(ProjectBuild, LayoutsExtraCharactersAndPatches) {
+    writeText(dir.path() / "src/menu.c", "\"\xD6\xD0\"");
+    writeText(dir.path() / "fixes.patch",
+              "dotmold-patch 1\n\nfont fixture\nsize 8x8\n\nglyph U+4E2D 中\n"
+              "########\n........\n........\n........\n........\n........\n........\n#.......\n");
+    Expected<Build> built = build(project(
+        "[[output]]\nname = \"menu\"\nfont = \"fixture\"\nsize = \"8x8\"\nimage = \"a.bin\"\n"
+        "patch = \"fixes.patch\"\nextra = \"文中\"\ncodes = \"unicode\"\n"
+        "layout = \"column-lsb\"\n"));
+    ASSERT_TRUE(built.ok()) << built.message();
+    const SubsetFont& font = built->outputs[0].font;
+    ASSERT_EQ(font.glyphs.size(), 2u);
+    EXPECT_EQ(font.glyphs[0].code, 0x4E2Du);  // 中 U+4E2D before 文 U+6587
+    EXPECT_EQ(font.glyphs[1].code, 0x6587u);
+    // The patched 中 in column-lsb: column 0 holds rows 0 and 7 (bits 0 and 7), the others row 0.
+    EXPECT_EQ(font.glyphs[0].bytes, (Bytes{0x81, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01}));
+    // 文 unpatched, column by column: column 0 has rows 1 and 6, column 3 rows 0, 4.
+    EXPECT_EQ(font.glyphs[1].bytes, (Bytes{0x42, 0x46, 0x2A, 0x13, 0x2A, 0x46, 0x42, 0x00}));
+    EXPECT_EQ(font.layout, "pages-lsb");
+}
+
+TEST_F(ProjectBuild, ACharacterThatCannotBeHeldNamesItsPlaceAndOutput) {
+    writeText(dir.path() / "src/a.c", "int x;\n  \"\x81\x40\";");  // 丂, GBK only
+    Expected<Build> built = build(project(kOutput));
+    ASSERT_FALSE(built.ok());
+    EXPECT_NE(built.message().find("a.c:2:4: “丂” has no gb2312 code, so output 'menu'"),
+              std::string::npos)
+        << built.message();
+
+    writeText(dir.path() / "src/a.c", "\"\xC8\xB1\"");  // 缺, which the fixture font lacks
+    built = build(project(kOutput));
+    ASSERT_FALSE(built.ok());
+    EXPECT_NE(built.message().find("output 'menu': the font has no glyph for 缺"),
+              std::string::npos)
+        << built.message();
+}
+
+TEST_F(ProjectBuild, BudgetsAreCheckedWithFigures) {
+    writeText(dir.path() / "src/a.c", "\"\xD6\xD0\xCE\xC4\"");
+    Expected<Build> built = build(project(kOutput + "budget = 19\n"));
+    ASSERT_TRUE(built.ok()) << built.message();
+    EXPECT_EQ(budgetProblems(*built),
+              (std::vector<std::string>{"output 'menu': 20 bytes exceed the budget of 19 by 1 "
+                                        "(2 glyphs of 8 bytes and 4 bytes of codes)"}));
+    EXPECT_NE(buildSummary(*built).find("budget 19: 1 over"), std::string::npos);
+
+    built = build(project(kOutput + "budget = 100\n"));
+    ASSERT_TRUE(built.ok());
+    EXPECT_TRUE(budgetProblems(*built).empty());
+    EXPECT_NE(buildSummary(*built).find("budget 100: 80 left"), std::string::npos);
+}
+
+TEST_F(ProjectBuild, CheckFindsMissingAndStaleFilesAndUncoveredCharacters) {
+    writeText(dir.path() / "src/a.c", "\"\xD6\xD0\"");
+    const Project p = project(kOutput);
+    Expected<Build> built = build(p);
+    ASSERT_TRUE(built.ok()) << built.message();
+    BuildCheck check = checkBuild(*built);
+    EXPECT_EQ(check.missing,
+              (std::vector<std::string>{"gen/menu.c", "gen/menu.h", "gen/menu.bin"}));
+    ASSERT_EQ(check.uncovered.size(), 1u);
+
+    ASSERT_TRUE(writeBuild(*built).ok());
+    EXPECT_TRUE(checkBuild(*built).upToDate());
+
+    // A new string: 文 is used, the files on disk do not hold it.
+    writeText(dir.path() / "src/a.c", "\"\xD6\xD0\" \"\xCE\xC4\"");
+    built = build(p);
+    ASSERT_TRUE(built.ok());
+    check = checkBuild(*built);
+    EXPECT_EQ(check.stale, (std::vector<std::string>{"gen/menu.c", "gen/menu.h", "gen/menu.bin"}));
+    ASSERT_EQ(check.uncovered.size(), 1u);
+    EXPECT_EQ(check.uncovered[0].text, "文");
+    EXPECT_EQ(describeLocation(check.uncovered[0].firstSeen), "src/a.c:1:6");
+
+    // Without the image, the C source on disk tells what is covered.
+    std::filesystem::remove(dir.path() / "gen/menu.bin");
+    check = checkBuild(*built);
+    EXPECT_EQ(check.missing, (std::vector<std::string>{"gen/menu.bin"}));
+    ASSERT_EQ(check.uncovered.size(), 1u);
+    EXPECT_EQ(check.uncovered[0].text, "文");
+}
+
+TEST_F(ProjectBuild, OutputPathsStayInsideTheProject) {
+    std::filesystem::create_directories(dir.path() / "inside");
+    std::filesystem::create_directory_symlink("/tmp", dir.path() / "out");
+    struct Case {
+        const char* path;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"gen/menu.c", false}, Case{"a/../menu.c", false}, Case{"inside/x.c", false},
+          Case{"../menu.c", true}, Case{"gen/../../menu.c", true}, Case{"/tmp/menu.c", true},
+          Case{"out/menu.c", true}}) {
+        SCOPED_TRACE(c.path);
+        const Project p = project("[[output]]\nc_source = \"" + std::string(c.path) + "\"\n");
+        const Status status = checkOutputPaths(p, false);
+        EXPECT_EQ(status.ok(), !c.refused) << status.message();
+        if (c.refused) {
+            EXPECT_NE(status.message().find("'c_source' " + std::string(c.path) +
+                                            " lies outside the project folder"),
+                      std::string::npos)
+                << status.message();
+            EXPECT_NE(status.message().find("--allow-outside"), std::string::npos);
+        }
+        EXPECT_TRUE(checkOutputPaths(p, true).ok());
+    }
+}
+
+}  // namespace
+}  // namespace dotmold
