@@ -27,7 +27,4 @@ std::optional<std::uint32_t> characterCodeIn(std::string_view character, CodeKin
 // The code point of text holding exactly one valid UTF-8 encoded character.
 std::optional<char32_t> singleCodePoint(std::string_view character);
 
-// The UTF-8 form of a code point (no check for surrogates).
-std::string utf8Encode(char32_t codePoint);
-
 }  // namespace dotmold

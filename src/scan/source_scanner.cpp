@@ -7,6 +7,7 @@
 
 #include "core/code_kind.h"
 #include "core/text_encoding.h"
+#include "engine/glyph_source.h"
 
 namespace dotmold {
 
@@ -214,7 +215,7 @@ class Lexer {
 
     void take(char32_t c, const Unit& where) {
         if (!seen_.insert(c).second) return;
-        found_.push_back(FoundCharacter{utf8Encode(c), c, {fileName_, where.line, where.column}});
+        found_.push_back(FoundCharacter{utf8Of(c), c, {fileName_, where.line, where.column}});
     }
 
     void skipLineComment() {
@@ -402,7 +403,7 @@ Expected<std::vector<FoundCharacter>> scanSource(std::string_view bytes,
         for (const Unit& unit : units) {
             if (unit.c >= 0x80 && seen.insert(unit.c).second) {
                 found.push_back(
-                    FoundCharacter{utf8Encode(unit.c), unit.c, {fileName, unit.line, unit.column}});
+                    FoundCharacter{utf8Of(unit.c), unit.c, {fileName, unit.line, unit.column}});
             }
         }
         return found;

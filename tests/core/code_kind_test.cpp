@@ -32,9 +32,6 @@ TEST(CodeKind, Utf8OneCodePoint) {
     EXPECT_EQ(singleCodePoint("中"), U'中');
     EXPECT_FALSE(singleCodePoint("中文").has_value());
     EXPECT_FALSE(singleCodePoint("").has_value());
-    EXPECT_EQ(utf8Encode(0x4E2D), "中");
-    EXPECT_EQ(utf8Encode(0x1F600), "😀");
-    EXPECT_EQ(utf8Encode(0xE9), "é");
     EXPECT_EQ(parseCodeKind("gbk"), CodeKind::Gbk);
     EXPECT_FALSE(parseCodeKind("big5").has_value());
 }
