@@ -44,7 +44,7 @@ std::vector<FoundCharacter> wantedBy(const Project& project, const ProjectOutput
 
 Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& output,
                                const std::vector<FoundCharacter>& wanted,
-                               const GlyphSource& glyphs) {
+                               const GlyphProvider& glyphs) {
     PatchSet patches;
     if (!output.patch.empty()) {
         Expected<PatchSet> read = readPatchFile((project.directory / output.patch).string());
@@ -185,7 +185,7 @@ Status checkOutputPaths(const Project& project, bool allowOutside) {
 }
 
 Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter> characters,
-                             const GlyphSource& glyphs) {
+                             const GlyphProvider& glyphs) {
     Build build;
     build.characters = std::move(characters);
     for (const ProjectOutput& output : project.outputs) {

@@ -16,8 +16,8 @@ namespace dotmold {
 
 // Where the pixels come from: one character (UTF-8) of a font, as the project
 // file names it, at a cell size. Fails with a message naming what is missing.
-using GlyphSource = std::function<Expected<PixelGrid>(const std::string& font, CellSize size,
-                                                      const std::string& character)>;
+using GlyphProvider = std::function<Expected<PixelGrid>(const std::string& font, CellSize size,
+                                                        const std::string& character)>;
 
 // The distinct characters the project's sources use, in the order first seen
 // (files in the order collectSourceFiles gives).
@@ -48,7 +48,7 @@ struct Build {
 // `extra` characters, with its patch applied. Fails, writing nothing, naming the
 // output and the character whose code or glyph is missing.
 Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter> characters,
-                             const GlyphSource& glyphs);
+                             const GlyphProvider& glyphs);
 
 // One line an output whose bytes exceed its budget, with the figures.
 std::vector<std::string> budgetProblems(const Build& build);
