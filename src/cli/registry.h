@@ -2,6 +2,7 @@
 
 #include "cli/ascii12_command.h"
 #include "cli/ascii16_command.h"
+#include "cli/build_command.h"
 #include "cli/command_registry.h"
 #include "cli/decode_command.h"
 #include "cli/font_image_command.h"
@@ -10,6 +11,7 @@
 #include "cli/image_command.h"
 #include "cli/library_command.h"
 #include "cli/numbered_command.h"
+#include "cli/scan_command.h"
 #include "cli/show_command.h"
 #include "cli/single_command.h"
 #include "cli/struct_command.h"
@@ -34,6 +36,8 @@ CommandRegistry commandRegistry() {
         commandEntry<ImageCommand, linked>(),
         commandEntry<GlyphsCommand, linked>(),
         commandEntry<FontImageCommand, linked>(),
+        commandEntry<ScanCommand, linked>(),
+        commandEntry<BuildCommand, linked>(),
     });
 }
 

@@ -1,0 +1,179 @@
+#include "cli/build_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include <map>
+#include <tuple>
+#include "cli/exit_status.h"
+#include "cli/paths.h"
+#include "cli/usage.h"
+
+#include "core/code_kind.h"
+#include "core/files.h"
+#include "engine/font_source.h"
+#include "engine/glyph_source.h"
+#include "engine/hzk_image_source.h"
+#include "project/project_build.h"
+
+namespace dotmold {
+
+namespace {
+
+Expected<std::unique_ptr<GlyphSource>> openFont(const std::string& font, CellSize size,
+                                                const std::filesystem::path& directory,
+                                                const std::filesystem::path& projectDirectory) {
+    if (font == "hzk16") {
+        if (size != CellSize{16, 16}) {
+            return Expected<std::unique_ptr<GlyphSource>>::failure(
+                "the Hzk16 font file holds 16x16 glyphs, not " + cellSizeName(size) +
+                " (name another font)");
+        }
+        return openHzkImage(applicationFilePath(directory, kHzk16FileName), size);
+    }
+    std::error_code error;
+    const std::filesystem::path file = projectDirectory / font;
+    if (std::filesystem::is_regular_file(file, error)) {
+        return namesHzkImage(file.string()) ? openHzkImage(file.string(), size)
+                                            : openGlyphSource(file.string(), size);
+    }
+    return openGlyphSource(font, size);
+}
+
+// Glyphs through the engine: "hzk16" is the Hzk16 font file of the application
+// directory; a font file is found from the project's folder; anything else is a
+// font name for fontconfig. Each font and size is opened once.
+GlyphProvider engineGlyphs(const std::filesystem::path& directory,
+                           const std::filesystem::path& projectDirectory) {
+    using Key = std::tuple<std::string, int, int>;
+    auto sources = std::make_shared<std::map<Key, std::unique_ptr<GlyphSource>>>();
+    return [directory, projectDirectory, sources](
+               const std::string& font, CellSize size,
+               const std::string& character) -> Expected<PixelGrid> {
+        const Key key{font, size.width, size.height};
+        auto found = sources->find(key);
+        if (found == sources->end()) {
+            Expected<std::unique_ptr<GlyphSource>> opened =
+                openFont(font, size, directory, projectDirectory);
+            if (!opened) return opened.status();
+            found = sources->emplace(key, std::move(*opened)).first;
+        }
+        const std::optional<char32_t> codePoint = singleCodePoint(character);
+        if (!codePoint) return Expected<PixelGrid>::failure("not one character");
+        const std::optional<Ink> ink = found->second->ink(*codePoint);
+        if (!ink) {
+            return Expected<PixelGrid>::failure(found->second->name() + " has no glyph for " +
+                                                characterLabel(*codePoint));
+        }
+        return placeInk(*codePoint, *ink, Placement{size}).pixels;
+    };
+}
+
+std::string describeUse(const FoundCharacter& character) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.codePoint));
+    return character.text + " (" + code + "), first used at " +
+           describeLocation(character.firstSeen);
+}
+
+class BuildCommandImpl final : public Command {
+  public:
+    void addOptions(CLI::App& app) override {
+        app.description(
+            "Build the subset fonts a project file describes: scan its sources, render every\n"
+            "character they use for each output, and write the C sources, headers and images,\n"
+            "all or none. Prints a line for each output: characters, bytes a glyph, total\n"
+            "bytes (glyph records and code table) and the budget left.");
+        app.footer(
+            "With --check nothing is written: the exit status is 1, listing each file that is\n"
+            "missing or stale and each character the sources use that no output on disk\n"
+            "holds; 0 when all is up to date. An output over its budget is exit status 1.\n\n"
+            "Example (a firmware's CI):\n"
+            "  dotmold-cli build --check\n");
+        app.add_option("--project", project_, "the project file (default: ./dotmold.toml)")
+            ->type_name("FILE");
+        app.add_flag("--check", check_, "write nothing; exit 1 when an output is not up to date");
+        app.add_flag("--allow-outside", allowOutside_,
+                     "let outputs be written outside the project's folder");
+        directory_ = std::make_unique<DirectoryOption>(
+            app, "the application directory, for font = \"hzk16\" (the Hzk16 font file)");
+    }
+
+    int run(CommandRun& run) override {
+        if (!run.operands.empty()) {
+            return commandUsageError(run.err, BuildCommand::kInfo,
+                                     "unexpected argument '" + run.operands.front() + "'");
+        }
+        std::optional<std::filesystem::path> named = run.global.directory;
+        if (directory_->given()) {
+            Expected<std::filesystem::path> own = directory_->value();
+            if (!own) return commandUsageError(run.err, BuildCommand::kInfo, own.message());
+            named = *own;
+        }
+        const Expected<std::filesystem::path> chosen = chosenDirectory(named, run.defaultDirectory);
+        if (!chosen) return commandFailure(run.err, chosen.message());
+        const std::filesystem::path& directory = *chosen;
+        const Expected<Project> project =
+            readProjectFile(project_.empty() ? std::filesystem::path(kProjectFileName)
+                                             : std::filesystem::path(project_));
+        if (!project) return commandFailure(run.err, project.message());
+        if (Status paths = checkOutputPaths(*project, allowOutside_); !paths.ok()) {
+            return commandFailure(run.err, paths.message());
+        }
+        Expected<std::vector<FoundCharacter>> used = scanProject(*project);
+        if (!used) return commandFailure(run.err, used.message());
+        const Expected<Build> build =
+            buildProject(*project, std::move(*used), engineGlyphs(directory, project->directory));
+        if (!build) return commandFailure(run.err, build.message());
+        return check_ ? report(*build, run) : write(*build, run);
+    }
+
+  private:
+    static int write(const Build& build, CommandRun& run) {
+        const std::vector<std::string> over = budgetProblems(build);
+        for (const std::string& problem : over) run.err << "dotmold-cli: " << problem << "\n";
+        if (!over.empty()) {
+            run.err << "dotmold-cli: nothing written\n";
+            return kExitFailure;
+        }
+        if (Status written = writeBuild(build); !written.ok()) {
+            return commandFailure(run.err, written.message());
+        }
+        run.out << buildSummary(build);
+        run.out.flush();
+        return run.out ? kExitSuccess : kExitFailure;
+    }
+
+    static int report(const Build& build, CommandRun& run) {
+        const BuildCheck check = checkBuild(build);
+        const std::vector<std::string> over = budgetProblems(build);
+        for (const std::string& file : check.missing) run.out << "missing: " << file << "\n";
+        for (const std::string& file : check.stale) run.out << "stale: " << file << "\n";
+        for (const FoundCharacter& character : check.uncovered) {
+            run.out << "not covered: " << describeUse(character) << "\n";
+        }
+        for (const std::string& problem : over) run.out << "over budget: " << problem << "\n";
+        const bool fine = check.upToDate() && over.empty();
+        if (fine) {
+            run.out << "up to date: " << build.outputs.size()
+                    << (build.outputs.size() == 1 ? " output, " : " outputs, ")
+                    << build.characters.size() << " characters\n";
+        } else {
+            run.err << "dotmold-cli: the subset fonts are not up to date (run dotmold-cli build)\n";
+        }
+        run.out.flush();
+        return fine && run.out ? kExitSuccess : kExitFailure;
+    }
+
+    std::string project_;
+    bool check_ = false;
+    bool allowOutside_ = false;
+    std::unique_ptr<DirectoryOption> directory_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> BuildCommand::make() { return std::make_unique<BuildCommandImpl>(); }
+
+}  // namespace dotmold

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/fixture_glyphs.h"
+#include "view_fixtures.h"
+
+namespace dotmold::testing {
+namespace {
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ScanCli : public ::testing::Test {
+  protected:
+    CliRun run(std::vector<std::string> arguments) { return runCliCapture(arguments, dir_.path()); }
+    TempDir dir_;
+};
+
+TEST_F(ScanCli, PrintsTheCharactersOfLiteralsInCodeOrder) {
+    // 中 U+4E2D GBK 0xD6D0, 啊 U+554A 0xB0A1, 文 U+6587 0xCEC4; 注 is in a comment.
+    writeText(dir_.path() / "src/a.c", "s = \"中文\"; /* 注 */\nc = '啊';\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+        int count;
+    };
+    for (const Case& c : {
+             Case{{}, "中啊文\n", 3},
+             Case{{"--codes", "gbk"}, "啊文中\n", 3},
+             Case{{"--all-text"}, "中啊文注\n", 4},
+             Case{{"--list", "--codes", "gb2312"},
+                  "啊 0xB0A1 src/a.c:2:6\n文 0xCEC4 src/a.c:1:7\n中 0xD6D0 src/a.c:1:6\n",
+                  3},
+         }) {
+        std::vector<std::string> arguments = {"scan"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back((dir_.path() / "src").string());
+        CliRun scanned = run(arguments);
+        ASSERT_EQ(scanned.status, 0) << scanned.err;
+        // --list names files as found under the folder given
+        std::string out = scanned.out;
+        const std::string prefix = (dir_.path() / "").string();
+        for (std::size_t at; (at = out.find(prefix)) != std::string::npos;)
+            out.erase(at, prefix.size());
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(scanned.err,
+                  "dotmold-cli scan: " + std::to_string(c.count) + " characters in 1 file\n");
+    }
+}
+
+TEST_F(ScanCli, GbkSourcesAndOutput) {
+    writeText(dir_.path() / "menu.c", "\"\xD6\xD0\xCE\xC4\"");
+    CliRun scanned = run({"--encoding", "gbk", "scan", "--source-encoding", "gbk",
+                          (dir_.path() / "menu.c").string()});
+    ASSERT_EQ(scanned.status, 0) << scanned.err;
+    EXPECT_EQ(scanned.out, "\xCE\xC4\xD6\xD0\n");  // 文中, in GBK code order
+}
+
+TEST_F(ScanCli, Failures) {
+    writeText(dir_.path() / "bad.c", "\"\xD6\xD0\"");
+    const std::string bad = (dir_.path() / "bad.c").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string said;
+    };
+    for (const Case& c : {
+             Case{{"scan", bad}, 1, bad + ":1:2: the byte 0xD6 is not UTF-8"},
+             Case{{"scan", (dir_.path() / "none").string()}, 1, "cannot find the source"},
+             Case{{"scan"}, 2, "give the source files or folders"},
+             Case{{"scan", "--source-encoding", "latin1", bad}, 2, "unknown source encoding"},
+             Case{{"scan", "--codes", "big5", bad}, 2, "unknown codes"},
+         }) {
+        CliRun scanned = run(c.arguments);
+        EXPECT_EQ(scanned.status, c.status);
+        EXPECT_NE(scanned.err.find(c.said), std::string::npos) << scanned.err;
+        EXPECT_EQ(scanned.out, "");
+    }
+}
+
+// 中 at slot 5029 of the fixture font; 文 (0xCEC4) at 45 * 94 + 35 = 4265.
+class BuildCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(app());
+        writeHzk16(app(), {{5029, rowScanBytes(kFourPixelGlyph)}, {4265, rowScanBytes(kBarGlyph)}});
+        writeText(project() / "src/menu.c", "const char *m = \"中\";\n");
+    }
+
+    std::filesystem::path app() const { return dir_.path() / "app"; }
+    std::filesystem::path project() const { return dir_.path() / "fw"; }
+
+    void writeProject(const std::string& outputs) {
+        writeText(project() / "dotmold.toml", "[scan]\nsources = [\"src\"]\n\n" + outputs);
+    }
+
+    CliRun build(std::vector<std::string> options = {}) {
+        std::vector<std::string> arguments = {"build", "--dir", app().string(), "--project",
+                                              (project() / "dotmold.toml").string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return runCliCapture(arguments, dir_.path());
+    }
+
+    TempDir dir_;
+    const std::string kOutput =
+        "[[output]]\nname = \"menu\"\nc_source = \"gen/menu.c\"\nheader = \"gen/menu.h\"\n"
+        "image = \"gen/menu.bin\"\n";
+};
+
+TEST_F(BuildCli, WritesTheOutputsAndSaysWhatTheyHold) {
+    writeProject(kOutput + "budget = 100\n");
+    CliRun built = build();
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.out,
+              "menu: 1 characters, 32 bytes a glyph, 34 bytes (32 glyphs + 2 codes), "
+              "budget 100: 66 left\n");
+    const Bytes image = readFile((project() / "gen/menu.bin").string());
+    ASSERT_EQ(image.size(), 28u + 8u + 4u + 32u);  // header, "rows-msb", code and padding
+    EXPECT_EQ(Bytes(image.begin() + 36, image.begin() + 38), (Bytes{0xD0, 0xD6}));
+    EXPECT_EQ(Bytes(image.begin() + 40, image.end()), rowScanBytes(kFourPixelGlyph));
+    EXPECT_TRUE(std::filesystem::exists(project() / "gen/menu.c"));
+    EXPECT_TRUE(std::filesystem::exists(project() / "gen/menu.h"));
+
+    CliRun checked = build({"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, "up to date: 1 output, 1 characters\n");
+}
+
+TEST_F(BuildCli, TheDisplayChoosesTheLayout) {
+    writeProject("[[output]]\nimage = \"a.bin\"\ndisplay = \"SSD1306\"\n");
+    ASSERT_EQ(build().status, 0);
+    const Bytes image = readFile((project() / "a.bin").string());
+    ASSERT_EQ(image.size(), 28u + 12u + 4u + 32u);  // "pages-lsb" padded to 12
+    // The four pixels (0,0), (9,2), (3,9), (15,15): page, column and bit by hand.
+    Bytes expected(32, 0);
+    expected[0] = 0x01;   // page 0, column 0, row 0
+    expected[9] = 0x04;   // page 0, column 9, row 2
+    expected[19] = 0x02;  // page 1, column 3, row 9
+    expected[31] = 0x80;  // page 1, column 15, row 15
+    EXPECT_EQ(Bytes(image.begin() + 44, image.end()), expected);
+}
+
+TEST_F(BuildCli, CheckNamesStaleFilesAndNewCharacters) {
+    writeProject(kOutput);
+    CliRun checked = build({"--check"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out,
+              "missing: gen/menu.c\nmissing: gen/menu.h\nmissing: gen/menu.bin\n"
+              "not covered: 中 (U+4E2D), first used at src/menu.c:1:18\n");
+    EXPECT_FALSE(std::filesystem::exists(project() / "gen"));
+
+    ASSERT_EQ(build().status, 0);
+    writeText(project() / "src/menu.c", "const char *m = \"中\";\nconst char *n = \"文\";\n");
+    checked = build({"--check"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out,
+              "stale: gen/menu.c\nstale: gen/menu.h\nstale: gen/menu.bin\n"
+              "not covered: 文 (U+6587), first used at src/menu.c:2:18\n");
+    EXPECT_NE(checked.err.find("not up to date"), std::string::npos);
+}
+
+TEST_F(BuildCli, NothingIsWrittenWhenAnOutputFails) {
+    struct Case {
+        std::string outputs;
+        std::string said;
+    };
+    for (const Case& c : {
+             Case{kOutput + "\n[[output]]\nname = \"big\"\nsize = \"24x24\"\nimage = \"big.bin\"\n",
+                  "output 'big': the Hzk16 font file holds 16x16 glyphs, not 24x24"},
+             Case{kOutput + "budget = 33\n",
+                  "output 'menu': 34 bytes exceed the budget of 33 by 1 (1 glyphs of 32 bytes and "
+                  "2 bytes of codes)"},
+             Case{kOutput + "\n[[output]]\nname = \"out\"\nimage = \"../out.bin\"\n",
+                  "'image' ../out.bin lies outside the project folder"},
+             Case{kOutput + "budjet = 1\n", "dotmold.toml:9:1: unknown key 'budjet'"},
+         }) {
+        SCOPED_TRACE(c.said);
+        writeProject(c.outputs);
+        CliRun built = build();
+        EXPECT_EQ(built.status, 1);
+        EXPECT_NE(built.err.find(c.said), std::string::npos) << built.err;
+        EXPECT_FALSE(std::filesystem::exists(project() / "gen"));
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "out.bin"));
+    }
+    writeProject(kOutput + "\n[[output]]\nname = \"out\"\nimage = \"../out.bin\"\n");
+    EXPECT_EQ(build({"--allow-outside"}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "out.bin"));
+}
+
+TEST_F(BuildCli, AMissingProjectFileSaysWhatToDo) {
+    CliRun built = build();
+    EXPECT_EQ(built.status, 1);
+    EXPECT_NE(built.err.find("cannot read the project file"), std::string::npos) << built.err;
+    EXPECT_EQ(runCliCapture({"build", "extra"}, dir_.path()).status, 2);
+}
+
+}  // namespace
+}  // namespace dotmold::testing
