@@ -18,6 +18,8 @@
 #include "cli/usage.h"
 #include "cli/view_options.h"
 #include "inspect/glyph_decoding.h"
+#include "inspect/subset_glyphs.h"
+#include "subset/subset_image.h"
 
 namespace dotmold {
 
@@ -75,6 +77,11 @@ bool isImage(const DecodeInput& input) {
 Expected<std::vector<ViewedGlyph>> decodeInput(const DecodeInput& input, std::istream& in) {
     const Expected<std::string> data = readInput(input, in);
     if (!data) return data.status();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data->data()),
+                                              data->size());
+    if (looksLikeSubsetImage(bytes)) {
+        return decodeSubsetImageGlyphs(bytes, inputName(input), input.decoding);
+    }
     const bool anyLayout = input.anyLayout || (!isImage(input) && holdsGlyphsHeadings(*data));
     AnyLayoutRequest anyDecoding = input.anyDecoding;
     anyDecoding.selections = input.decoding.selections;
@@ -82,8 +89,7 @@ Expected<std::vector<ViewedGlyph>> decodeInput(const DecodeInput& input, std::is
         return anyLayout ? decodeSourceGlyphsAnyLayout(*data, inputName(input), anyDecoding)
                          : decodeSourceGlyphs(*data, inputName(input), input.decoding);
     }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());
-    const std::span<const std::uint8_t> image(bytes, data->size());
+    const std::span<const std::uint8_t> image = bytes;
     if (anyLayout) return decodeImageGlyphsAnyLayout(image, inputName(input), anyDecoding);
     return decodeImageGlyphs(image, inputName(input), input.file.value_or(""), input.decoding);
 }
@@ -111,7 +117,9 @@ class DecodeCommandImpl final : public Command {
             "writes them) or of an image file as a display reading the bytes in ORDER would\n"
             "show them. FILE '-' or none reads standard input; FILE ending in .bin or .fnb\n"
             "is read as an image of glyph records. An Adafruit GFX font (GFXfont, GFXglyph)\n"
-            "is drawn glyph by glyph on its line, whatever ORDER.");
+            "is drawn glyph by glyph on its line, whatever ORDER. A subset font image (from\n"
+            "dotmold-cli build; it starts with DMSF) is read in the size and layout its\n"
+            "header names.");
         app.footer(std::string(kOrdersHelp) + "\n" + layoutsHelp());
         layout_ = std::make_unique<LayoutOptionSet>(app);
         size_ = addValueOption(app, "--size", sizeText_, "SIZE",

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "cli/exit_status.h"
@@ -12,6 +14,7 @@
 #include "core/files.h"
 #include "core/text_encoding.h"
 #include "inspect/font_glyphs.h"
+#include "inspect/subset_glyphs.h"
 
 namespace dotmold {
 
@@ -84,6 +87,10 @@ class ShowCommandImpl final : public Command {
                                    "glyph N (0 to 76) of the numbered glyph file; may be repeated")
                         ->type_name("N")
                         ->allow_extra_args(false);
+        subset_ = app.add_option("--subset", subsetImage_,
+                                 "TEXT's glyphs from a subset font image that dotmold-cli build "
+                                 "wrote, in its size and layout")
+                      ->type_name("FILE");
         view_ = std::make_unique<ViewOptionSet>(app);
     }
 
@@ -94,10 +101,28 @@ class ShowCommandImpl final : public Command {
             request->view.directory ? request->view.directory : run.global.directory,
             run.defaultDirectory);
         if (!directory) return commandFailure(run.err, directory.message());
+        if (subset_->count() > 0) return showSubset(*request, run.out, run.err, *directory);
         return show(*request, run.out, run.err, *directory);
     }
 
   private:
+    int showSubset(const ShowRequest& request, std::ostream& out, std::ostream& err,
+                   const std::filesystem::path& directory) const {
+        if (request.font != FontFile::Hzk16) {
+            return commandUsageError(err, ShowCommand::kInfo,
+                                     "--subset takes no --ascii16, --ascii12 or --numbered");
+        }
+        std::ifstream file(subsetImage_, std::ios::binary);
+        if (!file) return commandFailure(err, "cannot read " + subsetImage_);
+        const Bytes image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        DecodeRequest decoding;
+        decoding.selections.push_back(GlyphSelection{std::nullopt, request.text.value_or("")});
+        const Expected<std::vector<ViewedGlyph>> glyphs =
+            decodeSubsetImageGlyphs(image, subsetImage_, decoding);
+        if (!glyphs) return commandFailure(err, glyphs.message());
+        return presentGlyphs(*glyphs, request.view, directory, out, err);
+    }
+
     Expected<ShowRequest> makeRequest(const std::vector<std::string>& operands) const {
         ShowRequest request;
         Expected<ViewOptions> view = view_->value();
@@ -136,6 +161,8 @@ class ShowCommandImpl final : public Command {
     CLI::Option* ascii16_ = nullptr;
     CLI::Option* ascii12_ = nullptr;
     CLI::Option* numbered_ = nullptr;
+    CLI::Option* subset_ = nullptr;
+    std::string subsetImage_;
     std::vector<std::string> numbers_;
     std::unique_ptr<ViewOptionSet> view_;
 };

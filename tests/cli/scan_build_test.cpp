@@ -143,6 +143,35 @@ TEST_F(BuildCli, TheDisplayChoosesTheLayout) {
     EXPECT_EQ(Bytes(image.begin() + 44, image.end()), expected);
 }
 
+TEST_F(BuildCli, DecodeDrawsASubsetImageInTheLayoutItsHeaderNames) {
+    writeText(project() / "src/menu.c", "const char *m = \"中文\";\n");
+    for (const char* layout : {"layout = \"row-lsb\"", "display = \"SSD1306\""}) {
+        SCOPED_TRACE(layout);
+        writeProject("[[output]]\nimage = \"a.dat\"\n" + std::string(layout) + "\n");
+        ASSERT_EQ(build().status, 0);
+        const std::string image = (project() / "a.dat").string();
+        CliRun decoded = runCliCapture({"decode", "--plain", image}, dir_.path());
+        ASSERT_EQ(decoded.status, 0) << decoded.err;
+        // Code order: 文 0xCEC4 before 中 0xD6D0.
+        EXPECT_EQ(drawingsOfArt(decoded.out), (std::vector<Drawing>{kBarGlyph, kFourPixelGlyph}));
+        EXPECT_TRUE(decoded.out.starts_with("文  code 0xCEC4  glyph 0 of 2  16x16 "))
+            << decoded.out;
+
+        decoded = runCliCapture({"decode", "--plain", "--char", "中", image}, dir_.path());
+        ASSERT_EQ(decoded.status, 0) << decoded.err;
+        EXPECT_EQ(drawingsOfArt(decoded.out), std::vector<Drawing>{kFourPixelGlyph});
+
+        // show draws the characters of TEXT in its order.
+        CliRun shown = runCliCapture({"show", "--plain", "--subset", image, "中文"}, dir_.path());
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(drawingsOfArt(shown.out), (std::vector<Drawing>{kFourPixelGlyph, kBarGlyph}));
+
+        decoded = runCliCapture({"decode", "--char", "啊", image}, dir_.path());
+        EXPECT_EQ(decoded.status, 1);
+        EXPECT_NE(decoded.err.find("holds no glyph for"), std::string::npos) << decoded.err;
+    }
+}
+
 TEST_F(BuildCli, CheckNamesStaleFilesAndNewCharacters) {
     writeProject(kOutput);
     CliRun checked = build({"--check"});
