@@ -12,9 +12,11 @@ import concurrent.futures
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import glyph_fixtures as fx  # noqa: E402
@@ -59,6 +61,24 @@ def ascii_record(k, size):
 
 TEXT = "".join(character for character, _, _ in fx.CHINESE)
 
+# The image command's picture: 中 and 丫 side by side, cut into two 16x16 tiles.
+SHEET = [left + right for left, right in zip(fx.CHINESE[0][2], fx.CHINESE[2][2])]
+# The image command names today's orders by their layouts.
+LAYOUT_OF_ORDER = {"row-msb": "rows-msb", "row-lsb": "rows-lsb", "column-lsb": "pages-lsb",
+                   "column-msb": "pages-msb"}
+
+
+def write_png(path, drawing):
+    """An 8-bit grey PNG of the drawing: '#' black, '.' white."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    rows = b"".join(b"\0" + bytes(0 if c == "#" else 255 for c in row) for row in drawing)
+    header = struct.pack(">IIBBBBB", len(drawing[0]), len(drawing), 8, 0, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
 COMMANDS = {
     "single": {f"gm{k}": [chinese_glyph(drawing)]
                for k, (_, _, drawing) in enumerate(fx.CHINESE)},
@@ -67,6 +87,7 @@ COMMANDS = {
     "numbered": {"gm1": [("glyph", fx.NUMBERED_7, 8, 16, 16)]},
     "ascii16": {"ASC_MSK": [ascii_record(k, "8x16") for k in range(96)]},
     "ascii12": {"ASC_MSK": [ascii_record(k, "8x12") for k in range(96)]},
+    "image": {"gm0": [chinese_glyph(fx.CHINESE[0][2])], "gm1": [chinese_glyph(fx.CHINESE[2][2])]},
 }
 
 
@@ -75,6 +96,8 @@ def command_arguments(command):
         return [command, TEXT]
     if command == "numbered":
         return [command, "7"]
+    if command == "image":
+        return [command, "--tiles", "16x16", os.path.join(FONTS, "sheet.png")]
     return [command]
 
 
@@ -119,8 +142,9 @@ def generate(case_dir, command, order, style, extra=(), output="gen.c"):
     if command != "numbered" and result.stderr:
         raise Failure(f"dotmold-cli wrote to standard error: {result.stderr.decode()}")
     text = result.stdout.decode()
-    if order not in text:
-        raise Failure(f"the {style} source does not name its order {order}:\n{text[:400]}")
+    named = LAYOUT_OF_ORDER[order] if command == "image" else order
+    if named not in text:
+        raise Failure(f"the {style} source does not name its order {named}:\n{text[:400]}")
     with open(os.path.join(case_dir, output), "wb") as f:
         f.write(result.stdout)
     return text
@@ -431,6 +455,7 @@ def main():
         FONTS = os.path.join(root, "fonts")
         os.mkdir(FONTS)
         fx.write_fonts(FONTS)
+        write_png(os.path.join(FONTS, "sheet.png"), SHEET)
         cases = matrix_cases()
         failures = 0
         single_gcc = {}
