@@ -5,10 +5,13 @@
 #include "cli/exit_status.h"
 #include "cli/input_text.h"
 #include "cli/layout_options.h"
+#include "cli/output_options.h"
 #include "cli/output_text.h"
 #include "cli/usage.h"
+#include "core/files.h"
 #include "engine/glyph_source.h"
 #include "engine/glyphs_job.h"
+#include "output/glyph_models.h"
 
 namespace dotmold {
 
@@ -51,6 +54,12 @@ class GlyphsCommandImpl final : public Command {
                                   "a character the font lacks: an error (default), or\n"
                                   "a blank glyph and a line on standard error");
         art_ = app.add_flag("--art")->description("draw each glyph in comments above its bytes");
+        format_ = addValueOption(app, "--format", formatText_, "arrays|gfx",
+                                 "arrays (default): one array a character, in --style;\n"
+                                 "gfx: an Adafruit GFX font (GFXfont, GFXglyph, the\n"
+                                 "bitmap), best with --proportional; --name and --static\n"
+                                 "apply, the codes must lie in one range of 256");
+        output_ = std::make_unique<OutputOptionSet>(app);
         inputFile_ = std::make_unique<InputFileOption>(app);
         inputEncoding_ = std::make_unique<EncodingOption>(
             app, "--input-encoding", "utf-8 (default) or gbk, for --input-file");
@@ -59,6 +68,9 @@ class GlyphsCommandImpl final : public Command {
     int run(CommandRun& run) override {
         Expected<GlyphsJob> job = makeJob(run);
         if (!job) return commandUsageError(run.err, GlyphsCommand::kInfo, job.message());
+        Expected<OutputOptions> shape = outputOptions(run);
+        if (!shape) return commandUsageError(run.err, GlyphsCommand::kInfo, shape.message());
+        if (gfx() || shape->style != output::Style::Keil) return runStyled(run, *job, *shape);
         Expected<GlyphsOutput> output = runGlyphsJob(*job);
         if (!output) return commandFailure(run.err, output.message());
         for (const std::string& warning : output->warnings) {
@@ -72,6 +84,67 @@ class GlyphsCommandImpl final : public Command {
     }
 
   private:
+    bool gfx() const { return format_->count() > 0 && formatText_ == "gfx"; }
+
+    Expected<OutputOptions> outputOptions(const CommandRun& run) const {
+        OutputOptions options = run.global.output;
+        if (Status collected = output_->collect(options); !collected.ok()) return collected;
+        if (format_->count() > 0 && formatText_ != "arrays" && formatText_ != "gfx") {
+            return Expected<OutputOptions>::failure("--format takes arrays or gfx, not '" +
+                                                    formatText_ + "'");
+        }
+        if (gfx()) {
+            if (options.style != output::Style::Keil && options.style != output::Style::Arduino) {
+                return Expected<OutputOptions>::failure(
+                    "--format gfx writes an Adafruit GFX font for Arduino: it takes no --style " +
+                    std::string(output::styleName(options.style)));
+            }
+            if (options.headerFile) {
+                return Expected<OutputOptions>::failure(
+                    "--format gfx writes a file to include (with --static) or to compile as it "
+                    "is: it has no --header");
+            }
+            options.style = output::Style::Arduino;  // what its --name and --static mean
+        }
+        if (Status suited = checkOutputOptions("glyphs", options); !suited.ok()) return suited;
+        return options;
+    }
+
+    // The glyphs in a style other than keil, or as a GFX font.
+    int runStyled(CommandRun& run, const GlyphsJob& job, const OutputOptions& shape) const {
+        Expected<GlyphsRun> glyphs = renderGlyphsJob(job);
+        if (!glyphs) return commandFailure(run.err, glyphs.message());
+        const Encoding encoding = run.global.outputEncoding;
+        StyledOutput styled;
+        if (gfx()) {
+            const Expected<output::GfxFont> font = output::glyphArraysGfxFont(glyphs->arrays);
+            if (!font) return commandFailure(run.err, font.message());
+            output::RenderOptions render;
+            render.prefix = shape.prefix;
+            render.fileLocal = shape.fileLocal;
+            styled.result = output::renderGfxFont(*font, "Font", render);
+        } else {
+            Expected<StyledOutput> rendered = renderStyled(output::glyphArraysModel(glyphs->arrays),
+                                                           shape, encoding == Encoding::Gbk);
+            if (!rendered) return commandFailure(run.err, rendered.message());
+            styled = std::move(*rendered);
+        }
+        Expected<std::string> text = encodeOutput(std::move(styled.result), encoding);
+        if (!text) return commandFailure(run.err, text.message());
+        if (styled.header) {
+            Expected<std::string> header = encodeOutput(std::move(*styled.header), encoding);
+            if (!header) return commandFailure(run.err, header.message());
+            const Status written = writeFileAtomically(
+                *shape.headerFile,
+                std::span(reinterpret_cast<const std::uint8_t*>(header->data()), header->size()));
+            if (!written.ok()) return commandFailure(run.err, written.message());
+        }
+        for (const std::string& warning : glyphs->warnings) {
+            reportLine(run.err, std::string(kProgramName) + ": warning: " + warning, encoding);
+        }
+        return writeResult(run.out, run.err, *text);
+    }
+
     Expected<GlyphsJob> makeJob(const CommandRun& run) const {
         GlyphsJob job;
         job.font = font_;
@@ -145,6 +218,9 @@ class GlyphsCommandImpl final : public Command {
     CLI::Option* offset_ = nullptr;
     CLI::Option* missing_ = nullptr;
     CLI::Option* art_ = nullptr;
+    std::string formatText_;
+    CLI::Option* format_ = nullptr;
+    std::unique_ptr<OutputOptionSet> output_;
     std::unique_ptr<LayoutOptionSet> layout_;
     std::unique_ptr<InputFileOption> inputFile_;
     std::unique_ptr<EncodingOption> inputEncoding_;

@@ -247,22 +247,10 @@ class ImageCommandImpl : public Command {
     static Expected<SourceTexts> sourceTexts(const PictureArrays& arrays,
                                              const OutputOptions& output, Encoding encoding) {
         if (output.style == output::Style::Keil) return SourceTexts{writePictureArrays(arrays), {}};
-        output::RenderOptions render;
-        render.prefix = output.prefix;
-        render.fileLocal = output.fileLocal;
-        render.gbkSource = encoding == Encoding::Gbk;
-        if (output.headerFile)
-            render.headerInclude = std::filesystem::path(*output.headerFile).filename().string();
-        const output::SourceModel model = pictureSourceModel(arrays);
-        Expected<std::string> source = output::renderSource(model, output.style, render);
-        if (!source) return source.status();
-        SourceTexts texts{std::move(*source), {}};
-        if (output.headerFile) {
-            Expected<std::string> header = output::renderHeader(model, output.style, render);
-            if (!header) return header.status();
-            texts.header = std::move(*header);
-        }
-        return texts;
+        Expected<StyledOutput> styled =
+            renderStyled(pictureSourceModel(arrays), output, encoding == Encoding::Gbk);
+        if (!styled) return styled.status();
+        return SourceTexts{std::move(styled->result), std::move(styled->header)};
     }
 
     static Status writeText(const std::string& path, const std::string& text) {

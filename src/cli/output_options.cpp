@@ -15,17 +15,18 @@ const char* const kStructIndexHelp =
     "or any other --style, which writes the code as hex bytes.\n\n";
 
 OutputOptionSet::OutputOptionSet(CLI::App& app)
-    : styleOption_(app.add_option("--style", style_,
-                                  "how the source is spelled (single, struct, numbered,\n"
-                                  "ascii12, ascii16, image): keil (default: the window's text,\n"
-                                  "UBYTE code arrays), sdcc (__code const unsigned char),\n"
-                                  "c (<stdint.h>, const uint8_t with external linkage, also\n"
-                                  "in C++), arduino (PROGMEM on AVR, plain const elsewhere),\n"
-                                  "a51 (labels and DB lines) or python (bytes literals);\n"
-                                  "in every style but keil the structure table's Index holds\n"
-                                  "the GB2312 code as hex bytes, right in any source encoding")
-                       ->type_name("STYLE")
-                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)),
+    : styleOption_(
+          app.add_option("--style", style_,
+                         "how the source is spelled (single, struct, numbered,\n"
+                         "ascii12, ascii16, image, glyphs): keil (default: the window's text,\n"
+                         "UBYTE code arrays), sdcc (__code const unsigned char),\n"
+                         "c (<stdint.h>, const uint8_t with external linkage, also\n"
+                         "in C++), arduino (PROGMEM on AVR, plain const elsewhere),\n"
+                         "a51 (labels and DB lines) or python (bytes literals);\n"
+                         "in every style but keil the structure table's Index holds\n"
+                         "the GB2312 code as hex bytes, right in any source encoding")
+              ->type_name("STYLE")
+              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)),
       prefixOption_(app.add_option("--name", prefix_,
                                    "put PREFIX before every name the file defines: gm0\n"
                                    "becomes PREFIXgm0, and so do GB_16, typFNT_GB16 and\n"
@@ -64,7 +65,7 @@ namespace {
 
 bool writesSource(const std::string& name) {
     return name == "single" || name == "struct" || name == "numbered" || name == "ascii12" ||
-           name == "ascii16" || name == "image";
+           name == "ascii16" || name == "image" || name == "glyphs";
 }
 
 bool writesImages(const std::string& name) {
@@ -88,7 +89,7 @@ Status checkOutputOptions(const std::string& commandName, const OutputOptions& o
         return Status::failure(
             quoted(commandName) +
             " writes no source: --style, --name, --static and --header are for single, "
-            "struct, numbered, ascii12, ascii16 and image");
+            "struct, numbered, ascii12, ascii16, image and glyphs");
     }
     if (options.asciiNames && !writesImages(commandName)) {
         return Status::failure(
@@ -132,9 +133,17 @@ Expected<output::SourceModel> resultModel(const std::string& commandName, const 
     return output::asciiTableModel(kAscii8x16Layout, directory);
 }
 
-Expected<std::optional<StyledOutput>> rendered(const output::SourceModel& model,
-                                               const OutputOptions& options,
-                                               const output::RenderOptions& render) {
+output::RenderOptions renderOptions(const OutputOptions& options, bool gbkSource) {
+    output::RenderOptions render;
+    render.prefix = options.prefix;
+    render.fileLocal = options.fileLocal;
+    render.gbkSource = gbkSource;
+    if (options.headerFile) render.headerInclude = includeName(*options.headerFile);
+    return render;
+}
+
+Expected<StyledOutput> rendered(const output::SourceModel& model, const OutputOptions& options,
+                                const output::RenderOptions& render) {
     StyledOutput styled;
     Expected<std::string> source = output::renderSource(model, options.style, render);
     if (!source) return source.status();
@@ -144,10 +153,15 @@ Expected<std::optional<StyledOutput>> rendered(const output::SourceModel& model,
         if (!header) return header.status();
         styled.header = std::move(*header);
     }
-    return std::optional<StyledOutput>(std::move(styled));
+    return styled;
 }
 
 }  // namespace
+
+Expected<StyledOutput> renderStyled(const output::SourceModel& model, const OutputOptions& options,
+                                    bool gbkSource) {
+    return rendered(model, options, renderOptions(options, gbkSource));
+}
 
 Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandName,
                                                    const OutputOptions& options,
@@ -155,30 +169,28 @@ Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandNam
                                                    const std::filesystem::path& directory,
                                                    bool gbkSource) {
     if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
-    output::RenderOptions render;
-    render.prefix = options.prefix;
-    render.fileLocal = options.fileLocal;
-    render.gbkSource = gbkSource;
-    if (options.headerFile) render.headerInclude = includeName(*options.headerFile);
+    const output::RenderOptions render = renderOptions(options, gbkSource);
 
     if (commandName == "numbered") {
         const Expected<output::NumberedGlyphModels> models =
             output::numberedGlyphModels(text, directory);
         if (!models) return models.status();
-        Expected<std::optional<StyledOutput>> styled = rendered(models->result, options, render);
-        if (!styled) return styled;
+        Expected<StyledOutput> styled = rendered(models->result, options, render);
+        if (!styled) return styled.status();
         // The status lines keep the row-scan copy, in the same style, without a header.
         output::RenderOptions statusRender = render;
         statusRender.headerInclude.clear();
         Expected<std::string> status =
             output::renderSource(models->status, options.style, statusRender);
         if (!status) return status.status();
-        (*styled)->status = std::move(*status);
-        return styled;
+        styled->status = std::move(*status);
+        return std::optional<StyledOutput>(std::move(*styled));
     }
     const Expected<output::SourceModel> model = resultModel(commandName, text, directory);
     if (!model) return model.status();
-    return rendered(*model, options, render);
+    Expected<StyledOutput> styled = rendered(*model, options, render);
+    if (!styled) return styled.status();
+    return std::optional<StyledOutput>(std::move(*styled));
 }
 
 }  // namespace dotmold

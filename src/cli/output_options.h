@@ -7,6 +7,7 @@
 #include "core/expected.h"
 #include "core/status.h"
 #include "core/text_boxes.h"
+#include "output/source_model.h"
 #include "output/style.h"
 
 namespace CLI {
@@ -67,6 +68,10 @@ struct StyledOutput {
     std::optional<std::string> status;  // replaces the status lines, when the style has its own
     std::optional<std::string> header;  // the text for --header FILE
 };
+
+// A model in a style other than keil, and its header when --header is given.
+Expected<StyledOutput> renderStyled(const output::SourceModel& model, const OutputOptions& options,
+                                    bool gbkSource);
 
 // Nothing to do for keil; otherwise the styled texts of the command.
 Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandName,

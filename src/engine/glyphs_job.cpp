@@ -18,18 +18,24 @@ std::vector<char32_t> distinctCharacters(const std::vector<char32_t>& characters
     return distinct;
 }
 
-Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job) {
+Expected<GlyphsRun> renderGlyphsJob(const GlyphsJob& job) {
     Expected<std::vector<char32_t>> points = codePoints(job.text);
     if (!points) return points.status();
     const std::vector<char32_t> characters = distinctCharacters(*points);
-    if (characters.empty()) return Expected<GlyphsOutput>::failure("TEXT holds no characters");
+    if (characters.empty()) return Expected<GlyphsRun>::failure("TEXT holds no characters");
     Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(job.font, job.placement.cell);
     if (!source) return source.status();
     Expected<GlyphRun> run = renderText(**source, characters, job.placement, job.missing);
     if (!run) return run.status();
     GlyphArrays arrays{std::move(run->glyphs), job.layout, job.placement.cell, job.art,
                        job.placement.proportional};
-    return GlyphsOutput{writeGlyphArrays(arrays), std::move(run->warnings)};
+    return GlyphsRun{std::move(arrays), std::move(run->warnings)};
+}
+
+Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job) {
+    Expected<GlyphsRun> run = renderGlyphsJob(job);
+    if (!run) return run.status();
+    return GlyphsOutput{writeGlyphArrays(run->arrays), std::move(run->warnings)};
 }
 
 }  // namespace dotmold

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
 #include "engine/layout.h"
 
@@ -35,6 +36,14 @@ struct GlyphsOutput {
 };
 
 Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job);
+
+// The placed glyphs of a job and its warnings, before they are written: for
+// the output styles and formats that stand beside today's text.
+struct GlyphsRun {
+    GlyphArrays arrays;
+    std::vector<std::string> warnings;
+};
+Expected<GlyphsRun> renderGlyphsJob(const GlyphsJob& job);
 
 // The characters of a text, each once, in order, without CR and LF.
 std::vector<char32_t> distinctCharacters(const std::vector<char32_t>& characters);

@@ -39,6 +39,9 @@ std::string renderA51(const SourceModel& model, const RenderOptions& options) {
         for (const ByteArray& array : model.arrays) {
             out.line("        PUBLIC  " + options.prefix + array.name);
         }
+        for (const NumberTable& table : model.numbers) {
+            out.line("        PUBLIC  " + options.prefix + table.name);
+        }
     }
     out.line(std::string(kSegment) + " SEGMENT CODE");
     out.line(std::string("        RSEG    ") + kSegment);
@@ -56,6 +59,20 @@ std::string renderA51(const SourceModel& model, const RenderOptions& options) {
         out.comments(array.comments);
         out.line(options.prefix + array.name + ":");
         for (const ByteRow& row : array.rows) writeData(out, row.bytes, row.comment);
+    }
+    for (const NumberTable& table : model.numbers) {
+        out.line();
+        out.comments(table.comments);
+        out.comment("DW: each number two bytes, high byte first");
+        out.line(options.prefix + table.name + ":");
+        for (std::size_t start = 0; start < table.values.size(); start += 16) {
+            std::string text = "        DW      ";
+            for (std::size_t i = start; i < table.values.size() && i < start + 16; ++i) {
+                if (i > start) text += ",";
+                text += std::to_string(table.values[i]);
+            }
+            out.line(text);
+        }
     }
     out.line();
     out.line("        END");

@@ -35,6 +35,15 @@ Dialect dialectOf(Style style) {
 
 std::string byteType(Style style) { return style == Style::Sdcc ? "unsigned char" : "uint8_t"; }
 
+// 16-bit numbers: unsigned int is 16 bits on the 8051.
+std::string qualifiedNumberType(Style style) {
+    return style == Style::Sdcc ? "__code const unsigned int" : "const uint16_t";
+}
+
+std::string numberDeclarator(const RenderOptions& options, const NumberTable& table) {
+    return options.prefix + table.name + "[" + std::to_string(table.values.size()) + "]";
+}
+
 std::string qualifiedTableType(Style style, const std::string& typeName) {
     return style == Style::Sdcc ? "__code const " + typeName : "const " + typeName;
 }
@@ -94,7 +103,26 @@ void writeDeclarations(LineWriter& out, Style style, const RenderOptions& option
         out.line("extern " + std::string(dialect.qualifiedType) + " " +
                  arrayDeclarator(options, array) + dialect.attribute + ";");
     }
-    if (!model.arrays.empty()) out.line();
+    for (const NumberTable& table : model.numbers) {
+        out.line("extern " + qualifiedNumberType(style) + " " + numberDeclarator(options, table) +
+                 dialect.attribute + ";");
+    }
+    if (!model.arrays.empty() || !model.numbers.empty()) out.line();
+}
+
+void writeNumbers(LineWriter& out, Style style, const RenderOptions& options,
+                  const NumberTable& table) {
+    out.comments(table.comments);
+    out.line(std::string(options.fileLocal ? "static " : "") + qualifiedNumberType(style) + " " +
+             numberDeclarator(options, table) + dialectOf(style).attribute + " = {");
+    for (std::size_t start = 0; start < table.values.size(); start += 16) {
+        std::string line = "    ";
+        for (std::size_t i = start; i < table.values.size() && i < start + 16; ++i) {
+            line += std::to_string(table.values[i]) + ",";
+        }
+        out.line(line);
+    }
+    out.line("};");
 }
 
 void writeArray(LineWriter& out, Style style, const RenderOptions& options,
@@ -185,6 +213,10 @@ std::string renderCFamily(const SourceModel& model, Style style, const RenderOpt
     for (std::size_t i = 0; i < model.arrays.size(); ++i) {
         if (i > 0 || model.table) out.line();
         writeArray(out, style, options, model.arrays[i]);
+    }
+    for (const NumberTable& table : model.numbers) {
+        out.line();
+        writeNumbers(out, style, options, table);
     }
     return out.take();
 }

@@ -41,6 +41,14 @@ std::string renderPython(const SourceModel& model, const RenderOptions& options)
         }
         out.line(")");
     }
+    for (const NumberTable& table : model.numbers) {
+        out.line();
+        out.comments(table.comments);
+        std::string values;
+        for (std::uint16_t value : table.values) values += std::to_string(value) + ", ";
+        if (!values.empty()) values.resize(values.size() - 1);
+        out.line(options.prefix + table.name + " = (" + values + ")");
+    }
     return out.take();
 }
 

@@ -47,10 +47,19 @@ struct StructTable {
     std::vector<TableEntry> entries;
 };
 
+// A table of whole numbers from 0 to 65,535, such as the widths and byte
+// offsets of proportional glyphs.
+struct NumberTable {
+    std::string name;
+    std::vector<std::string> comments;
+    std::vector<std::uint16_t> values;
+};
+
 struct SourceModel {
     std::vector<std::string> comments;  // the file's head comment, one a line
     std::vector<ByteArray> arrays;
     std::optional<StructTable> table;
+    std::vector<NumberTable> numbers;  // after the arrays
 };
 
 }  // namespace dotmold::output

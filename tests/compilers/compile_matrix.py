@@ -88,12 +88,17 @@ COMMANDS = {
     "ascii16": {"ASC_MSK": [ascii_record(k, "8x16") for k in range(96)]},
     "ascii12": {"ASC_MSK": [ascii_record(k, "8x12") for k in range(96)]},
     "image": {"gm0": [chinese_glyph(fx.CHINESE[0][2])], "gm1": [chinese_glyph(fx.CHINESE[2][2])]},
+    # The engine's glyphs from the same Hzk16 font file, as an HZK image.
+    "glyphs": {f"gm{k}": [chinese_glyph(drawing)]
+               for k, (_, _, drawing) in enumerate(fx.CHINESE)},
 }
 
 
 def command_arguments(command):
     if command in ("single", "struct"):
         return [command, TEXT]
+    if command == "glyphs":
+        return [command, "--font", os.path.join(FONTS, "Hzk16.fnb"), TEXT]
     if command == "numbered":
         return [command, "7"]
     if command == "image":
@@ -447,6 +452,87 @@ def images_have_symbols_of_their_own(root):
     return problems
 
 
+GFX_HEADER = """/* GFXglyph and GFXfont as Adafruit GFX documents them. */
+#include <stdint.h>
+typedef struct {
+    uint16_t bitmapOffset;
+    uint8_t width;
+    uint8_t height;
+    uint8_t xAdvance;
+    int8_t xOffset;
+    int8_t yOffset;
+} GFXglyph;
+typedef struct {
+    uint8_t *bitmap;
+    GFXglyph *glyph;
+    uint16_t first;
+    uint16_t last;
+    uint8_t yAdvance;
+} GFXfont;
+"""
+
+
+def gfx_ink(bitmap, offset, width, height):
+    """A GFX glyph's ink box: width x height bits from byte `offset`, row by row,
+    most significant bit first, rows not padded."""
+    rows = []
+    for y in range(height):
+        row = ""
+        for x in range(width):
+            bit = y * width + x
+            row += "#" if bitmap[offset + bit // 8] >> (7 - bit % 8) & 1 else "."
+        rows.append(row)
+    return rows
+
+
+def gfx_font_compiles_and_holds_the_ink(root):
+    """glyphs --format gfx from a hand-drawn BDF font: avr-gcc and avr-g++ compile it
+    against GFX's documented structs; the glyph table and bitmap read back out of the
+    object give each glyph's ink as drawn, its advance, and one shared baseline."""
+    case_dir = os.path.join(root, "gfx")
+    os.mkdir(case_dir)
+    with open(os.path.join(case_dir, "gfxfont.h"), "w") as f:
+        f.write(GFX_HEADER)
+    with open(os.path.join(case_dir, "fixture.bdf"), "w") as f:
+        f.write(fx.bdf_text(fx.GFX_GLYPHS))
+    text = "".join(chr(code) for code, _, _ in fx.GFX_GLYPHS)
+    result = run([CLI, "glyphs", "--font", "fixture.bdf", "--size", "8x16", "--proportional",
+                  "--format", "gfx", text], case_dir, expect_quiet=False)
+    if result.stderr:
+        raise Failure(f"glyphs --format gfx wrote to standard error: {result.stderr.decode()}")
+    with open(os.path.join(case_dir, "font.c"), "wb") as f:
+        f.write(result.stdout)
+    problems = []
+    for compiler, flags in [("avr-gcc", ["-std=c99"]), ("avr-g++", ["-x", "c++"])]:
+        run([compiler, "-mmcu=atmega328p", *flags, *C_WARNINGS, "-fdata-sections", "-I.", "-c",
+             "font.c", "-o", "font.o"], case_dir)
+        found = elf_sections("avr-objcopy", "font.o", case_dir, ["FontBitmaps", "FontGlyphs"],
+                             ".progmem.data.")
+        bitmap, table = found["FontBitmaps"], found["FontGlyphs"]
+        codes = [code for code, _, _ in fx.GFX_GLYPHS]
+        entries = [table[7 * k:7 * k + 7] for k in range(len(table) // 7)]
+        if len(entries) != max(codes) - min(codes) + 1:
+            problems.append(f"{compiler}: {len(entries)} glyph entries for codes "
+                            f"{min(codes):#x} to {max(codes):#x}")
+            continue
+        tops = {}
+        for code, rows, bottom in fx.GFX_GLYPHS:
+            entry = entries[code - min(codes)]
+            offset = entry[0] | entry[1] << 8
+            width, height, advance = entry[2], entry[3], entry[4]
+            x_offset, y_offset = [v - 256 if v > 127 else v for v in entry[5:7]]
+            ink = gfx_ink(bitmap, offset, width, height)
+            if ink != rows:
+                problems.append(f"{compiler}: {chr(code)} holds\n  " + "\n  ".join(ink))
+            if advance != width + 1 or x_offset != 0:
+                problems.append(f"{compiler}: {chr(code)} advances {advance}, offset {x_offset}")
+            # The drawing's top row stands len(rows) + bottom rows above the baseline.
+            tops[code] = y_offset + len(rows) + bottom
+        if len(set(tops.values())) != 1:
+            problems.append(f"{compiler}: the glyphs do not share a baseline: {tops}")
+    return problems
+
+
 def main():
     global CLI, FONTS
     CLI = os.path.abspath(sys.argv[1])
@@ -481,6 +567,8 @@ def main():
              lambda: prefixes_keep_names_apart(root)),
             ("--ascii-names gives every image a symbol of its own",
              lambda: images_have_symbols_of_their_own(root)),
+            ("glyphs --format gfx compiles and holds the drawn ink",
+             lambda: gfx_font_compiles_and_holds_the_ink(root)),
         ]
         for name, check in checks:
             try:

@@ -130,6 +130,52 @@ NUMBERED_7 = [
 ]
 
 
+# Glyphs of a small BDF font for the GFX format: (code, rows, bottom), the
+# bottom row `bottom` rows above the baseline (negative: below it). Each
+# drawing is its own ink box: ink in its first and last row and column.
+GFX_GLYPHS = [
+    (ord("F"), ["#####",
+                "#....",
+                "#....",
+                "####.",
+                "#....",
+                "#....",
+                "#....",
+                "#....",
+                "#...."], 0),
+    (ord("j"), ["..#",
+                "...",
+                ".##",
+                "..#",
+                "..#",
+                "..#",
+                "..#",
+                "#.#",
+                ".#."], -2),
+]
+
+
+def bdf_text(glyphs, pixel_size=16, ascent=12, descent=4, advance=8):
+    """A BDF font of these glyphs, drawn as they are."""
+    lines = ["STARTFONT 2.1",
+             f"FONT -dotmold-fixture-medium-r-normal--{pixel_size}-160-75-75-c-80-iso10646-1",
+             f"SIZE {pixel_size} 75 75", "FONTBOUNDINGBOX 32 32 -8 -8", "STARTPROPERTIES 5",
+             f"PIXEL_SIZE {pixel_size}", f"FONT_ASCENT {ascent}", f"FONT_DESCENT {descent}",
+             'CHARSET_REGISTRY "ISO10646"', 'CHARSET_ENCODING "1"', "ENDPROPERTIES",
+             f"CHARS {len(glyphs)}"]
+    for code, rows, bottom in glyphs:
+        lines += [f"STARTCHAR u{code}", f"ENCODING {code}", "SWIDTH 500 0",
+                  f"DWIDTH {advance} 0", f"BBX {len(rows[0])} {len(rows)} 0 {bottom}", "BITMAP"]
+        for row in rows:
+            byte = 0
+            for x, pixel in enumerate(row):
+                if pixel == "#":
+                    byte |= 0x80 >> x
+            lines.append(f"{byte:02X}")
+        lines.append("ENDCHAR")
+    return "\n".join(lines + ["ENDFONT"]) + "\n"
+
+
 def blank(width, height):
     return ["." * width for _ in range(height)]
 

@@ -1,0 +1,139 @@
+#include "output/glyph_models.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "core/character_code.h"
+
+namespace dotmold::output {
+
+namespace {
+
+std::string scanWords(const Layout& layout) {
+    const std::string word = std::to_string(layout.wordBits);
+    switch (layout.scan) {
+        case Scan::Rows:
+            return "row by row from the top, each row left to right";
+        case Scan::Columns:
+            return "column by column from the left, each column top to bottom";
+        case Scan::Pages:
+            return "in pages of " + word +
+                   " rows from the top, one word a column of the page, left to right";
+        case Scan::Groups:
+            return "in groups of " + word +
+                   " columns from the left, one word a row of the group, top to bottom";
+    }
+    return {};
+}
+
+std::string rotationWords(Rotation rotation) {
+    switch (rotation) {
+        case Rotation::None:
+            return {};
+        case Rotation::Quarter:
+            return "; the glyph turned 90 degrees clockwise first";
+        case Rotation::Half:
+            return "; the glyph turned 180 degrees first";
+        case Rotation::ThreeQuarters:
+            return "; the glyph turned 270 degrees clockwise first";
+    }
+    return {};
+}
+
+std::string characterNames(char32_t character) {
+    char unicode[16];
+    std::snprintf(unicode, sizeof unicode, "U+%04X", static_cast<unsigned>(character));
+    std::string names = unicode;
+    const std::optional<CharacterCode> code = characterCode(utf8Of(character));
+    if (code && code->length == 2) {
+        char gbk[16];
+        std::snprintf(gbk, sizeof gbk, "  GBK %04X", code->value);
+        names += gbk;
+    }
+    const bool printable = character >= 0x20 && character != 0x7F;
+    return printable ? utf8Of(character) + "  " + names : names;
+}
+
+std::vector<std::string> artRows(const PixelGrid& pixels) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < pixels.width(); ++x) row += pixels.at(x, y) ? '#' : '.';
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<ByteRow> rowsOf16(const std::vector<std::uint8_t>& bytes) {
+    std::vector<ByteRow> rows;
+    for (std::size_t at = 0; at < bytes.size(); at += 16) {
+        const std::size_t end = std::min(at + 16, bytes.size());
+        rows.push_back({std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                  bytes.begin() + static_cast<std::ptrdiff_t>(end)),
+                        {}});
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::string describeEngineLayout(const Layout& layout) {
+    std::string text = layoutName(layout);
+    if (const std::optional<GlyphOrder> order = glyphOrderOf(layout)) {
+        text += " (" + std::string(glyphOrderName(*order)) + ")";
+    }
+    text += ": " + scanWords(layout) + "; " + std::to_string(layout.wordBits) + "-bit words";
+    if (layout.wordBits > 8) {
+        text += layout.byteOrder == ByteOrder::Big ? ", high byte first" : ", low byte first";
+    }
+    text += ", the first pixel of a word its ";
+    text += layout.bitOrder == BitOrder::MsbFirst ? "most" : "least";
+    text += " significant bit";
+    if (layout.polarity == Polarity::LitIsZero) text += "; a lit pixel is 0";
+    if (layout.mirror) text += "; the glyph mirrored left to right first";
+    return text + rotationWords(layout.rotation);
+}
+
+SourceModel glyphArraysModel(const GlyphArrays& arrays) {
+    SourceModel model;
+    model.comments.push_back(
+        std::string("dotmold glyphs, ") + (arrays.proportional ? "proportional in " : "") +
+        cellSizeName(arrays.cell) + " cells, " + describeEngineLayout(arrays.layout));
+    NumberTable widths{"gm_width", {"gm_width: each glyph's width in pixels"}, {}};
+    NumberTable offsets{
+        "gm_offset",
+        {"gm_offset: where each glyph's bytes would start, were the arrays laid end to end"},
+        {}};
+    std::size_t offset = 0;
+    for (std::size_t k = 0; k < arrays.glyphs.size(); ++k) {
+        const PlacedGlyph& glyph = arrays.glyphs[k];
+        const std::vector<std::uint8_t> bytes = encodeGlyph(glyph.pixels, arrays.layout);
+        ByteArray array;
+        array.name = "gm" + std::to_string(k);
+        array.comments.push_back(array.name + ": " + characterNames(glyph.character) + "  " +
+                                 std::to_string(glyph.pixels.width()) + "x" +
+                                 std::to_string(glyph.pixels.height()) +
+                                 (glyph.missing ? "  (no glyph in the font: blank)" : ""));
+        if (arrays.art) {
+            for (const std::string& row : artRows(glyph.pixels)) array.comments.push_back(row);
+        }
+        array.rows = rowsOf16(bytes);
+        model.arrays.push_back(std::move(array));
+        widths.values.push_back(static_cast<std::uint16_t>(glyph.pixels.width()));
+        offsets.values.push_back(static_cast<std::uint16_t>(offset));
+        offset += bytes.size();
+    }
+    if (arrays.proportional) {
+        model.numbers.push_back(std::move(widths));
+        model.numbers.push_back(std::move(offsets));
+    }
+    return model;
+}
+
+Expected<GfxFont> glyphArraysGfxFont(const GlyphArrays& arrays) {
+    std::vector<CellGlyph> cells;
+    for (const PlacedGlyph& glyph : arrays.glyphs) cells.push_back({glyph.character, glyph.pixels});
+    return buildGfxFont(cells);
+}
+
+}  // namespace dotmold::output
