@@ -16,19 +16,6 @@ std::string hexByte(std::uint8_t byte) {
     return text;
 }
 
-std::string codeNames(char32_t character) {
-    char unicode[16];
-    std::snprintf(unicode, sizeof unicode, "U+%04X", static_cast<unsigned>(character));
-    std::string names = unicode;
-    const std::optional<CharacterCode> code = characterCode(utf8Of(character));
-    if (code && code->length == 2) {
-        char gbk[16];
-        std::snprintf(gbk, sizeof gbk, "  GBK %04X", code->value);
-        names += gbk;
-    }
-    return names;
-}
-
 // The character as the heading shows it: itself, or nothing for a control
 // character or a comment's end.
 std::string shownCharacter(char32_t character) {
@@ -49,11 +36,7 @@ std::string heading(const PlacedGlyph& glyph, const GlyphArrays& arrays) {
 
 std::string art(const PixelGrid& pixels) {
     std::string text;
-    for (int y = 0; y < pixels.height(); ++y) {
-        text += "/*  ";
-        for (int x = 0; x < pixels.width(); ++x) text += pixels.at(x, y) ? '#' : '.';
-        text += "  */\n";
-    }
+    for (const std::string& row : artRows(pixels)) text += "/*  " + row + "  */\n";
     return text;
 }
 
@@ -77,6 +60,29 @@ std::string numberTable(const char* name, const std::vector<std::size_t>& number
 }
 
 }  // namespace
+
+std::string codeNames(char32_t character) {
+    char unicode[16];
+    std::snprintf(unicode, sizeof unicode, "U+%04X", static_cast<unsigned>(character));
+    std::string names = unicode;
+    const std::optional<CharacterCode> code = characterCode(utf8Of(character));
+    if (code && code->length == 2) {
+        char gbk[16];
+        std::snprintf(gbk, sizeof gbk, "  GBK %04X", code->value);
+        names += gbk;
+    }
+    return names;
+}
+
+std::vector<std::string> artRows(const PixelGrid& pixels) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < pixels.width(); ++x) row += pixels.at(x, y) ? '#' : '.';
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
 
 std::string writeGlyphArrays(const GlyphArrays& arrays) {
     std::string text;

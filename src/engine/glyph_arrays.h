@@ -33,4 +33,11 @@ struct GlyphArrays {
 
 std::string writeGlyphArrays(const GlyphArrays& arrays);
 
+// How a heading names a character's codes: "U+4E2D  GBK D6D0" (GBK only for a
+// double-byte character of code page 936).
+std::string codeNames(char32_t character);
+
+// A glyph drawn as rows of '#' (lit) and '.', top row first.
+std::vector<std::string> artRows(const PixelGrid& pixels);
+
 }  // namespace dotmold

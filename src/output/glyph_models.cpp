@@ -1,9 +1,6 @@
 #include "output/glyph_models.h"
 
-#include <cstdio>
 #include <optional>
-
-#include "core/character_code.h"
 
 namespace dotmold::output {
 
@@ -41,27 +38,8 @@ std::string rotationWords(Rotation rotation) {
 }
 
 std::string characterNames(char32_t character) {
-    char unicode[16];
-    std::snprintf(unicode, sizeof unicode, "U+%04X", static_cast<unsigned>(character));
-    std::string names = unicode;
-    const std::optional<CharacterCode> code = characterCode(utf8Of(character));
-    if (code && code->length == 2) {
-        char gbk[16];
-        std::snprintf(gbk, sizeof gbk, "  GBK %04X", code->value);
-        names += gbk;
-    }
     const bool printable = character >= 0x20 && character != 0x7F;
-    return printable ? utf8Of(character) + "  " + names : names;
-}
-
-std::vector<std::string> artRows(const PixelGrid& pixels) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < pixels.height(); ++y) {
-        std::string row;
-        for (int x = 0; x < pixels.width(); ++x) row += pixels.at(x, y) ? '#' : '.';
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return printable ? utf8Of(character) + "  " + codeNames(character) : codeNames(character);
 }
 
 std::vector<ByteRow> rowsOf16(const std::vector<std::uint8_t>& bytes) {

@@ -4,25 +4,13 @@
 
 #include <string>
 #include <vector>
+#include "output/output_fixtures.h"
 
 namespace dotmold::output {
 namespace {
 
-// A picture drawn as rows of '#' (lit) and '.'.
-PixelGrid drawn(const std::vector<std::string>& rows) {
-    PixelGrid grid(rows.empty() ? 0 : static_cast<int>(rows.front().size()),
-                   static_cast<int>(rows.size()));
-    for (int y = 0; y < grid.height(); ++y) {
-        for (int x = 0; x < grid.width(); ++x) grid.set(x, y, rows[y][x] == '#');
-    }
-    return grid;
-}
-
-std::string lines(const std::vector<std::string>& texts) {
-    std::string text;
-    for (const std::string& line : texts) text += line + "\r\n";
-    return text;
-}
+using testing::drawn;
+using testing::lines;
 
 // 'A' in a cell 5 wide and 6 tall: the ink box is 3x3 at column 1, row 2.
 const std::vector<std::string> kCellA = {

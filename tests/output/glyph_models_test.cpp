@@ -7,25 +7,15 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "output/output_fixtures.h"
 #include "output/style.h"
 #include "support/fixture_fonts.h"
 
 namespace dotmold::output {
 namespace {
 
-PixelGrid drawn(const std::vector<std::string>& rows) {
-    PixelGrid grid(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
-    for (int y = 0; y < grid.height(); ++y) {
-        for (int x = 0; x < grid.width(); ++x) grid.set(x, y, rows[y][x] == '#');
-    }
-    return grid;
-}
-
-std::string lines(const std::vector<std::string>& texts) {
-    std::string text;
-    for (const std::string& line : texts) text += line + "\r\n";
-    return text;
-}
+using testing::drawn;
+using testing::lines;
 
 TEST(DescribeEngineLayout, SaysWhereEveryPixelGoes) {
     EXPECT_EQ(describeEngineLayout(*parseLayout("column-lsb")),

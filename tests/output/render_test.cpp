@@ -4,17 +4,13 @@
 #include <vector>
 
 #include "output/command_models.h"
+#include "output/output_fixtures.h"
 #include "output/style.h"
 
 namespace dotmold::output {
 namespace {
 
-// Lines joined with CR LF, each ending with one.
-std::string lines(const std::vector<std::string>& texts) {
-    std::string text;
-    for (const std::string& line : texts) text += line + "\r\n";
-    return text;
-}
+using testing::lines;
 
 // Two arrays of two bytes each, one with a line comment.
 SourceModel twoArrays() {
