@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/glyph_arrays.h"
+
 namespace dotmold {
 
 namespace {
@@ -28,16 +30,6 @@ std::string byteLines(const std::vector<std::uint8_t>& bytes) {
         text += (i + 1) % kBytesPerLine == 0 ? ",\n" : ",";
     }
     return text;
-}
-
-std::vector<std::string> artRows(const PixelGrid& pixels) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < pixels.height(); ++y) {
-        std::string row;
-        for (int x = 0; x < pixels.width(); ++x) row += pixels.at(x, y) ? '#' : '.';
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
 std::string art(const PixelGrid& pixels) {
