@@ -1,6 +1,7 @@
 #include "cli/output_text.h"
 
 #include "cli/exit_status.h"
+#include "core/character_code.h"
 #include "core/text_encoding.h"
 
 namespace dotmold {
@@ -16,9 +17,17 @@ Expected<std::string> encodeOutput(std::string text, Encoding encoding) {
     return std::move(converted.text);
 }
 
+std::string messageInGbk(std::string_view message) {
+    std::string text;
+    for (std::string_view character : splitCharacterViews(message)) {
+        const Conversion converted = utf8ToCp936(character);
+        text += converted.failedAt ? codePointText(character) : converted.text;
+    }
+    return text;
+}
+
 void reportLine(std::ostream& err, const std::string& message, Encoding encoding) {
-    const Expected<std::string> encoded = encodeOutput(message, encoding);
-    err << (encoded ? *encoded : message) << "\n";
+    err << (encoding == Encoding::Gbk ? messageInGbk(message) : message) << "\n";
 }
 
 int writeResult(std::ostream& out, std::ostream& err, const std::string& text) {

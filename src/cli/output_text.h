@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "cli/common_options.h"
 #include "core/expected.h"
@@ -14,7 +15,11 @@ inline constexpr const char* kProgramName = "dotmold-cli";
 // so that a box's text is moved, not copied, on its way out.
 Expected<std::string> encodeOutput(std::string text, Encoding encoding);
 
-// One message line on `err` in `encoding` (as UTF-8 when it has no GBK form).
+// A message in GBK, every character that GBK cannot encode written as U+XXXX
+// (a byte that is not UTF-8 as "字节 0xXX"), so the rest stays readable.
+std::string messageInGbk(std::string_view message);
+
+// One message line on `err` in `encoding`.
 void reportLine(std::ostream& err, const std::string& message, Encoding encoding);
 
 // Writes a text on `out` and flushes it; exit status 0, or 1 with a message

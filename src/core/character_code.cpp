@@ -59,20 +59,33 @@ std::string noCodeMessage(std::string_view character) {
     return describeCharacter(character) + "在代码页936（GB2312/GBK）中没有编码，无法取模";
 }
 
+std::string notGb2312Text(std::string_view character, const CharacterCode& code) {
+    return describeCharacter(character) + " (code " + codeText(code) +
+           ") is a GBK character outside GB2312: the Hzk16 font holds GB2312 only, and this "
+           "code would land on the slot of another character";
+}
+
 std::string describeCharacter(std::string_view character) {
     if (character.empty()) return "（空）";
-    char buffer[32];
-    if (firstInvalidUtf8(character).has_value()) {
-        std::snprintf(buffer, sizeof buffer, "字节 0x%02X",
-                      static_cast<unsigned>(static_cast<unsigned char>(character[0])));
-        return buffer;
-    }
+    if (firstInvalidUtf8(character).has_value()) return codePointText(character);
     const char32_t codePoint = decodeUtf8(character);
     if (codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0x80 && codePoint < 0xA0)) {
-        std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(codePoint));
-        return buffer;
+        return codePointText(character);
     }
     return "“" + std::string(character) + "”";
+}
+
+std::string codePointText(std::string_view character) {
+    char buffer[32];
+    if (character.empty() || firstInvalidUtf8(character).has_value()) {
+        std::snprintf(buffer, sizeof buffer, "字节 0x%02X",
+                      character.empty()
+                          ? 0u
+                          : static_cast<unsigned>(static_cast<unsigned char>(character[0])));
+        return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(decodeUtf8(character)));
+    return buffer;
 }
 
 }  // namespace dotmold

@@ -34,11 +34,19 @@ std::optional<CharacterCode> characterCode(std::string_view character);
 // The code as messages show it: 0x41, 0xD6D0.
 std::string codeText(const CharacterCode& code);
 
+// Why a GBK character outside GB2312 has no glyph in the Hzk16 font, for the
+// inspection commands: "“臺” (code 0xC55F) is a GBK character outside GB2312: ...".
+std::string notGb2312Text(std::string_view character, const CharacterCode& code);
+
 // The message for a character that has no code in code page 936.
 std::string noCodeMessage(std::string_view character);
 
 // How a message names a character: the character in quotes, or U+XXXX for
-// control characters and bytes that are not UTF-8.
+// control characters ("字节 0xXX" for bytes that are not UTF-8).
 std::string describeCharacter(std::string_view character);
+
+// One character by its code point, U+XXXX (at least four hex digits); a byte
+// that is not UTF-8 as "字节 0xXX".
+std::string codePointText(std::string_view character);
 
 }  // namespace dotmold
