@@ -104,9 +104,12 @@ GlobalOptionSet::GlobalOptionSet(CLI::App& app)
       directory_(app,
                  "application directory: font files are read from it and\n"
                  "images written to it (default: this program's directory;\n"
-                 "for an installed program, $XDG_DATA_HOME/dotmold)"),
+                 "for an installed program, $XDG_DATA_HOME/dotmold, by\n"
+                 "default ~/.local/share/dotmold)"),
       inputFile_(app),
-      inputEncoding_(app, "--input-encoding", "utf-8 (default) or gbk, for --input-file"),
+      inputEncoding_(app, "--input-encoding",
+                     "utf-8 (default) or gbk: the encoding of --input-file\n"
+                     "(only with it; TEXT on the command line is UTF-8)"),
       outputEncoding_(app, "--encoding", "utf-8 (default) or gbk, for standard output and error"),
       output_(app) {}
 
@@ -124,6 +127,7 @@ Status GlobalOptionSet::collect(GlobalOptions& options) const {
         options.directory = *directory;
     }
     if (inputFile_.given()) options.inputFile = inputFile_.value();
+    options.inputEncodingGiven = options.inputEncodingGiven || inputEncoding_.given();
     for (const auto& [option, target] : {std::pair{&inputEncoding_, &options.inputEncoding},
                                          std::pair{&outputEncoding_, &options.outputEncoding}}) {
         if (!option->given()) continue;

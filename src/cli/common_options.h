@@ -89,6 +89,7 @@ struct GlobalOptions {
     std::optional<std::filesystem::path> directory;
     std::optional<std::string> inputFile;
     Encoding inputEncoding = Encoding::Utf8;
+    bool inputEncodingGiven = false;  // it means something only with --input-file
     Encoding outputEncoding = Encoding::Utf8;
     OutputOptions output;
 };

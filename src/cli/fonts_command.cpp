@@ -48,7 +48,9 @@ class FontsCommandImpl final : public Command {
     void addOptions(CLI::App& app) override {
         app.description(
             "Render the four font data files from installed fonts into DIR (default: the\n"
-            "directory of dotmold-cli), replacing any that are there, and print the path of\n"
+            "directory of dotmold-cli; for an installed dotmold-cli, $XDG_DATA_HOME/dotmold,\n"
+            "by default ~/.local/share/dotmold), replacing any that are there (a link to an\n"
+            "installed font is replaced, the installed font stays), and print the path of\n"
             "each file written. F is a fontconfig name such as \"Unifont:pixelsize=16\" or a\n"
             "font file.");
         app.footer(fontsFooter());

@@ -59,6 +59,11 @@ class PressCommand final : public Command {
                          const std::vector<std::string>& operands) const {
         const std::string name = "'" + std::string(spec_.info.name) + "'";
         if (options.inputFile && !readsText()) return Status::failure(name + " takes no input");
+        if (options.inputEncodingGiven && !options.inputFile) {
+            return Status::failure(
+                "--input-encoding is the encoding of --input-file FILE, and no --input-file is "
+                "given; TEXT on the command line is always UTF-8");
+        }
         const std::size_t expected = readsText() && !options.inputFile ? 1 : 0;
         if (operands.size() < expected) {
             return Status::failure(name + " needs " + std::string(spec_.info.operands) +

@@ -34,7 +34,10 @@ ViewOptionSet::ViewOptionSet(CLI::App& app)
               ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)),
       plainOption_(app.add_flag("--plain")->description(
           "draw with '#' and '.' instead of block characters")),
-      directory_(app, "the directory of the font files (default: this program's directory)") {}
+      directory_(app,
+                 "the directory of the font files (default: this program's directory;\n"
+                 "for an installed program, $XDG_DATA_HOME/dotmold, by default\n"
+                 "~/.local/share/dotmold)") {}
 
 Expected<ViewOptions> ViewOptionSet::value() const {
     ViewOptions options;

@@ -181,6 +181,33 @@ TEST_F(CliTest, GbkOutput) {
               "\xB7\xFB\xA1\xA2\xBF\xD5\xB8\xF1\xA1\xA2\xBB\xD8\xB3\xB5\xB5\xC8\xA3\xA1\n");
 }
 
+TEST_F(CliTest, GbkMessagesNameCharactersOutsideGbkByTheirCodePoints) {
+    // The messages in code page 936, worked out byte by byte: “ A1B0, ” A1B1,
+    // 在代码页 D4DA B4FA C2EB D2B3, （ A3A8, ） A3A9, 中没有编码 D6D0 C3BB D3D0 B1E0
+    // C2EB, ， A3AC, 无法取模 CEDE B7A8 C8A1 C4A3.
+    const std::string rest =
+        "\xA1\xB1\xD4\xDA\xB4\xFA\xC2\xEB\xD2\xB3"
+        "936\xA3\xA8GB2312/GBK\xA3\xA9\xD6\xD0\xC3\xBB\xD3\xD0\xB1\xE0\xC2\xEB\xA3\xAC"
+        "\xCE\xDE\xB7\xA8\xC8\xA1\xC4\xA3\n";
+    struct Case {
+        const char* text;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"中😀", "\xA1\xB0U+1F600" + rest},
+        {"ｱ", "\xA1\xB0U+FF71" + rest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const char* command : {"single", "struct"}) {
+            const CliRun result = run({"--encoding", "gbk", command, c.text});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, c.err);
+        }
+    }
+}
+
 TEST(CliGbkOutput, ADirectoryNameOutsideCodePage936FailsBeforeAnyFileIsWritten) {
     TempDir parent;
     const std::filesystem::path directory = parent.path() / "字模😀";
@@ -231,6 +258,10 @@ TEST_F(CliTest, UsageErrors) {
         {{"shwo", "中"}, "unknown command 'shwo'; did you mean 'show'?"},
         {{"--order", "row-lsb", "--vertical", "single", "中"}, "--order cannot be combined"},
         {{"numbered", "--order", "row-msb", "1"}, "'numbered' ignores the options"},
+        {{"--input-encoding", "gbk", "single", "中"}, "no --input-file is given"},
+        {{"struct", "--input-encoding=gbk", "中"}, "no --input-file is given"},
+        {{"--input-encoding", "utf-8", "numbered", "1"}, "no --input-file is given"},
+        {{"--input-encoding", "gbk", "ascii16"}, "no --input-file is given"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -240,6 +271,17 @@ TEST_F(CliTest, UsageErrors) {
         EXPECT_NE(result.err.find(c.problem), std::string::npos) << result.err;
         EXPECT_NE(result.err.find("Usage: dotmold-cli [OPTIONS] COMMAND [TEXT]\n"),
                   std::string::npos);
+    }
+}
+
+TEST_F(CliTest, HelpGivesTheInstalledDefaultDirectory) {
+    const std::vector<std::vector<std::string>> helps = {
+        {"--help"}, {"fonts", "--help"}, {"show", "--help"}, {"decode", "--help"}};
+    for (const std::vector<std::string>& arguments : helps) {
+        SCOPED_TRACE(arguments.front());
+        const CliRun help = runWithoutDir(arguments);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("~/.local/share/dotmold"), std::string::npos) << help.out;
     }
 }
 
