@@ -50,6 +50,8 @@ Expected<ViewedGlyph> hzk16Glyph(const std::string& character, const Bytes& font
             describeCharacter(character) +
             " is not a Chinese character; use --ascii16 or --ascii12 for ASCII text");
     }
+    if (!code->hasGb2312Bytes())
+        return Expected<ViewedGlyph>::failure(notGb2312Text(character, *code));
     const std::optional<int> index = hzk16FontGlyph(code->value);
     if (!index) {
         return Expected<ViewedGlyph>::failure(

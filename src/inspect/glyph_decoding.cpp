@@ -109,6 +109,9 @@ Expected<std::size_t> imageIndexOf(const std::string& character, GlyphSize size,
     }
     long index;
     if (size == GlyphSize::Size16x16) {
+        if (code->isDoubleByte() && !code->hasGb2312Bytes()) {
+            return Index::failure("--char: " + notGb2312Text(character, *code));
+        }
         index = hzk16GlyphIndex(code->value);
     } else {
         const std::optional<int> ascii = asciiFontGlyph(*code);

@@ -103,6 +103,8 @@ TEST_F(DecodeCli, BadTextSizesAndSelectionsFailWithAClearMessage) {
         {{"decode", "--char", "中", bin},
          "--char: the glyph of “中” (number 5029) lies outside " + bin},
         {{"decode", "--size", "8x16", "--char", "中", bin}, "has no glyph in an ASCII image"},
+        {{"decode", "--char", "臺", bin},
+         "--char: “臺” (code 0xC55F) is a GBK character outside GB2312"},
         {{"decode", ragged}, ragged + " holds 97 bytes, which do not fill whole 16x16 glyphs"},
         {{"decode", dir_.file("missing.c")}, "cannot read " + dir_.file("missing.c")},
     };

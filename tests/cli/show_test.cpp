@@ -79,6 +79,9 @@ TEST_F(ShowCli, BadInputFailsWithAClearMessage) {
         {{"show", "--ascii16", "中"}, "is not in the ASCII font files"},
         {{"show", "--numbered", "77"}, "the numbered glyph file holds glyphs 0 to 76, not 77"},
         {{"show", "\xF9\xFC"}, "not valid UTF-8"},
+        {{"show", "中臺"},
+         "“臺” (code 0xC55F) is a GBK character outside GB2312: the Hzk16 font holds GB2312 only"},
+        {{"show", "〇"}, "“〇” (code 0xA996) is a GBK character outside GB2312"},
     };
     for (const Case& c : cases) {
         const CliRun shown = run(c.arguments);
