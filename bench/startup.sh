@@ -5,7 +5,8 @@
 # first drawing, seen through the DAMAGE extension). Prints the medians and
 # each as a ratio to the bare window's. The goal is at most 1.15.
 #
-# Usage: bench/startup.sh [BUILD_DIR]   (default: build; build it in Release)
+# Usage: bench/startup.sh [BUILD_DIR]   (default: build; build it in Release with
+# -DDOTMOLD_BUILD_TESTS=ON, which builds the benchmarks' helpers too)
 # Environment: RUNS (default 40) timed rounds, WARMUP (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."

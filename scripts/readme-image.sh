@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${1:-build}"
+# The logo's drawing program is built with the tests.
+cmake -S . -B "$build" -DDOTMOLD_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --target dotmold_readme_logo dotmold-cli
 "$build/bin/dotmold_readme_logo" docs/images/logo.png
 for dither in none bayer4 floyd-steinberg atkinson; do
