@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "engine/layout_fixtures.h"
 #include "support/fixture_glyphs.h"
@@ -211,7 +212,7 @@ TEST(LayoutRoundTrip, EveryTurnAndMirrorOfAnAsymmetricGlyphDiffers) {
     for (const DrawnGlyph* glyph : testing::kDrawnGlyphs) {
         const PixelGrid grid = gridOf(glyph->rows);
         for (Scan scan : {Scan::Rows, Scan::Columns, Scan::Pages, Scan::Groups}) {
-            std::set<std::vector<std::uint8_t>> seen;
+            std::set<std::string> seen;  // the bytes of each layout, as text
             for (Rotation rotation :
                  {Rotation::None, Rotation::Quarter, Rotation::Half, Rotation::ThreeQuarters}) {
                 for (bool mirror : {false, true}) {
@@ -219,7 +220,8 @@ TEST(LayoutRoundTrip, EveryTurnAndMirrorOfAnAsymmetricGlyphDiffers) {
                     layout.scan = scan;
                     layout.rotation = rotation;
                     layout.mirror = mirror;
-                    EXPECT_TRUE(seen.insert(encodeGlyph(grid, layout)).second)
+                    const std::vector<std::uint8_t> bytes = encodeGlyph(grid, layout);
+                    EXPECT_TRUE(seen.insert(std::string(bytes.begin(), bytes.end())).second)
                         << glyph->name << " " << layoutName(layout);
                 }
             }

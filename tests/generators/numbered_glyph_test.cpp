@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -204,8 +206,9 @@ TEST_F(NumberedGlyphTest, FontFailuresChangeNothing) {
 }
 
 TEST_F(NumberedGlyphTest, LongerFontFileGivesTheSameGlyphs) {
-    Bytes font = drawnFont();
-    font.resize(2'000, 0xFF);
+    const Bytes drawn = drawnFont();
+    Bytes font(2'000, 0xFF);  // the drawn glyphs, then bytes past the 77th
+    std::copy(drawn.begin(), drawn.end(), font.begin());
     useFont(font);
     press("76");
     EXPECT_EQ(boxes.readText(Box::Text4),
