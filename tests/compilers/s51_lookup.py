@@ -10,13 +10,13 @@ Usage: s51_lookup.py DOTMOLD_CLI
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compile_matrix as cm  # noqa: E402
 import glyph_fixtures as fx  # noqa: E402
+import s51_run  # noqa: E402
 
 # Reads the table as column-lsb: pixel (x, y) is bit y%8 of byte (y/8)*16 + x.
 PROGRAM = r"""
@@ -94,11 +94,7 @@ def main():
         cm.run(["sdcc", "-mmcs51", "-c", "glyphs.c"], root)
         cm.run(["sdcc", "-mmcs51", "-c", "lookup.c"], root)
         cm.run(["sdcc", "-mmcs51", "lookup.rel", "glyphs.rel", "-o", "lookup.ihx"], root)
-        subprocess.run(["s51", "-t", "8052", "-I", "if=xram[0xffff]", "-S", "out=serial.txt",
-                        "-G", "lookup.ihx"], cwd=root, stdin=subprocess.DEVNULL,
-                       capture_output=True, timeout=120, check=True)
-        with open(os.path.join(root, "serial.txt")) as f:
-            printed = f.read()
+        printed = s51_run.run_s51("lookup.ihx", "serial.txt", root)
         expected = "".join(row + "\n" for row in fx.YA + fx.ZHONG) + "?\n" + \
             "".join(row + "\n" for row in fx.WEN)
         if printed != expected:
@@ -106,7 +102,7 @@ def main():
             return 1
         print("ok   丫, 中 and a missing code looked up by GB2312 code in s51, then 文")
         return 0
-    except cm.Failure as failure:
+    except (cm.Failure, s51_run.Failure) as failure:
         print(f"FAIL: {failure}")
         return 1
     finally:

@@ -21,6 +21,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "compilers"))
 import compile_matrix as cm  # noqa: E402
+import s51_run  # noqa: E402
 
 # 16x16, '#' a lit pixel. Simplified, but each unlike the others and unlike
 # itself mirrored or turned, so a wrong layout cannot match.
@@ -172,26 +173,6 @@ def expected_serial():
     return text + NOT_IN_MENU + " missing\n"
 
 
-def run_s51(program, serial, cwd):
-    """Runs an 8051 program in s51 until it writes 's' to xram 0xFFFF, its serial
-    output going to `serial`. Standard input stays open until s51 is done: at the
-    end of its input s51 leaves before a long output is all written."""
-    with open(os.path.join(cwd, "s51.log"), "wb") as log:
-        process = subprocess.Popen(
-            ["s51", "-t", "8052", "-I", "if=xram[0xffff]", "-S", "out=" + serial, "-G", program],
-            cwd=cwd, stdin=subprocess.PIPE, stdout=log, stderr=subprocess.STDOUT)
-        try:
-            status = process.wait(timeout=120)
-        finally:
-            process.stdin.close()
-            if process.poll() is None:
-                process.kill()
-    if status != 0:
-        raise cm.Failure(f"s51 failed ({status})")
-    with open(os.path.join(cwd, serial), encoding="ascii") as f:
-        return f.read()
-
-
 def compare(what, printed, expected):
     if printed != expected:
         raise cm.Failure(f"{what} printed\n{printed}\nnot the drawings\n{expected}")
@@ -222,7 +203,7 @@ def main():
                     "-o", "build/"], menu)
         cm.run(["sdcc", "-mmcs51", "build/main.rel", "build/menu.rel", "build/menu_font.rel",
                 "-o", "build/menu.ihx"], menu)
-        compare("the 8051 in s51", run_s51("build/menu.ihx", "build/serial.txt", menu),
+        compare("the 8051 in s51", s51_run.run_s51("build/menu.ihx", "build/serial.txt", menu),
                 expected_serial())
         print("ok   the 8051 firmware (SDCC, s51) prints the drawn glyphs through the lookup")
 
@@ -248,7 +229,7 @@ def main():
                              f"{report}{checked.stderr.decode()}")
         print("ok   after a string changes, build --check fails naming 退 and 出")
         return 0
-    except cm.Failure as failure:
+    except (cm.Failure, s51_run.Failure) as failure:
         print(f"FAIL: {failure}")
         return 1
     finally:
