@@ -45,10 +45,11 @@ Expected<std::unique_ptr<GlyphSource>> openFont(const std::string& font, CellSiz
 // directory; a font file is found from the project's folder; anything else is a
 // font name for fontconfig. Each font and size is opened once.
 GlyphProvider engineGlyphs(const std::filesystem::path& directory,
-                           const std::filesystem::path& projectDirectory) {
+                           const std::filesystem::path& projectDirectory,
+                           std::shared_ptr<std::vector<std::string>> warnings) {
     using Key = std::tuple<std::string, int, int>;
     auto sources = std::make_shared<std::map<Key, std::unique_ptr<GlyphSource>>>();
-    return [directory, projectDirectory, sources](
+    return [directory, projectDirectory, sources, warnings](
                const std::string& font, CellSize size,
                const std::string& character) -> Expected<PixelGrid> {
         const Key key{font, size.width, size.height};
@@ -66,7 +67,13 @@ GlyphProvider engineGlyphs(const std::filesystem::path& directory,
             return Expected<PixelGrid>::failure(found->second->name() + " has no glyph for " +
                                                 characterLabel(*codePoint));
         }
-        return placeInk(*codePoint, *ink, Placement{size}).pixels;
+        PlacedGlyph placed = placeInk(*codePoint, *ink, Placement{size});
+        if (placed.clipped) {
+            warnings->push_back(found->second->name() + ": the glyph of " +
+                                characterLabel(*codePoint) + " is larger than " +
+                                cellSizeName(size) + " and was cut");
+        }
+        return std::move(placed.pixels);
     };
 }
 
@@ -123,8 +130,11 @@ class BuildCommandImpl final : public Command {
         }
         Expected<std::vector<FoundCharacter>> used = scanProject(*project);
         if (!used) return commandFailure(run.err, used.message());
-        const Expected<Build> build =
-            buildProject(*project, std::move(*used), engineGlyphs(directory, project->directory));
+        auto warnings = std::make_shared<std::vector<std::string>>();
+        const Expected<Build> build = buildProject(
+            *project, std::move(*used), engineGlyphs(directory, project->directory, warnings));
+        for (const std::string& warning : *warnings)
+            run.err << "dotmold-cli: note: " << warning << "\n";
         if (!build) return commandFailure(run.err, build.message());
         return check_ ? report(*build, run) : write(*build, run);
     }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "fontdata/bdf_fixture.h"
 #include "support/fixture_glyphs.h"
 #include "view_fixtures.h"
 
@@ -217,6 +218,24 @@ TEST_F(BuildCli, NothingIsWrittenWhenAnOutputFails) {
     writeProject(kOutput + "\n[[output]]\nname = \"out\"\nimage = \"../out.bin\"\n");
     EXPECT_EQ(build({"--allow-outside"}).status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir_.path() / "out.bin"));
+}
+
+TEST_F(BuildCli, AFontFileOfTheProjectAndANoteForCutGlyphs) {
+    // An 8-pixel bitmap font in the project's folder whose 中 is 10 columns wide.
+    BdfFont font;
+    font.pixelSize = 8;
+    font.ascent = 7;
+    font.descent = 1;
+    font.glyphs = {{U'中', 0, 0, {"##########", "....##....", "....##....", "....##...."}}};
+    const std::string text = bdfText(font);
+    writeText(project() / "fonts/wide.bdf", text);
+    writeProject("[[output]]\nimage = \"a.bin\"\nfont = \"fonts/wide.bdf\"\nsize = \"8x8\"\n");
+    CliRun built = build();
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.out, "dotmold: 1 characters, 8 bytes a glyph, 10 bytes (8 glyphs + 2 codes)\n");
+    EXPECT_NE(built.err.find("note: "), std::string::npos) << built.err;
+    EXPECT_NE(built.err.find("(U+4E2D) is larger than 8x8 and was cut"), std::string::npos)
+        << built.err;
 }
 
 TEST_F(BuildCli, AMissingProjectFileSaysWhatToDo) {
