@@ -10,7 +10,7 @@ namespace dotmold {
 // one image file, in any font, size and layout (see engine/charset_image.h).
 struct FontImageCommand {
     static constexpr CommandInfo kInfo{"font-image", "",
-                                       "a whole GB2312 or GBK font image in any size and layout",
+                                       "a whole GB2312 or GBK font image",
                                        Links::HeavyLibraries};
     static std::unique_ptr<Command> make();
 };

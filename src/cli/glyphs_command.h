@@ -10,7 +10,7 @@ namespace dotmold {
 // any font, size and bit layout (see engine/glyphs_job.h).
 struct GlyphsCommand {
     static constexpr CommandInfo kInfo{"glyphs", "TEXT",
-                                       "any font, size and bit layout (see 'glyphs --help')",
+                                       "arrays in any font, size and layout",
                                        Links::HeavyLibraries};
     static std::unique_ptr<Command> make();
 };

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -96,11 +97,19 @@ Ink inkOfBitmap(const FT_Bitmap& bitmap, int advance) {
     int left = width, right = -1, top = rows, bottom = -1;
     for (int y = 0; y < rows; ++y) {
         const unsigned char* line = bitmapRow(bitmap, y);
-        for (int x = 0; x < width; ++x) {
-            if (mono && x % 8 == 0 && line[x / 8] == 0) {
-                x += 7;
-                continue;
+        if (mono) {
+            // FreeType leaves the bits past the width clear.
+            for (int byte = 0; byte < (width + 7) / 8; ++byte) {
+                const unsigned bits = line[byte];
+                if (bits == 0) continue;
+                left = std::min(left, byte * 8 + std::countl_zero(static_cast<std::uint8_t>(bits)));
+                right = std::max(right, byte * 8 + 7 - std::countr_zero(bits));
+                top = std::min(top, y);
+                bottom = y;
             }
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
             if (!bitmapPixel(bitmap, x, y)) continue;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -108,6 +117,7 @@ Ink inkOfBitmap(const FT_Bitmap& bitmap, int advance) {
             bottom = std::max(bottom, y);
         }
     }
+    right = std::min(right, width - 1);
     Ink ink;
     ink.advance = advance;
     if (right < 0) return ink;
