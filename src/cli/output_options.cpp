@@ -37,7 +37,8 @@ OutputOptionSet::OutputOptionSet(CLI::App& app)
           app.add_flag("--static")->description("file-local data: static in C, no PUBLIC in a51")),
       headerOption_(app.add_option("--header", header_,
                                    "also write FILE with the extern declarations behind an\n"
-                                   "include guard; the source includes it (sdcc, c, arduino)")
+                                   "include guard; the source includes it by its file name\n"
+                                   "(sdcc, c, arduino)")
                         ->type_name("FILE")
                         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)),
       asciiNamesFlag_(app.add_flag("--ascii-names")
