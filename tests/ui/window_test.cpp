@@ -398,15 +398,32 @@ class WindowTest : public QObject, protected testing::WindowDriver {
         QCOMPARE(text("Text4"), QByteArray());
     }
 
+    void rejectedInputLeavesEveryBox_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        const QString onlyChinese = QString::fromUtf8(kOnlyChineseMessage);
+        // 臺 (0xC55F) would take the slot of 疲: GBK, outside GB2312.
+        const QString notGb2312 = QString::fromUtf8(
+            "字库中没有“臺”的字模（机内码 0xC55F，不是 GB2312 字符：Hzk16 字库只有 GB2312 "
+            "的字模）");
+        QTest::newRow("a space, single") << QByteArray("中 文") << "Command1" << onlyChinese;
+        QTest::newRow("GBK only, single") << QByteArray("中臺") << "Command1" << notGb2312;
+        QTest::newRow("GBK only, struct") << QByteArray("臺") << "Command8" << notGb2312;
+    }
+
     void rejectedInputLeavesEveryBox() {
-        setText("Text2", "中 文");
+        QFETCH(QByteArray, input);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        setText("Text2", input);
         setText("Text3", "result\r\n");
         setText("Text4", "status\r\n");
         WindowMessageBox::setNextAnswer(QMessageBox::Ok);
-        QTest::mouseClick(button("Command1"), Qt::LeftButton);
-        QCOMPARE(WindowMessageBox::shownTexts(),
-                 QStringList{QString::fromUtf8(kOnlyChineseMessage)});
-        QCOMPARE(text("Text2"), QByteArray("中 文"));
+        QTest::mouseClick(this->button(button.toUtf8().constData()), Qt::LeftButton);
+        WindowMessageBox::setNextAnswer(QMessageBox::NoButton);  // unused when nothing was shown
+        QCOMPARE(WindowMessageBox::shownTexts(), QStringList{message});
+        QCOMPARE(text("Text2"), input);
         QCOMPARE(text("Text3"), QByteArray("result\r\n"));
         QCOMPARE(text("Text4"), QByteArray("status\r\n"));
     }
