@@ -125,7 +125,7 @@ class DecodeCommandImpl final : public Command {
         size_ = addValueOption(app, "--size", sizeText_, "SIZE",
                                "16x16, 8x16 or 8x12 (default: what the source says;\n"
                                "for an image, 8x12 or 8x16 when its name says so,\n"
-                               "else 16x16); any WxH to 64x64 with --layout or --display");
+                               "else 16x16); any WxH to 256x256 with --layout or --display");
         charset_ = addValueOption(app, "--charset", charsetText_, "SET",
                                   "gb2312 (default) or gbk: the slot order --char finds\n"
                                   "glyphs by in an image read with --layout or --display");
@@ -216,7 +216,7 @@ class DecodeCommandImpl final : public Command {
         const std::string width = text.substr(0, cross);
         const std::string height = cross == std::string::npos ? width : text.substr(cross + 1);
         const auto side = [](const std::string& digits) {
-            if (digits.empty() || digits.size() > 2 ||
+            if (digits.empty() || digits.size() > 3 ||
                 digits.find_first_not_of("0123456789") != std::string::npos) {
                 return 0;
             }
@@ -224,10 +224,10 @@ class DecodeCommandImpl final : public Command {
         };
         const int w = side(width);
         const int h = side(height);
-        if (w < 1 || h < 1 || w > kMaxGlyphSide || h > kMaxGlyphSide) {
+        if (w < 1 || h < 1 || w > kMaxDecodedSide || h > kMaxDecodedSide) {
             return Expected<CellSize>::failure("unknown size '" + text +
                                                "' (use 16x16, 8x16, 8x12, or WxH from 1x1 to "
-                                               "64x64 with --layout or --display)");
+                                               "256x256 with --layout or --display)");
         }
         return CellSize{w, h};
     }

@@ -184,12 +184,12 @@ std::optional<CellSize> sizeWord(const std::string& word) {
     const std::size_t cross = word.find('x');
     if (cross == std::string::npos || cross == 0 || cross + 1 == word.size() ||
         word.find_first_not_of("0123456789x") != std::string::npos ||
-        word.find('x', cross + 1) != std::string::npos || word.size() > 5) {
+        word.find('x', cross + 1) != std::string::npos || word.size() > 7) {
         return std::nullopt;
     }
     const int width = std::stoi(word.substr(0, cross));
     const int height = std::stoi(word.substr(cross + 1));
-    if (width < 1 || height < 1 || width > kMaxGlyphSide || height > kMaxGlyphSide) {
+    if (width < 1 || height < 1 || width > kMaxDecodedSide || height > kMaxDecodedSide) {
         return std::nullopt;
     }
     return CellSize{width, height};
@@ -310,7 +310,7 @@ Glyphs decodeSourceGlyphsAnyLayout(std::string_view data, const std::string& whe
         const std::optional<CellSize> cell = request.cell ? request.cell : facts.cell;
         if (!cell) return Glyphs::failure(place + " does not say its size; give --size WxH");
         const Layout layout = request.layout.value_or(facts.layout.value_or(Layout{}));
-        Expected<PixelGrid> pixels = decodeGlyph(glyph->bytes, cell->width, cell->height, layout);
+        Expected<PixelGrid> pixels = decodeBitmap(glyph->bytes, cell->width, cell->height, layout);
         if (!pixels) return Glyphs::failure(place + ": " + pixels.message());
         viewed.push_back({glyph->name + quoted(glyph->label) + "  line " +
                               std::to_string(glyph->line) + "  " + readAsLayout(*cell, layout),
@@ -331,7 +331,7 @@ Glyphs decodeImageGlyphsAnyLayout(std::span<const std::uint8_t> image, const std
     for (const ImagePick& pick : *picks) {
         const std::size_t offset = pick.index * record;
         Expected<PixelGrid> pixels =
-            decodeGlyph(image.subspan(offset, record), cell.width, cell.height, layout);
+            decodeBitmap(image.subspan(offset, record), cell.width, cell.height, layout);
         if (!pixels) return Glyphs::failure(where + ": " + pixels.message());
         viewed.push_back({"glyph " + std::to_string(pick.index) + quoted(pick.label) + "  byte " +
                               std::to_string(offset) + "  " + readAsLayout(cell, layout),

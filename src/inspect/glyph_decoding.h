@@ -56,6 +56,10 @@ struct AnyLayoutRequest {
     std::vector<GlyphSelection> selections;
 };
 
+// The largest side decode reads in any layout: the glyph engine's 64, and
+// whole pictures of the image command up to 256 (a 128x64 or 256x64 display).
+inline constexpr int kMaxDecodedSide = 256;
+
 // Whether C source carries the glyphs command's headings
 // ("/*--  文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb  --*/") or the image
 // command's ("/*--  picture:  logo.png  --frame 1 of 4 at 0,0  16x16  pages-lsb  --*/").

@@ -357,8 +357,8 @@ TEST(DecodeAnyLayout, BadLayoutsSizesAndCharsetsAreUsageErrors) {
              Case{{"decode", "--display", "LCD", dir.file("x.bin")}, "unknown display 'LCD'"},
              Case{{"decode", "--size", "24x24", dir.file("x.bin")},
                   "any WxH with --layout or --display"},
-             Case{{"decode", "--size", "99x9", "--layout", "rows-msb", dir.file("x.bin")},
-                  "unknown size '99x9'"},
+             Case{{"decode", "--size", "257x9", "--layout", "rows-msb", dir.file("x.bin")},
+                  "unknown size '257x9'"},
              Case{{"decode", "--charset", "big5", "--layout", "rows-msb", dir.file("x.bin")},
                   "unknown character set 'big5'"},
          }) {

@@ -219,6 +219,30 @@ TEST_F(ImageCommand, DecodeReadsTheFramesOfASheetBack) {
     }
 }
 
+TEST_F(ImageCommand, DecodeReadsAWholeDisplayBack) {
+    // 128x64 for an SSD1306: 16x8 blocks, lit where block column + block row is even,
+    // and one more lit pixel at the bottom right.
+    Drawing drawing;
+    for (int y = 0; y < 64; ++y) {
+        std::string row;
+        for (int x = 0; x < 128; ++x)
+            row += ((x / 16 + y / 8) % 2 == 0 || (x == 127 && y == 63)) ? '#' : '.';
+        drawing.push_back(row);
+    }
+    const std::string logo = picture("logo.png", drawPicture(drawing));
+    const CliRun written = image({"--display", "SSD1306", "--bin", file("logo.bin"), logo});
+    ASSERT_EQ(written.status, 0) << written.err;
+    writeFile(file("logo.c"), Bytes(written.out.begin(), written.out.end()));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"decode", "--plain", file("logo.c")},
+          std::vector<std::string>{"decode", "--plain", "--size", "128x64", "--display", "SSD1306",
+                                   "--binary", file("logo.bin")}}) {
+        const CliRun read = runCliCapture(arguments, std::filesystem::path(file("")));
+        ASSERT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(drawingsOfArt(read.out), std::vector<Drawing>{drawing}) << arguments.back();
+    }
+}
+
 TEST_F(ImageCommand, RefusesBadPicturesWritingNothing) {
     const std::string text = file("notes.png");
     writeFile(text, {'h', 'i', '\n'});
