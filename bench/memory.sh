@@ -4,6 +4,7 @@
 # ratio to the output's size, and the same for what the run takes beyond an
 # empty run's peak (the program and its libraries). The goal is at most 2.
 #   bench/memory.sh [DOTMOLD_CLI]
+# Environment: ENCODING (default utf-8) for the output, utf-8 or gbk.
 # The program's own directory must hold the font files (a build tree's bin/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,12 +32,14 @@ sys.stdout.write("".join(pool[i % len(pool)] for i in range(n)))
 PY
 }
 
+echo "output encoding: ${ENCODING:-utf-8}"
 printf '%-12s %14s %14s %10s %12s %14s\n' characters "output bytes" "peak RSS KiB" seconds "RSS/output" \
   "added/output"
 baseline=""
 for n in 0 6763 10000 50000 100000; do
   characters "$n" >"$work/input.txt"
-  /usr/bin/time -v -o "$work/time.txt" "$cli" --dir "$fonts" --input-file "$work/input.txt" single \
+  /usr/bin/time -v -o "$work/time.txt" "$cli" --dir "$fonts" --encoding "${ENCODING:-utf-8}" \
+    --input-file "$work/input.txt" single \
     >"$work/out.c"
   rss="$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time.txt")"
   elapsed="$(sed -n 's/^\s*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt")"

@@ -119,7 +119,10 @@ Conversion IconvConverter::convert(std::string_view input) {
     iconv(handle, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
     Conversion result;
     std::string& out = result.text;
-    out.resize(input.size() * 4 + 16);
+    // Room for as many bytes as the input: code page 936 never needs more than
+    // UTF-8; the other way round the buffer grows as iconv asks. A larger first
+    // guess would hold a whole command-line result four times over.
+    out.resize(input.size() + 16);
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
     char* outPtr = out.data();

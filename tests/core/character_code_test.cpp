@@ -122,6 +122,20 @@ TEST(TextEncoding, ConvertsBetweenUtf8AndCodePage936) {
     EXPECT_EQ(*unmappable.failedAt, 3u);
 }
 
+TEST(TextEncoding, ConversionsLongerThanTheirInputGrow) {
+    // Each 中 takes two bytes in code page 936 and three in UTF-8.
+    std::string cp936;
+    std::string utf8;
+    for (int i = 0; i < 1000; ++i) {
+        cp936 += "\xD6\xD0";
+        utf8 += "中";
+    }
+    const Conversion grown = cp936ToUtf8(cp936);
+    EXPECT_FALSE(grown.failedAt.has_value());
+    EXPECT_EQ(grown.text, utf8);
+    EXPECT_EQ(utf8ToCp936(utf8).text, cp936);
+}
+
 TEST(TextEncoding, ConvertsIntoABufferOrSaysItCannot) {
     std::array<char, 4> out{};
     EXPECT_EQ(utf8ToCp936Into("中文", out), std::optional<std::size_t>(4));
