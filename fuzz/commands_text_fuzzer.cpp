@@ -43,12 +43,12 @@ const Fixture& fixture() {
         f.numberedFont = readBytes(f.directory / kNumberedGlyphFileName);
         for (int h = 0; h < 2; ++h) {
             for (int r = 0; r < 2; ++r) {
-                workspace() = Workspace{};
-                initWorkspace();
-                setScanMode(h == 1);
-                setByteReverse(r == 1);
+                Workspace ws;
+                initWorkspace(ws);
+                setScanMode(ws, h == 1);
+                setByteReverse(ws, r == 1);
                 MemoryTextBoxes boxes;
-                commands()[kLibrary].run(CommandContext{boxes, boxes, f.directory});
+                commands()[kLibrary].run(CommandContext{boxes, boxes, f.directory, ws});
                 const auto path =
                     f.directory / libraryImageName(h == 1, r == 1 ? "_字节倒序" : " ");
                 f.libraryImages[h][r] = readBytes(path);
@@ -78,12 +78,11 @@ std::size_t countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-void checkChineseResult(int command, const std::string& text2, const std::string& text3,
-                        const OptionState& options) {
+void checkChineseResult(const Workspace& ws, int command, const std::string& text2,
+                        const std::string& text3, const OptionState& options) {
     DOTMOLD_FUZZ_CHECK(!firstInvalidUtf8(text2).has_value(), text2);
     DOTMOLD_FUZZ_CHECK(!firstInvalidUtf8(text3).has_value(), text3);
     const std::vector<std::string> characters = splitCharacters(text2);
-    const Workspace& ws = workspace();
     // Command1 in vertical scan gives the column bytes as columnScan16 builds
     // them without byte reverse, as the library does with it.
     const bool libraryReverse =
@@ -125,9 +124,8 @@ void checkImage(const std::string& name, std::size_t size) {
     std::filesystem::remove(path);
 }
 
-void checkAsciiResult(int rows, const std::string& old4, const std::string& text3,
-                      const std::string& text4) {
-    const Workspace& ws = workspace();
+void checkAsciiResult(const Workspace& ws, int rows, const std::string& old4,
+                      const std::string& text3, const std::string& text4) {
     DOTMOLD_FUZZ_CHECK(text3.starts_with("UBYTE code ASC_MSK[96*16]={ \r\n/*--  8x16"), text3);
     DOTMOLD_FUZZ_CHECK(text3.ends_with("'\r\n};") && countOf(text3, "\r\n") == 98, text3);
     DOTMOLD_FUZZ_CHECK(byteLiterals(text3).size() == 96 * 16, text3);
@@ -135,16 +133,15 @@ void checkAsciiResult(int rows, const std::string& old4, const std::string& text
         DOTMOLD_FUZZ_CHECK(text4 == old4, text4);
         return;
     }
-    const std::string name = asciiImageName(rows);
+    const std::string name = asciiImageName(ws, rows);
     DOTMOLD_FUZZ_CHECK(text4 == old4 + "已创建文件：" + (fixture().directory / name).string() +
                                     "\r\n地址计算：字模地址 = ASC码 - 0x20\r\n",
                        text4);
     checkImage(name, 1536);
 }
 
-void checkLibraryResult(const std::string& old4, const std::string& text4) {
-    const std::string name =
-        "Hzk16中文字库_" + workspace().modeLabel + workspace().reverseSuffix + ".bin";
+void checkLibraryResult(const Workspace& ws, const std::string& old4, const std::string& text4) {
+    const std::string name = "Hzk16中文字库_" + ws.modeLabel + ws.reverseSuffix + ".bin";
     DOTMOLD_FUZZ_CHECK(
         text4.starts_with(old4 + "已创建文件：" + (fixture().directory / name).string() + "\r\n"),
         text4);
@@ -168,14 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string old3 = shape & 8 ? "旧的结果\r\n};" : "";
     const std::string old4 = shape & 8 ? "旧的状态\r\n" : "";
 
-    const OptionState options = replayClicks(clicks);
-    const Workspace settings = workspace();
+    Workspace ws;
+    const OptionState options = replayClicks(ws, clicks);
+    const Workspace settings = ws;
     MemoryTextBoxes boxes(text2, old3, old4);
-    commands()[command].run(CommandContext{boxes, boxes, f.directory});
+    commands()[command].run(CommandContext{boxes, boxes, f.directory, ws});
 
     const std::string text3 = boxes.readText(Box::Text3);
     const std::string text4 = boxes.readText(Box::Text4);
-    const Workspace& after = workspace();
+    const Workspace& after = ws;
     DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Text2) == text2, text2);
     DOTMOLD_FUZZ_CHECK(
         after.horizontalScan == settings.horizontalScan &&
@@ -196,18 +194,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case kSingle:
         case kStruct:
             DOTMOLD_FUZZ_CHECK(text4 == old4, text4);
-            checkChineseResult(command, text2, text3, options);
+            checkChineseResult(ws, command, text2, text3, options);
             break;
         case kNumbered:
             checkNumberedResult(text2, old3, old4, text3, text4);
             break;
         case kAscii12:
         case kAscii16:
-            checkAsciiResult(command == kAscii12 ? 12 : 16, old4, text3, text4);
+            checkAsciiResult(ws, command == kAscii12 ? 12 : 16, old4, text3, text4);
             break;
         default:
             DOTMOLD_FUZZ_CHECK(text3 == old3, text3);
-            checkLibraryResult(old4, text4);
+            checkLibraryResult(ws, old4, text4);
             break;
     }
     DOTMOLD_FUZZ_CHECK(entries(f.directory).size() == 4, "an unexpected file was written");

@@ -50,11 +50,10 @@ const std::vector<std::string> kNumberSamples = {"0", "76", "0.5", "12", "77", "
 
 std::string previousImage() { return "an image from an earlier press"; }
 
-std::string outputName(int command) {
-    const Workspace& ws = workspace();
+std::string outputName(const Workspace& ws, int command) {
     if (command == kLibrary) return "Hzk16中文字库_" + ws.modeLabel + ws.reverseSuffix + ".bin";
     if ((command == kAscii12 || command == kAscii16) && ws.writeBin) {
-        return asciiImageName(command == kAscii12 ? 12 : 16);
+        return asciiImageName(ws, command == kAscii12 ? 12 : 16);
     }
     return {};
 }
@@ -98,22 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes font = tiled(content, length);
     writeBytes(directory / target.fileName, font);
 
-    workspace() = Workspace{};
-    initWorkspace();
-    if (state & 1) setScanMode(false);
-    if (state & 6) setByteReverse(true);
-    if (state & 4) setByteReverse(false);
-    if (state & 8) setWriteBin(true);
+    Workspace ws;
+    initWorkspace(ws);
+    if (state & 1) setScanMode(ws, false);
+    if (state & 6) setByteReverse(ws, true);
+    if (state & 4) setByteReverse(ws, false);
+    if (state & 8) setWriteBin(ws, true);
 
     const bool chinese = command == kSingle || command == kStruct;
     const std::string text2 = chinese ? chineseSamples()[sample % chineseSamples().size()]
                                       : kNumberSamples[sample % kNumberSamples.size()];
-    const std::string output = outputName(command);
+    const std::string output = outputName(ws, command);
     if (!output.empty())
         writeBytes(directory / output, tiled(previousImage(), previousImage().size()));
 
     MemoryTextBoxes boxes(text2, "旧的结果", "旧的状态\r\n");
-    commands()[command].run(CommandContext{boxes, boxes, directory});
+    commands()[command].run(CommandContext{boxes, boxes, directory, ws});
 
     DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Text2) == text2, text2);
     DOTMOLD_FUZZ_CHECK(!holdsTemporaryFile(directory), "a temporary file was left behind");
@@ -140,7 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const Workspace& ws = workspace();
     if (!output.empty()) {
         const Bytes image = readBytes(directory / output);
         DOTMOLD_FUZZ_CHECK(image.size() == (command == kLibrary ? kHzk16Size : 1536u), output);

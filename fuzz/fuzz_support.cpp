@@ -111,28 +111,28 @@ void writeFixtureFonts(const std::filesystem::path& directory) {
     writeBytes(directory / kAscii8x16FileName, patternBytes(kAscii8x16Size, 4));
 }
 
-OptionState replayClicks(const std::vector<std::uint8_t>& clicks) {
-    workspace() = Workspace{};
-    initWorkspace();
+OptionState replayClicks(Workspace& ws, const std::vector<std::uint8_t>& clicks) {
+    ws = Workspace{};
+    initWorkspace(ws);
     OptionState state;
     for (std::uint8_t click : clicks) {
         switch (click % 4) {
             case 0:
                 state.horizontal = true;
-                setScanMode(true);
+                setScanMode(ws, true);
                 break;
             case 1:
                 state.horizontal = false;
-                setScanMode(false);
+                setScanMode(ws, false);
                 break;
             case 2:
                 state.check1 = !state.check1;
                 state.check1Touched = true;
-                setByteReverse(state.check1);
+                setByteReverse(ws, state.check1);
                 break;
             default:
                 state.check2 = !state.check2;
-                setWriteBin(state.check2);
+                setWriteBin(ws, state.check2);
                 break;
         }
     }
@@ -167,8 +167,7 @@ std::vector<std::uint8_t> byteLiterals(std::string_view text) {
     return bytes;
 }
 
-std::string asciiImageName(int rows) {
-    const Workspace& ws = workspace();
+std::string asciiImageName(const Workspace& ws, int rows) {
     return std::string(rows == 12 ? "ASCII_8x12" : "ASCII_8x16") + ws.modeLabel + ws.reverseSuffix +
            ".bin";
 }

@@ -10,6 +10,7 @@
 
 #include "core/files.h"
 #include "core/text_boxes.h"
+#include "core/workspace.h"
 
 namespace dotmold::fuzz {
 
@@ -61,9 +62,9 @@ struct OptionState {
     bool check2 = false;
 };
 
-// A fresh workspace after Load, then one click per byte:
+// The window's Load on a fresh workspace, then one click per byte:
 // byte % 4: 0 Option1, 1 Option2, 2 Check1, 3 Check2.
-OptionState replayClicks(const std::vector<std::uint8_t>& clicks);
+OptionState replayClicks(Workspace& ws, const std::vector<std::uint8_t>& clicks);
 
 // The six commands of the window's buttons.
 struct Command {
@@ -77,6 +78,6 @@ enum CommandIndex { kSingle, kStruct, kNumbered, kAscii12, kAscii16, kLibrary, k
 std::vector<std::uint8_t> byteLiterals(std::string_view text);
 
 // The name of an ASCII image or the library image for the current settings.
-std::string asciiImageName(int rows);
+std::string asciiImageName(const Workspace& ws, int rows);
 
 }  // namespace dotmold::fuzz

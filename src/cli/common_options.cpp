@@ -28,21 +28,21 @@ struct ClickFlag {
     const char* name;
     const char* description;
     bool scanOrReverse;
-    void (*click)();
+    void (*click)(Workspace&);
 };
 
 const ClickFlag kClickFlags[] = {
     {"--horizontal", "横向取模: horizontal scan (the start-up state)", true,
-     [] { setScanMode(true); }},
-    {"--vertical", "纵向取模: vertical scan", true, [] { setScanMode(false); }},
-    {"--byte-reverse", "字节倒序 ticked", true, [] { setByteReverse(true); }},
+     [](Workspace& ws) { setScanMode(ws, true); }},
+    {"--vertical", "纵向取模: vertical scan", true, [](Workspace& ws) { setScanMode(ws, false); }},
+    {"--byte-reverse", "字节倒序 ticked", true, [](Workspace& ws) { setByteReverse(ws, true); }},
     {"--no-byte-reverse", "字节倒序 ticked and cleared again (suffix becomes one space)", true,
-     [] {
-         setByteReverse(true);
-         setByteReverse(false);
+     [](Workspace& ws) {
+         setByteReverse(ws, true);
+         setByteReverse(ws, false);
      }},
     {"--bin", "生成bin文件 ticked: the ASCII tables also write image files", false,
-     [] { setWriteBin(true); }},
+     [](Workspace& ws) { setWriteBin(ws, true); }},
 };
 
 bool addClickFlags(CLI::App& app) {

@@ -78,8 +78,10 @@ class InputFileOption {
     CLI::Option* option_;
 };
 
+struct Workspace;
+
 // An option click replayed on the workspace before the press.
-using Click = std::function<void()>;
+using Click = std::function<void(Workspace&)>;
 
 // What the options before a command, and a press's options, say.
 struct GlobalOptions {

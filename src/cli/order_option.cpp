@@ -28,9 +28,9 @@ Expected<Click> orderClicks(GeneratingCommand command, const std::string& comman
             "' ignores the options: it always writes column-lsb to standard output "
             "(and row-msb to standard error), so --order can only be column-lsb");
     }
-    return Click([settings = *settings] {
-        setScanMode(settings.horizontalScan);
-        if (settings.byteReverse) setByteReverse(true);
+    return Click([settings = *settings](Workspace& ws) {
+        setScanMode(ws, settings.horizontalScan);
+        if (settings.byteReverse) setByteReverse(ws, true);
     });
 }
 

@@ -126,12 +126,13 @@ Status checkOutputOptions(const std::string& commandName, const OutputOptions& o
 
 namespace {
 
-Expected<output::SourceModel> resultModel(const std::string& commandName, const std::string& text,
+Expected<output::SourceModel> resultModel(const std::string& commandName, Workspace& ws,
+                                          const std::string& text,
                                           const std::filesystem::path& directory) {
-    if (commandName == "single") return output::singleCharArraysModel(text, directory);
-    if (commandName == "struct") return output::structureTableModel(text, directory);
-    if (commandName == "ascii12") return output::asciiTableModel(kAscii8x12Layout, directory);
-    return output::asciiTableModel(kAscii8x16Layout, directory);
+    if (commandName == "single") return output::singleCharArraysModel(ws, text, directory);
+    if (commandName == "struct") return output::structureTableModel(ws, text, directory);
+    if (commandName == "ascii12") return output::asciiTableModel(ws, kAscii8x12Layout, directory);
+    return output::asciiTableModel(ws, kAscii8x16Layout, directory);
 }
 
 output::RenderOptions renderOptions(const OutputOptions& options, bool gbkSource) {
@@ -164,7 +165,7 @@ Expected<StyledOutput> renderStyled(const output::SourceModel& model, const Outp
     return rendered(model, options, renderOptions(options, gbkSource));
 }
 
-Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandName,
+Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandName, Workspace& ws,
                                                    const OutputOptions& options,
                                                    const std::string& text,
                                                    const std::filesystem::path& directory,
@@ -174,7 +175,7 @@ Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandNam
 
     if (commandName == "numbered") {
         const Expected<output::NumberedGlyphModels> models =
-            output::numberedGlyphModels(text, directory);
+            output::numberedGlyphModels(ws, text, directory);
         if (!models) return models.status();
         Expected<StyledOutput> styled = rendered(models->result, options, render);
         if (!styled) return styled.status();
@@ -187,7 +188,7 @@ Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandNam
         styled->status = std::move(*status);
         return std::optional<StyledOutput>(std::move(*styled));
     }
-    const Expected<output::SourceModel> model = resultModel(commandName, text, directory);
+    const Expected<output::SourceModel> model = resultModel(commandName, ws, text, directory);
     if (!model) return model.status();
     Expected<StyledOutput> styled = rendered(*model, options, render);
     if (!styled) return styled.status();

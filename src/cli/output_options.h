@@ -17,6 +17,8 @@ class Option;
 
 namespace dotmold {
 
+struct Workspace;
+
 // What shapes the source and the image names a generating command writes:
 // --style, --name, --static, --header FILE and --ascii-names.
 struct OutputOptions {
@@ -74,7 +76,7 @@ Expected<StyledOutput> renderStyled(const output::SourceModel& model, const Outp
                                     bool gbkSource);
 
 // Nothing to do for keil; otherwise the styled texts of the command.
-Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandName,
+Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandName, Workspace& ws,
                                                    const OutputOptions& options,
                                                    const std::string& text,
                                                    const std::filesystem::path& directory,

@@ -113,12 +113,13 @@ class PressCommand final : public Command {
         }
 
         // A fresh process: the window's Load, then the option clicks in order.
-        workspace() = Workspace{};
-        initWorkspace();
-        for (const Click& click : options.clicks) click();
+        Workspace workspace;
+        initWorkspace(workspace);
+        for (const Click& click : options.clicks) click(workspace);
 
         MemoryTextBoxes boxes(text2);
-        spec_.generate(CommandContext{boxes, boxes, directory, options.output.imageNaming()});
+        spec_.generate(
+            CommandContext{boxes, boxes, directory, workspace, options.output.imageNaming()});
 
         if (!boxes.messages().empty()) {
             for (const std::string& message : boxes.messages()) {
@@ -127,7 +128,7 @@ class PressCommand final : public Command {
             return kExitFailure;
         }
         const Expected<std::optional<StyledOutput>> styled =
-            styledOutput(std::string(spec_.info.name), options.output, text2, directory,
+            styledOutput(std::string(spec_.info.name), workspace, options.output, text2, directory,
                          options.outputEncoding == Encoding::Gbk);
         if (!styled) return fail(run, styled.message(), options.outputEncoding);
         if (*styled) {

@@ -60,8 +60,7 @@ void scanBand(const std::uint8_t* source, int rows, int stride, std::uint8_t* ta
 
 }  // namespace
 
-void columnScan16() {
-    Workspace& ws = workspace();
+void columnScan16(Workspace& ws) {
     ws.columnBytes.fill(0);
     const std::uint8_t* rows = ws.rowBytes.data();
     std::uint8_t* columns = ws.columnBytes.data();
@@ -71,8 +70,7 @@ void columnScan16() {
     scanBand(rows + 17, 8, 2, columns + 24);
 }
 
-void columnScan8(int rows) {
-    Workspace& ws = workspace();
+void columnScan8(Workspace& ws, int rows) {
     ws.columnBytes.fill(0);
     scanBand(ws.rowBytes.data(), 8, 1, ws.columnBytes.data());
     scanBand(ws.rowBytes.data() + 8, rows - 8, 1, ws.columnBytes.data() + 8);

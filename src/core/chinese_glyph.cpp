@@ -43,8 +43,9 @@ Status outsideFont(std::string_view character, std::uint16_t code, int length) {
 
 }  // namespace
 
-ChineseGlyphLookup::ChineseGlyphLookup(const std::filesystem::path& applicationDirectory)
-    : path_(applicationFilePath(applicationDirectory, kHzk16FileName)) {}
+ChineseGlyphLookup::ChineseGlyphLookup(const std::filesystem::path& applicationDirectory,
+                                       Workspace& workspace)
+    : path_(applicationFilePath(applicationDirectory, kHzk16FileName)), workspace_(workspace) {}
 
 Status ChineseGlyphLookup::load(std::string_view character) {
     const std::optional<CharacterCode> code = characterCode(character);
@@ -67,14 +68,14 @@ Status ChineseGlyphLookup::load(std::string_view character, const CharacterCode&
     const std::size_t offset = index ? static_cast<std::size_t>(*index) * glyph.size() : 0;
     if (Status read = font_->read(offset, glyph.size(), glyph.data()); !read.ok()) return read;
     if (!index) return outsideFont(character, code.value, code.length);
-    workspace().rowBytes = glyph;
-    columnScan16();
+    workspace_.rowBytes = glyph;
+    columnScan16(workspace_);
     return Status::success();
 }
 
-Status loadChineseGlyph(std::string_view character,
+Status loadChineseGlyph(Workspace& workspace, std::string_view character,
                         const std::filesystem::path& applicationDirectory) {
-    return ChineseGlyphLookup(applicationDirectory).load(character);
+    return ChineseGlyphLookup(applicationDirectory, workspace).load(character);
 }
 
 }  // namespace dotmold

@@ -9,6 +9,7 @@
 #include "core/character_code.h"
 #include "core/files.h"
 #include "core/status.h"
+#include "core/workspace.h"
 
 namespace dotmold {
 
@@ -31,9 +32,9 @@ std::optional<int> asciiFontGlyph(const CharacterCode& code);
 // own, so a font replaced between two presses is seen by the second.
 class ChineseGlyphLookup {
   public:
-    explicit ChineseGlyphLookup(const std::filesystem::path& applicationDirectory);
+    ChineseGlyphLookup(const std::filesystem::path& applicationDirectory, Workspace& workspace);
 
-    // Looks one character up: rowBytes gets its 32 stored bytes, columnBytes their
+    // Looks one character up: the workspace's rowBytes gets its 32 stored bytes, columnBytes their
     // column scan. Fails, leaving the buffers as they were, when the file is
     // missing, unreadable or too short, when the character has no code in code
     // page 936, or when its glyph lies outside the font.
@@ -41,13 +42,16 @@ class ChineseGlyphLookup {
     // The same for a character whose code characterCode has given.
     Status load(std::string_view character, const CharacterCode& code);
 
+    Workspace& workspace() const { return workspace_; }
+
   private:
     std::string path_;
+    Workspace& workspace_;
     std::optional<OpenFile> font_;
 };
 
 // One lookup of ChineseGlyphLookup on a file opened for it alone.
-Status loadChineseGlyph(std::string_view character,
+Status loadChineseGlyph(Workspace& workspace, std::string_view character,
                         const std::filesystem::path& applicationDirectory);
 
 }  // namespace dotmold

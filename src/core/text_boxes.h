@@ -5,6 +5,8 @@
 
 namespace dotmold {
 
+struct Workspace;
+
 // The three text boxes a command can reach.
 enum class Box { Text2, Text3, Text4 };
 
@@ -37,6 +39,7 @@ struct CommandContext {
     TextBoxInterface& boxes;
     MessageBox& messageBox;
     std::filesystem::path applicationDirectory;
+    Workspace& workspace;  // the window's, or the command-line run's
     ImageNaming imageNaming = ImageNaming::Window;
 };
 

@@ -2,30 +2,22 @@
 
 namespace dotmold {
 
-Workspace& workspace() {
-    static Workspace instance;
-    return instance;
-}
-
-void initWorkspace() {
-    Workspace& ws = workspace();
+void initWorkspace(Workspace& ws) {
     ws.horizontalScan = true;
     ws.modeLabel = kHorizontalLabel;
     ws.reverseSuffix.clear();
 }
 
-void setScanMode(bool horizontal) {
-    Workspace& ws = workspace();
+void setScanMode(Workspace& ws, bool horizontal) {
     ws.horizontalScan = horizontal;
     ws.modeLabel = horizontal ? kHorizontalLabel : kVerticalLabel;
 }
 
-void setByteReverse(bool ticked) {
-    Workspace& ws = workspace();
+void setByteReverse(Workspace& ws, bool ticked) {
     ws.byteReverse = ticked;
     ws.reverseSuffix = ticked ? kReverseTickedSuffix : kReverseClearedSuffix;
 }
 
-void setWriteBin(bool ticked) { workspace().writeBin = ticked; }
+void setWriteBin(Workspace& ws, bool ticked) { ws.writeBin = ticked; }
 
 }  // namespace dotmold

@@ -13,8 +13,10 @@ inline constexpr const char* kVerticalLabel = "纵向取模";
 inline constexpr const char* kReverseTickedSuffix = "_字节倒序";
 inline constexpr const char* kReverseClearedSuffix = " ";
 
-// The one workspace that every command shares: two glyph buffers and the
-// extraction settings. Only initWorkspace and the setters write the settings.
+// The workspace the commands of one window (or one command-line run) share:
+// two glyph buffers and the extraction settings. Only initWorkspace and the
+// setters write the settings. It is handed to each command in its
+// CommandContext.
 struct Workspace {
     GlyphBuffer rowBytes{};
     GlyphBuffer columnBytes{};
@@ -25,15 +27,12 @@ struct Workspace {
     std::string reverseSuffix;
 };
 
-// The process-wide instance.
-Workspace& workspace();
-
 // Start-up values: horizontal scan, mode label "横向取模", empty suffix.
 // byteReverse, writeBin and the buffers keep what they hold (false, zeros at start).
-void initWorkspace();
-void setScanMode(bool horizontal);
+void initWorkspace(Workspace& ws);
+void setScanMode(Workspace& ws, bool horizontal);
 // Ticked gives the suffix "_字节倒序"; cleared gives one space, never the empty text again.
-void setByteReverse(bool ticked);
-void setWriteBin(bool ticked);
+void setByteReverse(Workspace& ws, bool ticked);
+void setWriteBin(Workspace& ws, bool ticked);
 
 }  // namespace dotmold

@@ -40,8 +40,7 @@ constexpr int kGlyphCount = 96;
 constexpr int kRecordSize = 16;
 constexpr char kFirstCode = 0x20;
 
-std::string tableHead(const AsciiTableLayout& layout) {
-    const Workspace& ws = workspace();
+std::string tableHead(const Workspace& ws, const AsciiTableLayout& layout) {
     // Both tables say "8x16" here; only the display literal tells them apart.
     return std::string("UBYTE code ASC_MSK[96*16]={ \r\n") + "/*--  8x16" + ws.modeLabel +
            ws.reverseSuffix + layout.displayLiteral + "  --*/\r\n";
@@ -59,13 +58,12 @@ std::string glyphLine(const AsciiRecord& bytes, int k) {
 }
 
 // Puts glyph k into the workspace buffers in the bit order the settings ask for.
-void takeGlyph(const Bytes& font, int k, const AsciiTableLayout& layout) {
-    Workspace& ws = workspace();
+void takeGlyph(Workspace& ws, const Bytes& font, int k, const AsciiTableLayout& layout) {
     const int rows = layout.rowsPerGlyph;
     if (layout.clearsRowBytes) ws.rowBytes.fill(0);
     for (int i = 0; i < rows; ++i) ws.rowBytes[i] = font[rows * k + i];
     if (ws.horizontalScan && ws.byteReverse) reverseBitsOfEach(std::span(ws.rowBytes).first(rows));
-    columnScan8(rows);  // clears all of columnBytes first
+    columnScan8(ws, rows);  // clears all of columnBytes first
     // columnScan8 puts the top pixel in bit 0; without byte reverse it belongs in bit 7.
     if (!ws.horizontalScan && !ws.byteReverse) {
         reverseBitsOfEach(std::span(ws.columnBytes).first(kRecordSize));
@@ -73,7 +71,7 @@ void takeGlyph(const Bytes& font, int k, const AsciiTableLayout& layout) {
 }
 
 std::string imagePath(const CommandContext& context, const AsciiTableLayout& layout) {
-    const Workspace& ws = workspace();
+    const Workspace& ws = context.workspace;
     if (context.imageNaming == ImageNaming::Ascii) {
         const GlyphOrder order = emittedOrder(layout.command, {ws.horizontalScan, ws.byteReverse});
         return applicationFilePath(context.applicationDirectory,
@@ -94,10 +92,11 @@ AsciiRecord firstRecord(const GlyphBuffer& buffer) {
 }  // namespace
 
 const std::vector<AsciiRecord>& AsciiTableRecords::shown() const {
-    return workspace().horizontalScan ? row : column;
+    return horizontalScan ? row : column;
 }
 
-Expected<AsciiTableRecords> asciiTableRecords(const std::filesystem::path& applicationDirectory,
+Expected<AsciiTableRecords> asciiTableRecords(Workspace& ws,
+                                              const std::filesystem::path& applicationDirectory,
                                               const AsciiTableLayout& layout) {
     Bytes font;
     if (Status read = readFilePrefix(applicationFilePath(applicationDirectory, layout.fontFileName),
@@ -106,10 +105,10 @@ Expected<AsciiTableRecords> asciiTableRecords(const std::filesystem::path& appli
         return read;
     }
     if (layout.fontLeastSignificantLeft) reverseBitsOfEach(font);
-    const Workspace& ws = workspace();
     AsciiTableRecords records;
+    records.horizontalScan = ws.horizontalScan;
     for (int k = 0; k < kGlyphCount; ++k) {
-        takeGlyph(font, k, layout);
+        takeGlyph(ws, font, k, layout);
         records.row.push_back(firstRecord(ws.rowBytes));
         records.column.push_back(firstRecord(ws.columnBytes));
     }
@@ -118,14 +117,14 @@ Expected<AsciiTableRecords> asciiTableRecords(const std::filesystem::path& appli
 
 void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& layout) {
     const Expected<AsciiTableRecords> records =
-        asciiTableRecords(context.applicationDirectory, layout);
+        asciiTableRecords(context.workspace, context.applicationDirectory, layout);
     if (!records) {
         context.messageBox.showMessage(records.message());
         return;
     }
-    const Workspace& ws = workspace();
+    const Workspace& ws = context.workspace;
     Bytes image(kGlyphCount * kRecordSize, 0);
-    std::string columnText = tableHead(layout);
+    std::string columnText = tableHead(ws, layout);
     std::string rowText = columnText;
     for (int k = 0; k < kGlyphCount; ++k) {
         if (ws.writeBin) {

@@ -47,9 +47,11 @@ using AsciiRecord = std::array<std::uint8_t, 16>;
 struct AsciiTableRecords {
     std::vector<AsciiRecord> row;
     std::vector<AsciiRecord> column;
+    bool horizontalScan = true;  // the scan mode they were taken in
     const std::vector<AsciiRecord>& shown() const;
 };
-Expected<AsciiTableRecords> asciiTableRecords(const std::filesystem::path& applicationDirectory,
+Expected<AsciiTableRecords> asciiTableRecords(Workspace& ws,
+                                              const std::filesystem::path& applicationDirectory,
                                               const AsciiTableLayout& layout);
 
 }  // namespace dotmold

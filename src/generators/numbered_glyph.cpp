@@ -98,7 +98,7 @@ std::optional<double> parseGlyphNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-Expected<NumberedGlyph> takeNumberedGlyph(const std::string& text2,
+Expected<NumberedGlyph> takeNumberedGlyph(Workspace& ws, const std::string& text2,
                                           const std::filesystem::path& applicationDirectory) {
     if (startsWithDoubleByteCharacter(text2)) {
         return Expected<NumberedGlyph>::failure(kNumberExpectedMessage);
@@ -114,9 +114,8 @@ Expected<NumberedGlyph> takeNumberedGlyph(const std::string& text2,
         return read;
     }
 
-    Workspace& ws = workspace();
     for (int i = 0; i < kGlyphRows; ++i) ws.rowBytes[i] = font[(*indices)[i]];
-    columnScan8(kGlyphRows);  // clears all of columnBytes first
+    columnScan8(ws, kGlyphRows);  // clears all of columnBytes first
     NumberedGlyph glyph{};
     std::copy_n(ws.columnBytes.begin(), kGlyphRows, glyph.columnBytes.begin());
     std::copy_n(ws.rowBytes.begin(), kGlyphRows, glyph.rowBytes.begin());
@@ -125,7 +124,8 @@ Expected<NumberedGlyph> takeNumberedGlyph(const std::string& text2,
 
 void generateNumberedGlyph(const CommandContext& context) {
     const std::string text2 = context.boxes.readText(Box::Text2);
-    const Expected<NumberedGlyph> glyph = takeNumberedGlyph(text2, context.applicationDirectory);
+    const Expected<NumberedGlyph> glyph =
+        takeNumberedGlyph(context.workspace, text2, context.applicationDirectory);
     if (!glyph) {
         context.messageBox.showMessage(glyph.message());
         return;

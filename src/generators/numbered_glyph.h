@@ -12,6 +12,8 @@
 
 namespace dotmold {
 
+struct Workspace;
+
 inline constexpr const char* kNumberExpectedMessage = "请输入数字";
 inline constexpr const char* kGlyphNumberRangeMessage = "请输入0到76之间的字模编号";
 
@@ -36,7 +38,7 @@ struct NumberedGlyph {
     std::array<std::uint8_t, 16> columnBytes;
     std::array<std::uint8_t, 16> rowBytes;
 };
-Expected<NumberedGlyph> takeNumberedGlyph(const std::string& text2,
+Expected<NumberedGlyph> takeNumberedGlyph(Workspace& ws, const std::string& text2,
                                           const std::filesystem::path& applicationDirectory);
 
 }  // namespace dotmold

@@ -45,8 +45,8 @@ std::size_t resultSize(const std::vector<std::string_view>& characters,
     return size;
 }
 
-void appendArrayHead(std::string& result, std::size_t k, std::string_view character) {
-    const Workspace& ws = workspace();
+void appendArrayHead(std::string& result, const Workspace& ws, std::size_t k,
+                     std::string_view character) {
     char digits[24];
     char* digitsEnd = std::to_chars(digits, digits + sizeof digits, k).ptr;
     result += kArrayStart;
@@ -76,8 +76,7 @@ void appendArrayBytes(std::string& result, const GlyphBuffer& bytes) {
 }
 
 // The array bytes of the glyph the lookup has just put into the workspace.
-GlyphBuffer loadedGlyphBytes() {
-    Workspace& ws = workspace();
+GlyphBuffer loadedGlyphBytes(Workspace& ws) {
     if (ws.byteReverse) {
         reverseBitsOfEach(ws.rowBytes);
         reverseBitsOfEach(ws.columnBytes);
@@ -91,7 +90,7 @@ Expected<GlyphBuffer> singleCharGlyph(ChineseGlyphLookup& font, std::string_view
     if (Status found = font.load(character); !found.ok()) {
         return found;
     }
-    return loadedGlyphBytes();
+    return loadedGlyphBytes(font.workspace());
 }
 
 void generateSingleCharArrays(const CommandContext& context) {
@@ -103,17 +102,17 @@ void generateSingleCharArrays(const CommandContext& context) {
         context.messageBox.showMessage(checked.message());
         return;
     }
-    ChineseGlyphLookup font(context.applicationDirectory);
+    Workspace& ws = context.workspace;
+    ChineseGlyphLookup font(context.applicationDirectory, ws);
     std::string result;
-    const Workspace& ws = workspace();
     result.reserve(resultSize(characters, ws.modeLabel.size() + ws.reverseSuffix.size()));
     for (std::size_t k = 0; k < characters.size(); ++k) {
         if (Status found = font.load(characters[k], codes[k]); !found.ok()) {
             context.messageBox.showMessage(found.message());
             return;
         }
-        appendArrayHead(result, k, characters[k]);
-        appendArrayBytes(result, loadedGlyphBytes());
+        appendArrayHead(result, ws, k, characters[k]);
+        appendArrayBytes(result, loadedGlyphBytes(ws));
     }
     context.boxes.replaceText(Box::Text3, std::move(result));
 }

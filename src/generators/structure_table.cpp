@@ -16,8 +16,7 @@ namespace dotmold {
 
 namespace {
 
-std::string tableHead() {
-    const Workspace& ws = workspace();
+std::string tableHead(const Workspace& ws) {
     return "typedef struct typFNT_GB16  // 汉字字模显示数据结构\r\n"
            "{\r\n"
            "UBYTE Index[2];\r\n"
@@ -33,8 +32,7 @@ void appendRowBytes(std::string& result, const GlyphBuffer& bytes) {
 }
 
 // The table row of the glyph the lookup has just put into the workspace.
-GlyphBuffer loadedGlyphBytes() {
-    Workspace& ws = workspace();
+GlyphBuffer loadedGlyphBytes(Workspace& ws) {
     reverseBitsOfEach(ws.byteReverse ? ws.rowBytes : ws.columnBytes);
     return ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
 }
@@ -45,7 +43,7 @@ Expected<GlyphBuffer> structureTableGlyph(ChineseGlyphLookup& font, std::string_
     if (Status found = font.load(character); !found.ok()) {
         return found;
     }
-    return loadedGlyphBytes();
+    return loadedGlyphBytes(font.workspace());
 }
 
 void generateStructureTable(const CommandContext& context) {
@@ -57,8 +55,9 @@ void generateStructureTable(const CommandContext& context) {
         context.messageBox.showMessage(checked.message());
         return;
     }
-    ChineseGlyphLookup font(context.applicationDirectory);
-    std::string result = tableHead();
+    Workspace& ws = context.workspace;
+    ChineseGlyphLookup font(context.applicationDirectory, ws);
+    std::string result = tableHead(ws);
     for (std::size_t k = 0; k < characters.size(); ++k) {
         result += '"';
         result += characters[k];
@@ -67,7 +66,7 @@ void generateStructureTable(const CommandContext& context) {
             context.messageBox.showMessage(found.message());
             return;
         }
-        appendRowBytes(result, loadedGlyphBytes());
+        appendRowBytes(result, loadedGlyphBytes(ws));
     }
     result += "};";
     context.boxes.replaceText(Box::Text3, std::move(result));

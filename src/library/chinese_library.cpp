@@ -18,12 +18,11 @@ constexpr std::size_t kGlyphSize = 32;
 // Turns the row-scan font into its column image, glyph by glyph through the
 // workspace buffers. Each slot depends on its own glyph only, so the column
 // bytes replace the row bytes in place; the buffers are left holding the last glyph.
-void toColumnImage(Bytes& image) {
-    Workspace& ws = workspace();
+void toColumnImage(Workspace& ws, Bytes& image) {
     for (auto slot = image.begin(); image.end() - slot >= std::ptrdiff_t{kGlyphSize};
          slot += kGlyphSize) {
         std::copy_n(slot, kGlyphSize, ws.rowBytes.begin());
-        columnScan16();  // clears columnBytes first: no trace of the glyph before
+        columnScan16(ws);  // clears columnBytes first: no trace of the glyph before
         std::copy_n(ws.columnBytes.begin(), kGlyphSize, slot);
     }
 }
@@ -39,8 +38,7 @@ std::string statusLines(const std::string& path) {
 
 }  // namespace
 
-std::string chineseLibraryFileName(ImageNaming naming) {
-    const Workspace& ws = workspace();
+std::string chineseLibraryFileName(const Workspace& ws, ImageNaming naming) {
     if (naming == ImageNaming::Ascii) {
         const GlyphOrder order =
             emittedOrder(GeneratingCommand::ChineseLibrary, {ws.horizontalScan, ws.byteReverse});
@@ -50,20 +48,20 @@ std::string chineseLibraryFileName(ImageNaming naming) {
 }
 
 void generateChineseLibrary(const CommandContext& context) {
-    const Workspace& ws = workspace();
+    Workspace& ws = context.workspace;
     Bytes image;
     const std::string fontPath = applicationFilePath(context.applicationDirectory, kHzk16FileName);
     if (Status read = readFilePrefix(fontPath, kHzk16Size, image); !read.ok()) {
         context.messageBox.showMessage(read.message());
         return;
     }
-    if (!ws.horizontalScan) toColumnImage(image);
+    if (!ws.horizontalScan) toColumnImage(ws, image);
     // The same reversal rule as the structure table: in vertical scan, byte
     // reverse means the column bytes as columnScan16 builds them.
     if (ws.horizontalScan == ws.byteReverse) reverseImage(image);
 
     const std::string path = applicationFilePath(context.applicationDirectory,
-                                                 chineseLibraryFileName(context.imageNaming));
+                                                 chineseLibraryFileName(ws, context.imageNaming));
     if (Status written = writeFileAtomically(path, image); !written.ok()) {
         context.messageBox.showMessage(written.message());
         return;

@@ -9,7 +9,7 @@ namespace dotmold {
 // The name of the library image for the current settings: the window's
 // "Hzk16中文字库_" + modeLabel + reverseSuffix + ".bin", or with ASCII names
 // "hzk16_" + the order written + ".bin" ("hzk16_column-msb.bin").
-std::string chineseLibraryFileName(ImageNaming naming = ImageNaming::Window);
+std::string chineseLibraryFileName(const Workspace& ws, ImageNaming naming = ImageNaming::Window);
 
 // Command6: the whole Hzk16 font as one image in the application directory, in
 // the chosen scan mode and bit order; then appends the file's path and the

@@ -15,8 +15,7 @@ namespace dotmold::output {
 
 namespace {
 
-GlyphOrder currentOrder(GeneratingCommand command) {
-    const Workspace& ws = workspace();
+GlyphOrder currentOrder(const Workspace& ws, GeneratingCommand command) {
     return emittedOrder(command, {ws.horizontalScan, ws.byteReverse});
 }
 
@@ -64,14 +63,14 @@ std::string describeLayout(GlyphSize size, GlyphOrder order) {
     return text;
 }
 
-Expected<SourceModel> singleCharArraysModel(const std::string& text,
+Expected<SourceModel> singleCharArraysModel(Workspace& ws, const std::string& text,
                                             const std::filesystem::path& applicationDirectory) {
     const auto characters = checkedCharacters(text, NulCharacter::Passes);
     if (!characters) return characters.status();
     SourceModel model;
     model.comments.push_back(headLine("single-character arrays", GlyphSize::Size16x16,
-                                      currentOrder(GeneratingCommand::SingleCharArrays)));
-    ChineseGlyphLookup font(applicationDirectory);
+                                      currentOrder(ws, GeneratingCommand::SingleCharArrays)));
+    ChineseGlyphLookup font(applicationDirectory, ws);
     for (std::size_t k = 0; k < characters->size(); ++k) {
         const std::string& character = (*characters)[k];
         const Expected<GlyphBuffer> glyph = singleCharGlyph(font, character);
@@ -86,15 +85,15 @@ Expected<SourceModel> singleCharArraysModel(const std::string& text,
     return model;
 }
 
-Expected<SourceModel> structureTableModel(const std::string& text,
+Expected<SourceModel> structureTableModel(Workspace& ws, const std::string& text,
                                           const std::filesystem::path& applicationDirectory) {
     const auto characters = checkedCharacters(text, NulCharacter::Refused);
     if (!characters) return characters.status();
     SourceModel model;
     model.comments.push_back(headLine("glyph structure table", GlyphSize::Size16x16,
-                                      currentOrder(GeneratingCommand::StructureTable)));
+                                      currentOrder(ws, GeneratingCommand::StructureTable)));
     StructTable table{"typFNT_GB16", "GB_16", "Index", "Msk", 32, {}, {}};
-    ChineseGlyphLookup font(applicationDirectory);
+    ChineseGlyphLookup font(applicationDirectory, ws);
     table.comments.push_back(
         "GB_16: Index is each character's GB2312 code, first byte high; Msk its 32 glyph bytes");
     for (const std::string& character : *characters) {
@@ -111,8 +110,8 @@ Expected<SourceModel> structureTableModel(const std::string& text,
 }
 
 Expected<NumberedGlyphModels> numberedGlyphModels(
-    const std::string& text, const std::filesystem::path& applicationDirectory) {
-    const Expected<NumberedGlyph> glyph = takeNumberedGlyph(text, applicationDirectory);
+    Workspace& ws, const std::string& text, const std::filesystem::path& applicationDirectory) {
+    const Expected<NumberedGlyph> glyph = takeNumberedGlyph(ws, text, applicationDirectory);
     if (!glyph) return glyph.status();
     auto modelOf = [&](GlyphOrder order, const std::array<std::uint8_t, 16>& bytes) {
         SourceModel model;
@@ -125,13 +124,13 @@ Expected<NumberedGlyphModels> numberedGlyphModels(
                                modelOf(GlyphOrder::RowMsb, glyph->rowBytes)};
 }
 
-Expected<SourceModel> asciiTableModel(const AsciiTableLayout& layout,
+Expected<SourceModel> asciiTableModel(Workspace& ws, const AsciiTableLayout& layout,
                                       const std::filesystem::path& applicationDirectory) {
-    const Expected<AsciiTableRecords> records = asciiTableRecords(applicationDirectory, layout);
+    const Expected<AsciiTableRecords> records = asciiTableRecords(ws, applicationDirectory, layout);
     if (!records) return records.status();
     const GlyphSize size = layout.rowsPerGlyph == 12 ? GlyphSize::Size8x12 : GlyphSize::Size8x16;
     SourceModel model;
-    model.comments.push_back(headLine("ASCII table", size, currentOrder(layout.command)));
+    model.comments.push_back(headLine("ASCII table", size, currentOrder(ws, layout.command)));
     ByteArray array;
     array.name = "ASC_MSK";
     array.sizeExpression = "96 * 16";

@@ -16,12 +16,12 @@ namespace dotmold::output {
 // TEXT is the input box's text (UTF-8).
 
 // gm0, gm1, ...: one 32-byte array per character, two rows of 16 bytes.
-Expected<SourceModel> singleCharArraysModel(const std::string& text,
+Expected<SourceModel> singleCharArraysModel(Workspace& ws, const std::string& text,
                                             const std::filesystem::path& applicationDirectory);
 
 // typFNT_GB16 {Index[2]; Msk[32];} and GB_16, one entry per character, Index
 // holding the character's GB2312 code.
-Expected<SourceModel> structureTableModel(const std::string& text,
+Expected<SourceModel> structureTableModel(Workspace& ws, const std::string& text,
                                           const std::filesystem::path& applicationDirectory);
 
 // gm1: the numbered glyph in column-lsb for the result, and in row-msb for the
@@ -31,10 +31,10 @@ struct NumberedGlyphModels {
     SourceModel status;
 };
 Expected<NumberedGlyphModels> numberedGlyphModels(
-    const std::string& text, const std::filesystem::path& applicationDirectory);
+    Workspace& ws, const std::string& text, const std::filesystem::path& applicationDirectory);
 
 // ASC_MSK[96 * 16]: one row of 16 bytes a character from 0x20 to 0x7F.
-Expected<SourceModel> asciiTableModel(const AsciiTableLayout& layout,
+Expected<SourceModel> asciiTableModel(Workspace& ws, const AsciiTableLayout& layout,
                                       const std::filesystem::path& applicationDirectory);
 
 // How a comment names a glyph layout exactly, e.g. "16x16 column-lsb: each byte

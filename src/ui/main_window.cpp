@@ -185,14 +185,16 @@ void Form1::setTabOrder() {
 }
 
 void Form1::connectEvents() {
-    connect(option1_, &QRadioButton::toggled, this, [](bool on) {
-        if (on) setScanMode(true);
+    connect(option1_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) setScanMode(workspace_, true);
     });
-    connect(option2_, &QRadioButton::toggled, this, [](bool on) {
-        if (on) setScanMode(false);
+    connect(option2_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) setScanMode(workspace_, false);
     });
-    connect(check1_, &QCheckBox::toggled, this, [](bool ticked) { setByteReverse(ticked); });
-    connect(check2_, &QCheckBox::toggled, this, [](bool ticked) { setWriteBin(ticked); });
+    connect(check1_, &QCheckBox::toggled, this,
+            [this](bool ticked) { setByteReverse(workspace_, ticked); });
+    connect(check2_, &QCheckBox::toggled, this,
+            [this](bool ticked) { setWriteBin(workspace_, ticked); });
 
     auto onClick = [this](int number, std::function<void(const CommandContext&)> command) {
         connect(command_[number], &QPushButton::clicked, this,
@@ -212,16 +214,16 @@ void Form1::connectEvents() {
     connect(command_[7], &CommandButton::mouseDown, this, &Form1::emptyStatusWhenWritingBin);
 }
 
-void Form1::load() { initWorkspace(); }
+void Form1::load() { initWorkspace(workspace_); }
 
 void Form1::runCommand(const std::function<void(const CommandContext&)>& command) {
-    command(CommandContext{*boxes_, messageBox_, applicationDirectory_});
+    command(CommandContext{*boxes_, messageBox_, applicationDirectory_, workspace_});
 }
 
 void Form1::emptyStatus() { boxes_->replaceText(Box::Text4, std::string()); }
 
 void Form1::emptyStatusWhenWritingBin() {
-    if (workspace().writeBin) emptyStatus();
+    if (workspace_.writeBin) emptyStatus();
 }
 
 void Form1::copyResult() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/workspace.h"
 #include "ui/message_box.h"
 #include "ui/text_box_adapter.h"
 
@@ -29,6 +30,8 @@ class Form1 : public QWidget {
     explicit Form1(std::filesystem::path applicationDirectory, QWidget* parent = nullptr);
 
     const std::filesystem::path& applicationDirectory() const { return applicationDirectory_; }
+    // The window's one workspace, which its options set and its commands use.
+    const Workspace& workspace() const { return workspace_; }
 
   private:
     void createTextBoxes();
@@ -51,6 +54,7 @@ class Form1 : public QWidget {
     void clearResult();
 
     std::filesystem::path applicationDirectory_;
+    Workspace workspace_;
 
     QPlainTextEdit* text2_ = nullptr;
     QPlainTextEdit* text3_ = nullptr;

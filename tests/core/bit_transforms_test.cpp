@@ -43,12 +43,13 @@ TEST(ReverseBits, BlocksOfAnyLengthAreReversedByteByByte) {
 
 class ColumnScanTest : public ::testing::Test {
   protected:
+    Workspace ws;
     void SetUp() override {
-        workspace().rowBytes.fill(0);
-        workspace().columnBytes.fill(0xEE);  // stale content must leave no trace
+        ws.rowBytes.fill(0);
+        ws.columnBytes.fill(0xEE);  // stale content must leave no trace
     }
-    GlyphBuffer& rows() { return workspace().rowBytes; }
-    const GlyphBuffer& columns() { return workspace().columnBytes; }
+    GlyphBuffer& rows() { return ws.rowBytes; }
+    const GlyphBuffer& columns() { return ws.columnBytes; }
 
     // Every entry zero except the listed ones.
     void expectOnly(std::initializer_list<std::pair<int, std::uint8_t>> entries) {
@@ -74,44 +75,44 @@ TEST_F(ColumnScanTest, SixteenCornerPixels) {
                    Case{3, 0x40, 9, 0x02}}) {  // row 1, column 9
         SetUp();
         rows()[c.rowIndex] = c.rowValue;
-        columnScan16();
+        columnScan16(ws);
         expectOnly({{c.columnIndex, c.columnValue}});
     }
 }
 
 TEST_F(ColumnScanTest, SixteenTopRowAndLeftColumn) {
     rows()[0] = rows()[1] = 0xFF;
-    columnScan16();
+    columnScan16(ws);
     GlyphBuffer expected{};
     for (int i = 0; i < 16; ++i) expected[i] = 0x01;
     EXPECT_EQ(columns(), expected);
 
     SetUp();
     for (int y = 0; y < 16; ++y) rows()[2 * y] = 0x80;
-    columnScan16();
+    columnScan16(ws);
     expectOnly({{0, 0xFF}, {16, 0xFF}});
 }
 
 TEST_F(ColumnScanTest, EightPixelWideGlyphs) {
     rows()[15] = 0x80;  // 16 rows, bottom-left
-    columnScan8(16);
+    columnScan8(ws, 16);
     expectOnly({{8, 0x80}});
 
     SetUp();
     rows()[11] = 0x01;  // 12 rows, bottom-right
-    columnScan8(12);
+    columnScan8(ws, 12);
     expectOnly({{15, 0x08}});
 
     SetUp();
     rows()[0] = 0x01;  // top-right
-    columnScan8(16);
+    columnScan8(ws, 16);
     expectOnly({{7, 0x01}});
 }
 
 TEST_F(ColumnScanTest, TwelveRowsIgnoreTheRowsBelow) {
     for (int y = 12; y < 32; ++y) rows()[y] = 0xFF;
     rows()[8] = 0x80;
-    columnScan8(12);
+    columnScan8(ws, 12);
     expectOnly({{8, 0x01}});
 }
 
@@ -122,7 +123,7 @@ TEST_F(ColumnScanTest, RandomGlyphsFollowTheLayoutPixelByPixel) {
     std::mt19937 random(20261222);
     for (int round = 0; round < 500; ++round) {
         for (std::uint8_t& byte : rows()) byte = static_cast<std::uint8_t>(random());
-        columnScan16();
+        columnScan16(ws);
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 16; ++x) {
                 const bool pixel = rows()[2 * y + x / 8] & (0x80 >> (x % 8));
@@ -131,7 +132,7 @@ TEST_F(ColumnScanTest, RandomGlyphsFollowTheLayoutPixelByPixel) {
             }
         }
         for (int height : {16, 12}) {
-            columnScan8(height);
+            columnScan8(ws, height);
             for (int y = 0; y < 16; ++y) {
                 for (int x = 0; x < 8; ++x) {
                     const bool pixel = y < height && (rows()[y] & (0x80 >> x));

@@ -65,10 +65,8 @@ TEST(FontGlyphIndex, AsciiFontsHoldCodes0x20To0x7F) {
 
 class ChineseGlyphTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        workspace() = Workspace{};
-        initWorkspace();
-    }
+    Workspace ws;
+    void SetUp() override { initWorkspace(ws); }
     TempDir dir;
 };
 
@@ -89,37 +87,37 @@ TEST_F(ChineseGlyphTest, FindsTheSlotOfEachCode) {
         const std::string character =
             c.character ? std::string(c.character) : testing::cp936Character(0xB040);
         SCOPED_TRACE(character);
-        workspace().rowBytes.fill(0xEE);
-        ASSERT_TRUE(loadChineseGlyph(character, dir.path()).ok());
-        EXPECT_EQ(workspace().rowBytes, toBuffer(glyphWithFirstByte(c.first, c.last)));
+        ws.rowBytes.fill(0xEE);
+        ASSERT_TRUE(loadChineseGlyph(ws, character, dir.path()).ok());
+        EXPECT_EQ(ws.rowBytes, toBuffer(glyphWithFirstByte(c.first, c.last)));
     }
 }
 
 TEST_F(ChineseGlyphTest, BuildsTheColumnScanToo) {
     testing::writeHzk16(dir.path(), {{53 * 94 + 47, glyphWithFirstByte(0x80, 0x01)}});
-    workspace().columnBytes.fill(0xEE);
-    ASSERT_TRUE(loadChineseGlyph("中", dir.path()).ok());
+    ws.columnBytes.fill(0xEE);
+    ASSERT_TRUE(loadChineseGlyph(ws, "中", dir.path()).ok());
     GlyphBuffer expected{};
     expected[0] = 0x01;   // top-left pixel: column 0, bit 0
     expected[31] = 0x80;  // bottom-right pixel: column 15 of the bottom band, bit 7
-    EXPECT_EQ(workspace().columnBytes, expected);
+    EXPECT_EQ(ws.columnBytes, expected);
 }
 
 TEST_F(ChineseGlyphTest, LongerFontFilesGiveTheSameGlyphs) {
     // 0xF7FE (齄) is the last code of GB2312: zone 87, position 94.
     testing::writeHzk16(dir.path(), {{86 * 94 + 93, glyphWithFirstByte(0x41, 0x42)}}, 300'000);
-    ASSERT_TRUE(loadChineseGlyph(testing::cp936Character(0xF7FE), dir.path()).ok());
-    EXPECT_EQ(workspace().rowBytes, toBuffer(glyphWithFirstByte(0x41, 0x42)));
+    ASSERT_TRUE(loadChineseGlyph(ws, testing::cp936Character(0xF7FE), dir.path()).ok());
+    EXPECT_EQ(ws.rowBytes, toBuffer(glyphWithFirstByte(0x41, 0x42)));
 }
 
 TEST_F(ChineseGlyphTest, FailuresNameTheFileOrTheCharacter) {
     const std::string path = dir.file("Hzk16.fnb");
-    Status missing = loadChineseGlyph("中", dir.path());
+    Status missing = loadChineseGlyph(ws, "中", dir.path());
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.message().find(path), std::string::npos) << missing.message();
 
     testing::writeHzk16(dir.path(), {}, 267'615);
-    Status shortFile = loadChineseGlyph("中", dir.path());
+    Status shortFile = loadChineseGlyph(ws, "中", dir.path());
     ASSERT_FALSE(shortFile.ok());
     EXPECT_NE(shortFile.message().find(path), std::string::npos);
     EXPECT_NE(shortFile.message().find("267615"), std::string::npos) << shortFile.message();
@@ -128,21 +126,21 @@ TEST_F(ChineseGlyphTest, FailuresNameTheFileOrTheCharacter) {
     for (const std::string& outside :
          {testing::cp936Character(0x8140), testing::cp936Character(0xA0A1), std::string("A"),
           std::string(1, '\0')}) {
-        workspace().rowBytes.fill(0x77);
+        ws.rowBytes.fill(0x77);
         ASSERT_FALSE(outside.empty());
-        Status result = loadChineseGlyph(outside, dir.path());
+        Status result = loadChineseGlyph(ws, outside, dir.path());
         ASSERT_FALSE(result.ok()) << outside;
         EXPECT_NE(result.message().find("字库中没有"), std::string::npos) << result.message();
-        EXPECT_EQ(workspace().rowBytes[0], 0x77) << "buffers changed on failure";
+        EXPECT_EQ(ws.rowBytes[0], 0x77) << "buffers changed on failure";
     }
-    Status noCode = loadChineseGlyph("😀", dir.path());
+    Status noCode = loadChineseGlyph(ws, "😀", dir.path());
     ASSERT_FALSE(noCode.ok());
     EXPECT_NE(noCode.message().find("😀"), std::string::npos);
 }
 
 TEST_F(ChineseGlyphTest, ADirectoryInPlaceOfTheFont) {
     std::filesystem::create_directory(dir.file("Hzk16.fnb"));
-    Status result = loadChineseGlyph("中", dir.path());
+    Status result = loadChineseGlyph(ws, "中", dir.path());
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.message().find("Is a directory"), std::string::npos) << result.message();
 }

@@ -7,14 +7,11 @@ namespace {
 
 class WorkspaceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        workspace() = Workspace{};
-        initWorkspace();
-    }
+    void SetUp() override { initWorkspace(ws); }
+    Workspace ws;  // a fresh one for every test
 };
 
 TEST_F(WorkspaceTest, StartUpValues) {
-    const Workspace& ws = workspace();
     EXPECT_TRUE(ws.horizontalScan);
     EXPECT_FALSE(ws.byteReverse);
     EXPECT_FALSE(ws.writeBin);
@@ -25,31 +22,31 @@ TEST_F(WorkspaceTest, StartUpValues) {
 }
 
 TEST_F(WorkspaceTest, ScanModeChangesLabelButNeverTheSuffix) {
-    setScanMode(false);
-    EXPECT_FALSE(workspace().horizontalScan);
-    EXPECT_EQ(workspace().modeLabel, "纵向取模");
-    EXPECT_EQ(workspace().reverseSuffix, "");
-    setByteReverse(true);
-    setScanMode(true);
-    EXPECT_EQ(workspace().modeLabel, "横向取模");
-    EXPECT_EQ(workspace().reverseSuffix, "_字节倒序");
-    EXPECT_TRUE(workspace().byteReverse);
+    setScanMode(ws, false);
+    EXPECT_FALSE(ws.horizontalScan);
+    EXPECT_EQ(ws.modeLabel, "纵向取模");
+    EXPECT_EQ(ws.reverseSuffix, "");
+    setByteReverse(ws, true);
+    setScanMode(ws, true);
+    EXPECT_EQ(ws.modeLabel, "横向取模");
+    EXPECT_EQ(ws.reverseSuffix, "_字节倒序");
+    EXPECT_TRUE(ws.byteReverse);
 }
 
 TEST_F(WorkspaceTest, ClearingByteReverseLeavesOneSpace) {
-    setByteReverse(true);
-    EXPECT_EQ(workspace().reverseSuffix, "_字节倒序");
-    setByteReverse(false);
-    EXPECT_FALSE(workspace().byteReverse);
-    EXPECT_EQ(workspace().reverseSuffix, " ");
+    setByteReverse(ws, true);
+    EXPECT_EQ(ws.reverseSuffix, "_字节倒序");
+    setByteReverse(ws, false);
+    EXPECT_FALSE(ws.byteReverse);
+    EXPECT_EQ(ws.reverseSuffix, " ");
 }
 
 TEST_F(WorkspaceTest, WriteBinIsIndependent) {
-    setWriteBin(true);
-    EXPECT_TRUE(workspace().writeBin);
-    EXPECT_EQ(workspace().reverseSuffix, "");
-    setWriteBin(false);
-    EXPECT_FALSE(workspace().writeBin);
+    setWriteBin(ws, true);
+    EXPECT_TRUE(ws.writeBin);
+    EXPECT_EQ(ws.reverseSuffix, "");
+    setWriteBin(ws, false);
+    EXPECT_FALSE(ws.writeBin);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ std::string glyphLine(int k, int index, std::uint8_t value) {
 }
 
 TEST(AsciiTableSinglePixelTest, PixelLandsInItsByteAndBit) {
+    Workspace ws;
     for (const PixelCase& c : kCases) {
         SCOPED_TRACE(c.name);
         testing::TempDir dir;
@@ -74,13 +75,13 @@ TEST(AsciiTableSinglePixelTest, PixelLandsInItsByteAndBit) {
         font[rows * kHash + c.storedRow] = c.storedByte;
         testing::writeFile(dir.file(c.is8x12 ? "ascii_8x12.fnb" : "GBASCII_8x16.fnb"), font);
 
-        workspace() = Workspace{};
-        initWorkspace();
-        setScanMode(c.horizontal);
-        if (c.reverse) setByteReverse(true);
+        ws = Workspace{};
+        initWorkspace(ws);
+        setScanMode(ws, c.horizontal);
+        if (c.reverse) setByteReverse(ws, true);
         MemoryTextBoxes boxes;
         (c.is8x12 ? generateAscii8x12Table
-                  : generateAscii8x16Table)(CommandContext{boxes, boxes, dir.path()});
+                  : generateAscii8x16Table)(CommandContext{boxes, boxes, dir.path(), ws});
         ASSERT_TRUE(boxes.messages().empty());
 
         const std::string mode = c.horizontal ? "横向取模" : "纵向取模";

@@ -106,9 +106,10 @@ const Variant k8x16 = {"8x16", generateAscii8x16Table, "GBASCII_8x16.fnb", "ASCI
 
 class AsciiTableTest : public ::testing::Test {
   protected:
+    Workspace ws;
     void SetUp() override {
-        workspace() = Workspace{};
-        initWorkspace();
+        ws = Workspace{};  // SetUp runs again between cases of a table
+        initWorkspace(ws);
         Bytes font12(1'152, 0);
         for (const auto& [i, value] : kStored12) font12[12 * kA + i] = value;
         std::fill_n(font12.begin() + 12 * kB, 12, 0xFF);
@@ -124,7 +125,7 @@ class AsciiTableTest : public ::testing::Test {
 
     std::string press(const Variant& variant) {
         boxes = MemoryTextBoxes("", "old result", "status\r\n");
-        variant.command(CommandContext{boxes, boxes, dir.path()});
+        variant.command(CommandContext{boxes, boxes, dir.path(), ws});
         return boxes.readText(Box::Text3);
     }
 
@@ -218,12 +219,12 @@ TEST_F(AsciiTableTest, EachScanModeAndBitOrderInTextAndImage) {
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        setScanMode(c.horizontal);
-        if (c.reverse) setByteReverse(true);
-        setWriteBin(true);
+        setScanMode(ws, c.horizontal);
+        if (c.reverse) setByteReverse(ws, true);
+        setWriteBin(ws, true);
         // Whatever an earlier command left in the buffers must not show.
-        workspace().rowBytes.fill(0xFF);
-        workspace().columnBytes.fill(0xFF);
+        ws.rowBytes.fill(0xFF);
+        ws.columnBytes.fill(0xFF);
 
         const std::vector<std::string> lines = splitLines(press(c.variant));
         ASSERT_EQ(lines.size(), 99u);
@@ -260,10 +261,10 @@ TEST_F(AsciiTableTest, ImageNameAndStatusLinesFollowTheSuffix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        setScanMode(c.horizontal);
-        if (c.reverseClicks >= 1) setByteReverse(true);
-        if (c.reverseClicks >= 2) setByteReverse(false);
-        setWriteBin(true);
+        setScanMode(ws, c.horizontal);
+        if (c.reverseClicks >= 1) setByteReverse(ws, true);
+        if (c.reverseClicks >= 2) setByteReverse(ws, false);
+        setWriteBin(ws, true);
         const std::vector<std::string> lines = splitLines(press(c.variant));
         EXPECT_EQ(lines[1], std::string("/*--  8x16") + c.headMode + c.variant.headTail);
         const std::string path = dir.file(c.fileName);
@@ -275,7 +276,7 @@ TEST_F(AsciiTableTest, ImageNameAndStatusLinesFollowTheSuffix) {
 }
 
 TEST_F(AsciiTableTest, ImageReplacesALongerFileWhole) {
-    setWriteBin(true);
+    setWriteBin(ws, true);
     const std::string path = imagePath(k8x12, "横向取模");
     testing::writeFile(path, Bytes(5'000, 0xAB));
     press(k8x12);
@@ -291,7 +292,7 @@ TEST_F(AsciiTableTest, ImageReplacesALongerFileWhole) {
 TEST_F(AsciiTableTest, RunningTwiceReplacesTheResult) {
     const std::string first = press(k8x16);
     boxes.replaceText(Box::Text3, first);
-    k8x16.command(CommandContext{boxes, boxes, dir.path()});
+    k8x16.command(CommandContext{boxes, boxes, dir.path(), ws});
     EXPECT_EQ(boxes.readText(Box::Text3), first);
 }
 
@@ -310,7 +311,7 @@ TEST_F(AsciiTableTest, FontFailuresChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        setWriteBin(true);
+        setWriteBin(ws, true);
         const std::string font = dir.file(c.variant.fontFile);
         std::filesystem::remove(font);
         if (c.size > 0) testing::writeFile(font, Bytes(c.size, 0));
@@ -326,7 +327,7 @@ TEST_F(AsciiTableTest, FontFailuresChangeNothing) {
 }
 
 TEST_F(AsciiTableTest, UnwritableImageChangesNoBox) {
-    setWriteBin(true);
+    setWriteBin(ws, true);
     // A directory where the image should go cannot be replaced by a file.
     const std::string image = imagePath(k8x16, "横向取模");
     std::filesystem::create_directory(image);

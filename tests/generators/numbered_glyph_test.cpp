@@ -48,9 +48,9 @@ std::string block(const std::string& text2, const std::string& literals) {
 
 class NumberedGlyphTest : public ::testing::Test {
   protected:
+    Workspace ws;
     void SetUp() override {
-        workspace() = Workspace{};
-        initWorkspace();
+        initWorkspace(ws);
         useFont(drawnFont());
     }
     void useFont(const Bytes& font) { testing::writeFile(dir.file(kFontName), font); }
@@ -59,7 +59,7 @@ class NumberedGlyphTest : public ::testing::Test {
         boxes = MemoryTextBoxes(text2, text3, text4);
         pressAgain();
     }
-    void pressAgain() { generateNumberedGlyph(CommandContext{boxes, boxes, dir.path()}); }
+    void pressAgain() { generateNumberedGlyph(CommandContext{boxes, boxes, dir.path(), ws}); }
 
     TempDir dir;
     MemoryTextBoxes boxes;
@@ -92,9 +92,9 @@ TEST_F(NumberedGlyphTest, SettingsChangeNothingAndNoFileIsWritten) {
     press("0");
     const std::string text3 = boxes.readText(Box::Text3);
     const std::string text4 = boxes.readText(Box::Text4);
-    setScanMode(false);
-    setByteReverse(true);
-    setWriteBin(true);
+    setScanMode(ws, false);
+    setByteReverse(ws, true);
+    setWriteBin(ws, true);
     press("0");
     EXPECT_EQ(boxes.readText(Box::Text3), text3);
     EXPECT_EQ(boxes.readText(Box::Text4), text4);
@@ -227,7 +227,7 @@ TEST_F(NumberedGlyphTest, EveryPressAppendsAnotherGm1) {
 TEST_F(NumberedGlyphTest, BlockAfterAnAsciiTableContinuesItsLastLine) {
     testing::writeFile(dir.file("GBASCII_8x16.fnb"), Bytes(1'536, 0));
     boxes = MemoryTextBoxes("0");
-    generateAscii8x16Table(CommandContext{boxes, boxes, dir.path()});
+    generateAscii8x16Table(CommandContext{boxes, boxes, dir.path(), ws});
     const std::string table = boxes.readText(Box::Text3);
     ASSERT_TRUE(table.ends_with("// '\x7F'\r\n};"));
     pressAgain();

@@ -53,14 +53,15 @@ std::string byteLines(const Expected& bytes) {
 
 class SingleCharArraysTest : public ::testing::Test {
   protected:
+    Workspace ws;
     void SetUp() override {
-        workspace() = Workspace{};
-        initWorkspace();
+        ws = Workspace{};  // SetUp runs again between cases of a table
+        initWorkspace(ws);
         testing::writeHzk16(dir.path(), {{kZhongSlot, testing::rowScanBytes(kZhong)}});
     }
     std::string press(const std::string& text2, const std::string& text3 = "old") {
         boxes = MemoryTextBoxes(text2, text3, "status");
-        generateSingleCharArrays(CommandContext{boxes, boxes, dir.path()});
+        generateSingleCharArrays(CommandContext{boxes, boxes, dir.path(), ws});
         return boxes.readText(Box::Text3);
     }
     TempDir dir;
@@ -98,9 +99,9 @@ TEST_F(SingleCharArraysTest, FourOrdersAndThreeSuffixStates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        setScanMode(c.horizontal);
-        if (c.reverseClicks >= 1) setByteReverse(true);
-        if (c.reverseClicks >= 2) setByteReverse(false);
+        setScanMode(ws, c.horizontal);
+        if (c.reverseClicks >= 1) setByteReverse(ws, true);
+        if (c.reverseClicks >= 2) setByteReverse(ws, false);
         EXPECT_EQ(press("中"), std::string("UBYTE code gm0[]={ \r\n/*--  文字:  中  ") + c.comment +
                                    "\r\n" + byteLines(c.bytes));
     }

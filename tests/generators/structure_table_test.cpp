@@ -85,15 +85,15 @@ std::string row(const std::string& character, const Expected& bytes) {
 
 class StructureTableTest : public ::testing::Test {
   protected:
+    Workspace ws;
     void SetUp() override {
-        workspace() = Workspace{};
-        initWorkspace();
+        initWorkspace(ws);
         testing::writeHzk16(dir.path(), {{kZhongSlot, testing::rowScanBytes(kZhong)},
                                          {kWenSlot, testing::rowScanBytes(kWen)}});
     }
     std::string press(const std::string& text2, const std::string& text3 = "old") {
         boxes = MemoryTextBoxes(text2, text3, "status");
-        generateStructureTable(CommandContext{boxes, boxes, dir.path()});
+        generateStructureTable(CommandContext{boxes, boxes, dir.path(), ws});
         return boxes.readText(Box::Text3);
     }
     TempDir dir;
@@ -103,10 +103,10 @@ class StructureTableTest : public ::testing::Test {
 TEST_F(StructureTableTest, FourVariantsOfTheRowBytes) {
     for (const Variant& variant : kVariants) {
         SCOPED_TRACE(variant.name);
-        workspace() = Workspace{};
-        initWorkspace();
-        setScanMode(variant.horizontal);
-        if (variant.byteReverse) setByteReverse(true);
+        ws = Workspace{};
+        initWorkspace(ws);
+        setScanMode(ws, variant.horizontal);
+        if (variant.byteReverse) setByteReverse(ws, true);
         EXPECT_EQ(press("中文"), head(variant.modeAndSuffix) + row("中", variant.zhong) +
                                      row("文", variant.wen) + "};");
         EXPECT_TRUE(boxes.messages().empty());
@@ -117,12 +117,12 @@ TEST_F(StructureTableTest, FourVariantsOfTheRowBytes) {
 TEST_F(StructureTableTest, HeadLineFollowsTheReverseSuffix) {
     const Expected fontBytes = kVariants[0].zhong;
     EXPECT_EQ(press("中"), head("横向取模") + row("中", fontBytes) + "};");
-    setByteReverse(true);
+    setByteReverse(ws, true);
     EXPECT_EQ(press("中"), head("横向取模_字节倒序") + row("中", kVariants[1].zhong) + "};");
     // Cleared again: the start-up bytes, but one space after the mode label.
-    setByteReverse(false);
+    setByteReverse(ws, false);
     EXPECT_EQ(press("中"), head("横向取模 ") + row("中", fontBytes) + "};");
-    setScanMode(false);
+    setScanMode(ws, false);
     EXPECT_EQ(press("中"), head("纵向取模 ") + row("中", kVariants[2].zhong) + "};");
 }
 
@@ -148,7 +148,7 @@ TEST_F(StructureTableTest, BlankGlyphTwiceGivesTwoIdenticalZeroRows) {
 
 TEST_F(StructureTableTest, ResultReplacesTheResultBox) {
     boxes = MemoryTextBoxes("中", "old", "status");
-    const CommandContext context{boxes, boxes, dir.path()};
+    const CommandContext context{boxes, boxes, dir.path(), ws};
     generateStructureTable(context);
     generateStructureTable(context);
     EXPECT_EQ(boxes.readText(Box::Text3), head("横向取模") + row("中", kVariants[0].zhong) + "};");
@@ -161,14 +161,14 @@ TEST_F(StructureTableTest, RejectsAnyCharacterThatIsNotDoubleByte) {
     };
     for (const std::string& input : inputs) {
         SCOPED_TRACE(::testing::PrintToString(input));
-        workspace().rowBytes.fill(0x5A);
-        workspace().columnBytes.fill(0xA5);
+        ws.rowBytes.fill(0x5A);
+        ws.columnBytes.fill(0xA5);
         EXPECT_EQ(press(input), "old");
         EXPECT_EQ(boxes.messages(),
                   std::vector<std::string>{"汉字串中不能含有字符、空格、回车等！"});
         EXPECT_EQ(boxes.readText(Box::Text4), "status");
-        EXPECT_EQ(workspace().rowBytes[0], 0x5A);
-        EXPECT_EQ(workspace().columnBytes[31], 0xA5);
+        EXPECT_EQ(ws.rowBytes[0], 0x5A);
+        EXPECT_EQ(ws.columnBytes[31], 0xA5);
     }
 }
 
@@ -182,11 +182,11 @@ TEST_F(StructureTableTest, GbkCharactersOutsideGb2312AreRefusedBeforeAnyLookup) 
     std::filesystem::remove(dir.file("Hzk16.fnb"));
     for (const auto& c : testing::kNotGb2312Cases) {
         SCOPED_TRACE(c.character);
-        workspace().rowBytes.fill(0x5A);
+        ws.rowBytes.fill(0x5A);
         EXPECT_EQ(press(std::string("中") + c.character), "old");
         EXPECT_EQ(boxes.messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(boxes.readText(Box::Text4), "status");
-        EXPECT_EQ(workspace().rowBytes[0], 0x5A);
+        EXPECT_EQ(ws.rowBytes[0], 0x5A);
     }
 }
 

@@ -99,6 +99,7 @@ std::string statusLines(const std::string& path) {
 
 class ChineseLibraryTest : public ::testing::Test {
   protected:
+    Workspace ws;
     void SetUp() override {
         freshWorkspace();
         testing::writeHzk16(dir.path(), {{kFirstSlot, testing::rowScanBytes(kTopLeft)},
@@ -106,14 +107,14 @@ class ChineseLibraryTest : public ::testing::Test {
                                          {kAhSlot, testing::rowScanBytes(kAh)},
                                          {kLastSlot, testing::rowScanBytes(kLast)}});
     }
-    static void freshWorkspace() {
-        workspace() = Workspace{};
-        initWorkspace();
+    void freshWorkspace() {
+        ws = Workspace{};
+        initWorkspace(ws);
         // Whatever the buffers held before must not reach the image.
-        workspace().rowBytes.fill(0xAA);
-        workspace().columnBytes.fill(0x55);
+        ws.rowBytes.fill(0xAA);
+        ws.columnBytes.fill(0x55);
     }
-    void press() { generateChineseLibrary(CommandContext{boxes, boxes, dir.path()}); }
+    void press() { generateChineseLibrary(CommandContext{boxes, boxes, dir.path(), ws}); }
     std::string path(const std::string& name) const { return dir.path().string() + "/" + name; }
 
     TempDir dir;
@@ -124,8 +125,8 @@ TEST_F(ChineseLibraryTest, FourVariantsOfTheImage) {
     for (const Variant& variant : kVariants) {
         SCOPED_TRACE(variant.name);
         freshWorkspace();
-        setScanMode(variant.horizontal);
-        if (variant.byteReverse) setByteReverse(true);
+        setScanMode(ws, variant.horizontal);
+        if (variant.byteReverse) setByteReverse(ws, true);
         boxes = MemoryTextBoxes("a b\r\n中", "keep", "status\r\n");
         press();
 
@@ -140,8 +141,7 @@ TEST_F(ChineseLibraryTest, FourVariantsOfTheImage) {
                   "");
         if (!variant.horizontal) {
             // The buffers served as scratch and hold the last glyph.
-            EXPECT_EQ(Bytes(workspace().rowBytes.begin(), workspace().rowBytes.end()),
-                      testing::rowScanBytes(kLast));
+            EXPECT_EQ(Bytes(ws.rowBytes.begin(), ws.rowBytes.end()), testing::rowScanBytes(kLast));
         }
         std::filesystem::remove(path(variant.fileName));
         EXPECT_EQ(testing::entries(dir.path()), std::set<std::string>{"Hzk16.fnb"});
@@ -149,14 +149,14 @@ TEST_F(ChineseLibraryTest, FourVariantsOfTheImage) {
 }
 
 TEST_F(ChineseLibraryTest, ClearedByteReverseAddsASpaceToTheNameOnly) {
-    setByteReverse(true);
-    setByteReverse(false);
+    setByteReverse(ws, true);
+    setByteReverse(ws, false);
     press();
     const std::string name = "Hzk16中文字库_横向取模 .bin";
     EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n" + statusLines(path(name)));
     EXPECT_EQ(testing::readFile(path(name)), testing::readFile(dir.file("Hzk16.fnb")));
 
-    setScanMode(false);
+    setScanMode(ws, false);
     press();
     EXPECT_TRUE(std::filesystem::exists(path("Hzk16中文字库_纵向取模 .bin")));
 }
@@ -173,7 +173,7 @@ TEST_F(ChineseLibraryTest, HorizontalImagesOfALongerRandomFont) {
               "");
     EXPECT_EQ(plain.size(), testing::kImageSize);
 
-    setByteReverse(true);
+    setByteReverse(ws, true);
     press();
     Bytes mirroredFont(font.begin(), font.begin() + testing::kImageSize);
     for (std::uint8_t& byte : mirroredFont) byte = mirrored(byte);
@@ -183,7 +183,7 @@ TEST_F(ChineseLibraryTest, HorizontalImagesOfALongerRandomFont) {
 }
 
 TEST_F(ChineseLibraryTest, PressingAgainReplacesTheFileAndAddsAnotherSetOfLines) {
-    setScanMode(false);
+    setScanMode(ws, false);
     press();
     const std::string name = path("Hzk16中文字库_纵向取模.bin");
     const Bytes first = testing::readFile(name);

@@ -43,6 +43,7 @@ Bytes rowBytesOf(const std::string& table, const std::string& character) {
 }
 
 TEST(TableMatchesLibrary, EachRowEqualsTheSlotInTheImageWrittenWithTheSameSettings) {
+    Workspace ws;
     testing::TempDir dir;
     Bytes font(testing::kImageSize);
     std::mt19937 random(7);
@@ -56,18 +57,18 @@ TEST(TableMatchesLibrary, EachRowEqualsTheSlotInTheImageWrittenWithTheSameSettin
         for (bool byteReverse : {false, true}) {
             SCOPED_TRACE(std::string(horizontal ? "horizontal" : "vertical") +
                          (byteReverse ? ", byte reverse" : ""));
-            workspace() = Workspace{};
-            initWorkspace();
-            setScanMode(horizontal);
-            setByteReverse(byteReverse);
+            ws = Workspace{};
+            initWorkspace(ws);
+            setScanMode(ws, horizontal);
+            setByteReverse(ws, byteReverse);
 
             MemoryTextBoxes boxes(input);
-            const CommandContext context{boxes, boxes, dir.path()};
+            const CommandContext context{boxes, boxes, dir.path(), ws};
             generateStructureTable(context);
             generateChineseLibrary(context);
             ASSERT_TRUE(boxes.messages().empty());
             const std::string table = boxes.readText(Box::Text3);
-            const Bytes image = testing::readFile(dir.file(chineseLibraryFileName()));
+            const Bytes image = testing::readFile(dir.file(chineseLibraryFileName(ws)));
             ASSERT_EQ(image.size(), testing::kImageSize);
 
             for (const Character& c : kCharacters) {

@@ -62,9 +62,9 @@ class TmpfsMount {
 
 class LibraryWriteFailureTest : public ::testing::Test {
   protected:
+    Workspace ws;
     void SetUp() override {
-        workspace() = Workspace{};
-        initWorkspace();
+        initWorkspace(ws);
         std::filesystem::create_directory(app);
         font = Bytes(testing::kImageSize);
         for (std::size_t i = 0; i < font.size(); ++i) font[i] = static_cast<std::uint8_t>(i * 7);
@@ -80,7 +80,7 @@ class LibraryWriteFailureTest : public ::testing::Test {
     void pressAndExpectNothingChanged(int error) {
         const std::set<std::string> before = testing::entries(app);
         MemoryTextBoxes boxes("", "keep", "status\r\n");
-        generateChineseLibrary(CommandContext{boxes, boxes, app});
+        generateChineseLibrary(CommandContext{boxes, boxes, app, ws});
         ASSERT_EQ(boxes.messages().size(), 1u);
         const std::string& message = boxes.messages()[0];
         EXPECT_NE(message.find(image()), std::string::npos) << message;
@@ -201,7 +201,7 @@ TEST_F(LibraryWriteFailureTest, AnImageThatIsALinkHasItsTargetReplaced) {
     std::filesystem::create_symlink("../flash/font.bin", image());
 
     MemoryTextBoxes boxes("", "keep", "");
-    generateChineseLibrary(CommandContext{boxes, boxes, app});
+    generateChineseLibrary(CommandContext{boxes, boxes, app, ws});
     EXPECT_TRUE(boxes.messages().empty()) << boxes.messages()[0];
     EXPECT_EQ(testing::imageDifference(testing::readFile(target), font), "");
     EXPECT_EQ(std::filesystem::read_symlink(image()), "../flash/font.bin");
@@ -212,7 +212,7 @@ TEST_F(LibraryWriteFailureTest, AnImageThatIsALinkHasItsTargetReplaced) {
 TEST_F(LibraryWriteFailureTest, MissingApplicationDirectory) {
     std::filesystem::remove(app);
     MemoryTextBoxes boxes("", "", "status\r\n");
-    generateChineseLibrary(CommandContext{boxes, boxes, app});
+    generateChineseLibrary(CommandContext{boxes, boxes, app, ws});
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_NE(boxes.messages()[0].find(app.string() + "/Hzk16.fnb"), std::string::npos);
     EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n");

@@ -27,9 +27,9 @@ std::vector<std::uint8_t> glyph(const std::map<int, std::uint8_t>& nonZero, std:
 
 class CommandModelsTest : public ::testing::Test {
   protected:
+    Workspace ws;
     void SetUp() override {
-        workspace() = Workspace{};
-        initWorkspace();
+        initWorkspace(ws);
         dotmold::testing::writeHzk16(
             dir.path(),
             {{kZhongSlot, dotmold::testing::rowScanBytes(dotmold::testing::kFourPixelGlyph)},
@@ -39,9 +39,9 @@ class CommandModelsTest : public ::testing::Test {
 };
 
 TEST_F(CommandModelsTest, TheStructureTableHoldsTheGb2312CodesWhateverTheSourceEncoding) {
-    setScanMode(false);
-    setByteReverse(true);  // the structure table's column-lsb
-    const Expected<SourceModel> model = structureTableModel("中文", dir.path());
+    setScanMode(ws, false);
+    setByteReverse(ws, true);  // the structure table's column-lsb
+    const Expected<SourceModel> model = structureTableModel(ws, "中文", dir.path());
     ASSERT_TRUE(model.ok()) << model.message();
     ASSERT_TRUE(model->table.has_value());
     const std::vector<TableEntry>& entries = model->table->entries;
@@ -57,8 +57,8 @@ TEST_F(CommandModelsTest, TheStructureTableHoldsTheGb2312CodesWhateverTheSourceE
 }
 
 TEST_F(CommandModelsTest, SingleArraysFollowTheirOwnReversalRule) {
-    setScanMode(false);  // the single arrays' column-lsb: no byte reverse
-    const Expected<SourceModel> model = singleCharArraysModel("文中", dir.path());
+    setScanMode(ws, false);  // the single arrays' column-lsb: no byte reverse
+    const Expected<SourceModel> model = singleCharArraysModel(ws, "文中", dir.path());
     ASSERT_TRUE(model.ok()) << model.message();
     ASSERT_EQ(model->arrays.size(), 2u);
     EXPECT_EQ(model->arrays[0].name, "gm0");
@@ -74,8 +74,8 @@ TEST_F(CommandModelsTest, RefusedInputGivesThePressMessage) {
         const char* name;
         Expected<SourceModel> model;
     } cases[] = {
-        {"single", singleCharArraysModel("中a", dir.path())},
-        {"struct", structureTableModel("中 文", dir.path())},
+        {"single", singleCharArraysModel(ws, "中a", dir.path())},
+        {"struct", structureTableModel(ws, "中 文", dir.path())},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -88,7 +88,7 @@ TEST_F(CommandModelsTest, TheAsciiTableNamesEachCharacter) {
     Bytes font(1'536, 0);
     font[16 * ('F' - 0x20)] = 0x80;  // the top-left pixel of F
     dotmold::testing::writeFile(dir.file("GBASCII_8x16.fnb"), font);
-    const Expected<SourceModel> model = asciiTableModel(kAscii8x16Layout, dir.path());
+    const Expected<SourceModel> model = asciiTableModel(ws, kAscii8x16Layout, dir.path());
     ASSERT_TRUE(model.ok()) << model.message();
     ASSERT_EQ(model->arrays.size(), 1u);
     const ByteArray& table = model->arrays.front();
@@ -105,7 +105,7 @@ TEST_F(CommandModelsTest, TheNumberedGlyphIsColumnLsbForTheResultAndRowMsbForThe
     Bytes font(1'232, 0);
     font[16 * 2 + 15] = 0x80;  // glyph 2: the bottom-left pixel
     dotmold::testing::writeFile(dir.file("My_asc.fnb"), font);
-    const Expected<NumberedGlyphModels> models = numberedGlyphModels("2", dir.path());
+    const Expected<NumberedGlyphModels> models = numberedGlyphModels(ws, "2", dir.path());
     ASSERT_TRUE(models.ok()) << models.message();
     EXPECT_EQ(models->result.arrays.front().rows.front().bytes, glyph({{8, 0x80}}, 16));
     EXPECT_EQ(models->status.arrays.front().rows.front().bytes, glyph({{15, 0x80}}, 16));

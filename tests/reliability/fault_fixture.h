@@ -87,11 +87,11 @@ struct Press {
 
 // One press on fresh boxes holding earlier texts, with bin files chosen.
 inline Press press(const CommandCase& command, const std::filesystem::path& directory) {
-    workspace() = Workspace{};
-    initWorkspace();
-    setWriteBin(true);
+    Workspace ws;  // a fresh process's
+    initWorkspace(ws);
+    setWriteBin(ws, true);
     MemoryTextBoxes boxes(command.text2, kOldText3, kOldText4);
-    command.run(CommandContext{boxes, boxes, directory});
+    command.run(CommandContext{boxes, boxes, directory, ws});
     return {boxes.messages(), boxes.readText(Box::Text2), boxes.readText(Box::Text3),
             boxes.readText(Box::Text4)};
 }

@@ -155,7 +155,7 @@ bool MonkeyTest::randomEvent(std::mt19937& random, QString& description) {
 }
 
 void MonkeyTest::checkWorkspace(const QString& after) {
-    const Workspace& ws = workspace();
+    const Workspace& ws = window_->workspace();
     const bool horizontal = child<QRadioButton>("Option1")->isChecked();
     const bool check1 = child<QCheckBox>("Check1")->isChecked();
     if (check1 != lastCheck1_) check1Touched_ = true;

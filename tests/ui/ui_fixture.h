@@ -61,6 +61,8 @@ class WindowDriver {
         return found;
     }
     QPlainTextEdit* box(const char* name) const { return control<QPlainTextEdit>(name); }
+    // The window's own workspace: each window under test starts with a fresh one.
+    const Workspace& workspace() const { return window_->workspace(); }
     QPushButton* button(const char* name) const { return control<QPushButton>(name); }
     QByteArray text(const char* name) const {
         return QByteArray::fromStdString(readBox(*box(name)));

@@ -53,7 +53,6 @@ class WindowEventsTest : public QObject, protected testing::WindowDriver {
 
   private slots:
     void init() {
-        workspace() = Workspace{};
         WindowMessageBox::clearShownTexts();
         directory_ = std::make_unique<testing::TempDir>();
         testing::writeFixtureFonts(directory_->path());

@@ -50,7 +50,6 @@ class WindowTest : public QObject, protected testing::WindowDriver {
 
   private slots:
     void init() {
-        workspace() = Workspace{};  // a fresh process
         WindowMessageBox::clearShownTexts();
         QGuiApplication::clipboard()->clear();
         directory_ = std::make_unique<testing::TempDir>();
