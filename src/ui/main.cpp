@@ -13,6 +13,7 @@
 #include "ui/message_box.h"
 #include "ui/start_up.h"
 #include "ui/warm_up.h"
+#include "ui/workbench/workbench_entry.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ int run(int argc, char** argv) {
         std::cerr << "dotmold: " << directory.message() << '\n';
         dotmold::WindowMessageBox(nullptr).showMessage(directory.message());
         return 1;
+    }
+    if (QCoreApplication::arguments().contains(QStringLiteral("--workbench"))) {
+        dotmold::workbench::openWorkbench(*directory);
+        return QApplication::exec();
     }
     dotmold::Form1 window(*directory);
     window.show();

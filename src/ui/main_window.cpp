@@ -21,6 +21,7 @@
 #include "ui/command_button.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
+#include "ui/workbench/workbench_entry.h"
 
 // The icons, as XPM C arrays compiled in. Read from a file or resource, they
 // would go through Qt's image reader, which loads every image format plugin
@@ -79,6 +80,14 @@ Form1::Form1(std::filesystem::path applicationDirectory, QWidget* parent)
     setTabOrder();
     connectEvents();
     load();
+    // The result box's context menu opens the workbench with this window's text and options.
+    workbench::addWorkbenchEntry(
+        *text3_,
+        [this] {
+            return workbench::firstWindowStart(text2_->toPlainText(), workspace().horizontalScan,
+                                               workspace().byteReverse, applicationDirectory_);
+        },
+        applicationDirectory_);
     command_[1]->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,0 +1,560 @@
+#include <sys/resource.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+#include "core/files.h"
+#include "engine/layout.h"
+#include "patch/patch_file.h"
+#include "ui/workbench/glyph_pipeline.h"
+#include "ui/workbench/glyph_sheet.h"
+#include "ui/workbench/mock_screen.h"
+#include "ui/workbench/workbench_window.h"
+#include "ui_fixture.h"
+
+namespace dotmold {
+
+namespace {
+
+using workbench::GlyphSheet;
+using workbench::MockScreen;
+using workbench::WorkbenchWindow;
+
+// The fixture font's 中 (U+4E2D) and 文 (U+6587), drawn by hand in ui_fixture.cpp.
+bool drawnPixel(const testing::Drawing& drawing, int x, int y) { return drawing[y][x] == '#'; }
+
+// Bytes parsed from C text: every 0xNN literal, in order.
+std::vector<std::uint8_t> literals(const QByteArray& source) {
+    std::vector<std::uint8_t> bytes;
+    for (qsizetype at = source.indexOf("0x"); at >= 0; at = source.indexOf("0x", at + 2)) {
+        bool ok = false;
+        const int value = source.mid(at + 2, 2).toInt(&ok, 16);
+        if (ok) bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
+}
+
+// Sends a press, moves and a release with the left button held, as a drag.
+void drag(QWidget* widget, const std::vector<QPoint>& points) {
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, points.front(), Qt::LeftButton);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        send(QEvent::MouseMove, points[i], Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, points.back(), Qt::NoButton);
+}
+
+}  // namespace
+
+class WorkbenchTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<testing::TempDir> directory_;
+    std::unique_ptr<WorkbenchWindow> window_;
+    QTemporaryDir settingsDirectory_;
+
+    std::string file(const char* name) const { return directory_->file(name); }
+    QString patchPath() const { return QString::fromStdString(file("fixes.patch")); }
+
+    template <typename T = QWidget>
+    T* control(const char* name) const {
+        T* found = window_->findChild<T*>(QString::fromUtf8(name));
+        if (!found) qFatal("no control %s", name);
+        return found;
+    }
+    GlyphSheet* sheet() const { return control<GlyphSheet>("glyphPreview"); }
+
+    void openWindow() {
+        window_ = std::make_unique<WorkbenchWindow>(directory_->path());
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        settle();
+    }
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(!window_->isBusy(), 20000); }
+
+    void choose(const char* name, int data) {
+        auto* box = control<QComboBox>(name);
+        const int index = box->findData(data);
+        QVERIFY2(index >= 0, name);
+        box->setCurrentIndex(index);
+    }
+    void setText(const QString& text) {
+        control<QPlainTextEdit>("textInput")->setPlainText(text);
+        settle();
+    }
+    const std::vector<std::uint8_t>& bytesOf(int glyph) const {
+        return window_->result().glyphs.at(static_cast<std::size_t>(glyph)).bytes;
+    }
+    QColor shownColour(QWidget* widget, QPoint at) const {
+        return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(settingsDirectory_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           settingsDirectory_.path());
+    }
+
+    void init() {
+        directory_ = std::make_unique<testing::TempDir>();
+        testing::writeFixtureFonts(directory_->path());
+        QSettings settings;
+        settings.clear();
+        // Every window of a test keeps its fixes in the test's directory.
+        settings.setValue(QStringLiteral("workbench/patchFile"), patchPath());
+        settings.setValue(QStringLiteral("workbench/text"), QString::fromUtf8("中文"));
+        openWindow();
+    }
+
+    void cleanup() { window_.reset(); }
+
+    // The default font is the Hzk16 file of the application directory, 16x16.
+    void opensOnTheApplicationDirectorysHzk16File() {
+        QCOMPARE(control<QLineEdit>("fontChoice")->text(),
+                 QString::fromStdString(file("Hzk16.fnb")));
+        QCOMPARE(window_->error(), QString());
+        QCOMPARE(window_->result().glyphs.size(), std::size_t(2));
+        QCOMPARE(bytesOf(0), testing::rowScanBytes(testing::zhongDrawing()));
+        QCOMPARE(bytesOf(1), testing::rowScanBytes(testing::wenDrawing()));
+    }
+
+    void layoutControlsGiveTheBytesWorkedByHand_data() {
+        QTest::addColumn<int>("scan");
+        QTest::addColumn<int>("bitOrder");
+        QTest::addColumn<int>("polarity");
+        QTest::addColumn<int>("word");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<int>("value");
+        // 中, row 1 "........#......." and row 3 "..###########...".
+        QTest::newRow("rows msb, row 1 right")
+            << int(Scan::Rows) << int(BitOrder::MsbFirst) << int(Polarity::LitIsOne) << 8
+            << "rows-msb" << 3 << 0x80;
+        QTest::newRow("rows lsb, row 1 right")
+            << int(Scan::Rows) << int(BitOrder::LsbFirst) << int(Polarity::LitIsOne) << 8
+            << "rows-lsb" << 3 << 0x01;
+        QTest::newRow("rows msb inverted, row 1 right")
+            << int(Scan::Rows) << int(BitOrder::MsbFirst) << int(Polarity::LitIsZero) << 8
+            << "rows-msb,invert" << 3 << 0x7F;
+        QTest::newRow("rows msb 16-bit little, row 3 low byte first")
+            << int(Scan::Rows) << int(BitOrder::MsbFirst) << int(Polarity::LitIsOne) << -16
+            << "rows-msb,word16le" << 6 << 0xF8;
+        QTest::newRow("rows msb 16-bit little, row 3 high byte second")
+            << int(Scan::Rows) << int(BitOrder::MsbFirst) << int(Polarity::LitIsOne) << -16
+            << "rows-msb,word16le" << 7 << 0x3F;
+        // Column 8, rows 0..7: lit from row 1 down; rows 8..14 lit, 15 clear.
+        QTest::newRow("pages lsb, column 8 page 0")
+            << int(Scan::Pages) << int(BitOrder::LsbFirst) << int(Polarity::LitIsOne) << 8
+            << "pages-lsb" << 8 << 0xFE;
+        QTest::newRow("pages lsb, column 8 page 1")
+            << int(Scan::Pages) << int(BitOrder::LsbFirst) << int(Polarity::LitIsOne) << 8
+            << "pages-lsb" << 24 << 0x7F;
+        QTest::newRow("pages msb, column 8 page 0")
+            << int(Scan::Pages) << int(BitOrder::MsbFirst) << int(Polarity::LitIsOne) << 8
+            << "pages-msb" << 8 << 0x7F;
+        // Column 2, rows 3..7 lit.
+        QTest::newRow("pages lsb, column 2 page 0")
+            << int(Scan::Pages) << int(BitOrder::LsbFirst) << int(Polarity::LitIsOne) << 8
+            << "pages-lsb" << 2 << 0xF8;
+        // Column 2 from the top: rows 3..7 lit, in two bytes of one column.
+        QTest::newRow("columns msb, column 2 upper")
+            << int(Scan::Columns) << int(BitOrder::MsbFirst) << int(Polarity::LitIsOne) << 8
+            << "columns-msb" << 4 << 0x1F;
+    }
+
+    void layoutControlsGiveTheBytesWorkedByHand() {
+        QFETCH(int, scan);
+        QFETCH(int, bitOrder);
+        QFETCH(int, polarity);
+        QFETCH(int, word);
+        QFETCH(QString, name);
+        QFETCH(int, byte);
+        QFETCH(int, value);
+        choose("scan", scan);
+        choose("bitOrder", bitOrder);
+        choose("polarity", polarity);
+        choose("word", word);
+        settle();
+        QCOMPARE(control<QLabel>("layoutName")->text(), name);
+        QCOMPARE(int(bytesOf(0).at(static_cast<std::size_t>(byte))), value);
+        // The output pane holds the same bytes, both glyphs one after another.
+        const std::vector<std::uint8_t> shown =
+            literals(control<QPlainTextEdit>("output")->toPlainText().toUtf8());
+        QCOMPARE(shown.size(), std::size_t(64));
+        QCOMPARE(int(shown.at(static_cast<std::size_t>(byte))), value);
+        QCOMPARE(window_->result().image.size(), std::size_t(64));
+    }
+
+    // The four orders the first window writes equal what dotmold-cli prints for them.
+    void theFirstWindowsOrdersEqualTheCommandLine_data() {
+        QTest::addColumn<QString>("order");
+        for (const char* order : {"row-msb", "row-lsb", "column-lsb", "column-msb"}) {
+            QTest::newRow(order) << QString::fromUtf8(order);
+        }
+    }
+
+    void theFirstWindowsOrdersEqualTheCommandLine() {
+        QFETCH(QString, order);
+        const Expected<Layout> layout = parseLayout(order.toStdString());
+        QVERIFY(layout.ok());
+        workbench::WorkbenchStart start;
+        start.text = QString::fromUtf8("中文");
+        start.font = QString::fromStdString(file("Hzk16.fnb"));
+        start.layout = *layout;
+        window_->start(start);
+        settle();
+        int exitCode = -1;
+        const QByteArray cli = testing::runCli(
+            QStringList{"--dir", QString::fromStdString(directory_->path().string())} +
+                QStringList{"--order", order, "single", QString::fromUtf8("中文")},
+            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(literals(cli), window_->result().image);
+    }
+
+    void aDisplayPresetSetsTheLayoutControls() {
+        auto* display = control<QComboBox>("displayPreset");
+        display->setCurrentIndex(display->findText(QStringLiteral("SSD1306")));
+        settle();
+        QCOMPARE(control<QComboBox>("scan")->currentData().toInt(), int(Scan::Pages));
+        QCOMPARE(control<QComboBox>("bitOrder")->currentData().toInt(), int(BitOrder::LsbFirst));
+        QCOMPARE(control<QLabel>("layoutName")->text(), QStringLiteral("pages-lsb"));
+        QCOMPARE(int(bytesOf(0).at(8)), 0xFE);
+
+        display->setCurrentIndex(display->findText(QStringLiteral("ST7920")));
+        settle();
+        QCOMPARE(control<QLabel>("layoutName")->text(), QStringLiteral("rows-msb,word16be"));
+        // A control changed by hand leaves the preset.
+        choose("polarity", int(Polarity::LitIsZero));
+        settle();
+        QCOMPARE(display->currentIndex(), 0);
+        QCOMPARE(control<QLabel>("layoutName")->text(), QStringLiteral("rows-msb,word16be,invert"));
+    }
+
+    void thePreviewShowsEachPixelOfTheGlyphs() {
+        const testing::Drawing drawings[] = {testing::zhongDrawing(), testing::wenDrawing()};
+        const QImage shown = sheet()->grab().toImage();
+        const qreal ratio = sheet()->devicePixelRatioF();
+        for (int glyph = 0; glyph < 2; ++glyph) {
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    const QColor colour = shown.pixelColor(sheet()->dotCentre(glyph, x, y) * ratio);
+                    const bool dark = colour.lightness() < 100;
+                    if (dark != drawnPixel(drawings[glyph], x, y)) {
+                        QFAIL(qPrintable(QStringLiteral("glyph %1 pixel %2,%3 shows %4")
+                                             .arg(glyph)
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(colour.name())));
+                    }
+                }
+            }
+        }
+    }
+
+    void theByteUnderThePointerIsShownInHex() {
+        QTest::mouseMove(sheet(), sheet()->dotCentre(0, 8, 1));
+        QTRY_VERIFY(control<QLabel>("byteUnderPointer")->text().contains(QStringLiteral("0x80")));
+        QVERIFY(
+            control<QLabel>("byteUnderPointer")->text().contains(QString::fromUtf8("第 3 字节")));
+        // Row 3 left byte "..######" in rows-msb.
+        QTest::mouseMove(sheet(), sheet()->dotCentre(0, 2, 3));
+        QTRY_VERIFY(control<QLabel>("byteUnderPointer")->text().contains(QStringLiteral("0x3f")));
+    }
+
+    // 中 then 文 side by side from the top left of a 128x64 screen, as firmware draws them.
+    void theMockScreenDrawsTheTextFromTheTopLeft() {
+        auto* screen = control<MockScreen>("mockScreen");
+        const PixelGrid& pixels = screen->screen();
+        QCOMPARE(pixels.width(), 128);
+        QCOMPARE(pixels.height(), 64);
+        const testing::Drawing zhong = testing::zhongDrawing();
+        const testing::Drawing wen = testing::wenDrawing();
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                QCOMPARE(pixels.at(x, y), drawnPixel(zhong, x, y));
+                QCOMPARE(pixels.at(16 + x, y), drawnPixel(wen, x, y));
+            }
+        }
+        for (int x = 32; x < 128; ++x) QVERIFY(!pixels.at(x, 3));
+        for (int x = 0; x < 128; ++x) QVERIFY(!pixels.at(x, 20));
+
+        auto* size = control<QComboBox>("screenSize");
+        size->setCurrentIndex(size->findText(QString::fromUtf8("84×48")));
+        QCOMPARE(screen->screen().width(), 84);
+        QCOMPARE(screen->screen().height(), 48);
+        QVERIFY(screen->screen().at(8, 1));
+    }
+
+    void aClickFlipsAPixelAndUndoAndRedoFollowIt() {
+        // 中's top-left pixel is clear; its byte in rows-msb is byte 0.
+        QCOMPARE(int(bytesOf(0).at(0)), 0x00);
+        QTest::mouseClick(sheet(), Qt::LeftButton, Qt::NoModifier, sheet()->dotCentre(0, 0, 0));
+        QCOMPARE(int(bytesOf(0).at(0)), 0x80);
+        QVERIFY(window_->result().glyphs.at(0).patched);
+        QVERIFY(literals(control<QPlainTextEdit>("output")->toPlainText().toUtf8()).at(0) == 0x80);
+        QVERIFY(shownColour(sheet(), sheet()->dotCentre(0, 0, 0)).lightness() < 100);
+
+        window_->undoStack()->undo();
+        QCOMPARE(int(bytesOf(0).at(0)), 0x00);
+        QVERIFY(!window_->result().glyphs.at(0).patched);
+        QVERIFY(window_->patches().empty());
+        QVERIFY(shownColour(sheet(), sheet()->dotCentre(0, 0, 0)).lightness() > 150);
+
+        QTest::mouseClick(control<QPushButton>("redoButton"), Qt::LeftButton);
+        QCOMPARE(int(bytesOf(0).at(0)), 0x80);
+
+        // A lit pixel is cleared the same way: 中's column 8, row 1 (byte 3, 0x80).
+        QTest::mouseClick(sheet(), Qt::LeftButton, Qt::NoModifier, sheet()->dotCentre(0, 8, 1));
+        QCOMPARE(int(bytesOf(0).at(3)), 0x00);
+        QCOMPARE(window_->undoStack()->count(), 2);
+    }
+
+    void aDragIsOneStepOfUndo() {
+        // Row 15 is clear; a drag over its first four pixels lights them.
+        std::vector<QPoint> points;
+        for (int x = 0; x < 4; ++x) points.push_back(sheet()->dotCentre(0, x, 15));
+        drag(sheet(), points);
+        QCOMPARE(int(bytesOf(0).at(30)), 0xF0);
+        QCOMPARE(window_->undoStack()->count(), 1);
+        window_->undoStack()->undo();
+        QCOMPARE(int(bytesOf(0).at(30)), 0x00);
+        // A drag that starts on a lit pixel clears: row 3 "..#####" from column 2.
+        drag(sheet(), {sheet()->dotCentre(0, 2, 3), sheet()->dotCentre(0, 3, 3),
+                       sheet()->dotCentre(0, 4, 3)});
+        QCOMPARE(int(bytesOf(0).at(6)), 0x07);  // columns 5 to 7 stay lit
+    }
+
+    void fixesGoToThePatchFileAndComeBackInANewWindow() {
+        window_->editPixels(U'中', {{0, 0}, {15, 15}}, true);
+        const std::string written = testing::readText(file("fixes.patch"));
+        const std::string expected = "font " + file("Hzk16.fnb") +
+                                     "\nsize 16x16\n\nglyph U+4E2D \xE4\xB8\xAD\n" +
+                                     "#...............\n"
+                                     "........#.......\n";
+        QVERIFY2(written.find(expected) != std::string::npos, written.c_str());
+        QVERIFY2(written.find("........#.......\n...............#\n") != std::string::npos,
+                 written.c_str());
+        Expected<PatchSet> read = readPatchFile(file("fixes.patch"));
+        QVERIFY(read.ok());
+        QCOMPARE(read->size(), std::size_t(1));
+
+        window_->close();
+        openWindow();
+        QVERIFY(window_->result().glyphs.at(0).patched);
+        QCOMPARE(int(bytesOf(0).at(0)), 0x80);
+        QCOMPARE(int(bytesOf(0).at(31)), 0x01);
+        QVERIFY(!window_->result().glyphs.at(1).patched);
+        QCOMPARE(bytesOf(1), testing::rowScanBytes(testing::wenDrawing()));
+
+        // The new window's undo goes back to the fix read from the file.
+        window_->editPixels(U'中', {{0, 0}}, false);
+        QCOMPARE(int(bytesOf(0).at(0)), 0x00);
+        window_->undoStack()->undo();
+        QCOMPARE(int(bytesOf(0).at(0)), 0x80);
+    }
+
+    // A fix belongs to one size and font: another font file of the same glyphs does not take it.
+    void aFixAppliesOnlyToItsFont() {
+        window_->editPixels(U'中', {{0, 0}}, true);
+        std::filesystem::copy_file(file("Hzk16.fnb"), file("other.fnb"));
+        control<QLineEdit>("fontChoice")->setText(QString::fromStdString(file("other.fnb")));
+        settle();
+        QCOMPARE(int(bytesOf(0).at(0)), 0x00);
+        QVERIFY(!window_->result().glyphs.at(0).patched);
+    }
+
+    void anUnreadablePatchFileIsNeitherUsedNorOverwritten() {
+        window_.reset();
+        const std::string broken = "dotmold-patch 1\nfont F\nsize 16x16\nglyph U+4E2D\n####\n";
+        testing::writeFile(file("fixes.patch"), testing::Bytes(broken.begin(), broken.end()));
+        openWindow();
+        QVERIFY(control<QLabel>("patchStatus")->text().contains(QStringLiteral("fixes.patch:5:")));
+        window_->editPixels(U'中', {{0, 0}}, true);
+        QCOMPARE(testing::readText(file("fixes.patch")), broken);
+    }
+
+    void savingWritesTheBytesAndTheText() {
+        window_->setFileChooser([this](const QString&, const QString& filter, auto) {
+            return QString::fromStdString(
+                file(filter.contains(QStringLiteral("*.bin")) ? "font.bin" : "font.c"));
+        });
+        QTest::mouseClick(control<QPushButton>("saveBinButton"), Qt::LeftButton);
+        testing::Bytes expected = testing::rowScanBytes(testing::zhongDrawing());
+        const testing::Bytes wen = testing::rowScanBytes(testing::wenDrawing());
+        expected.insert(expected.end(), wen.begin(), wen.end());
+        QCOMPARE(testing::readFile(file("font.bin")), expected);
+        QCOMPARE(control<QLabel>("saveStatus")->property("failed").toBool(), false);
+
+        QTest::mouseClick(control<QPushButton>("saveCButton"), Qt::LeftButton);
+        const std::string source = testing::readText(file("font.c"));
+        QCOMPARE(QString::fromStdString(source), QString::fromStdString(window_->result().source));
+        QCOMPARE(literals(QByteArray::fromStdString(source)), expected);
+
+        QTest::mouseClick(control<QPushButton>("copyButton"), Qt::LeftButton);
+        QCOMPARE(literals(QGuiApplication::clipboard()->text().toUtf8()), expected);
+    }
+
+    void aFailedSaveSaysWhyAndKeepsTheOldFile() {
+        const testing::Bytes old(5, 0x55);
+        testing::writeFile(file("font.bin"), old);
+        window_->setFileChooser([this](const QString&, const QString&, auto) {
+            return QString::fromStdString(file("font.bin"));
+        });
+        // Files may grow to 10 bytes only: the 64 new ones cannot be written.
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 10;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        QTest::mouseClick(control<QPushButton>("saveBinButton"), Qt::LeftButton);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        auto* status = control<QLabel>("saveStatus");
+        QCOMPARE(status->property("failed").toBool(), true);
+        QVERIFY2(status->text().contains(QString::fromStdString(file("font.bin"))),
+                 qPrintable(status->text()));
+        QVERIFY2(status->text().contains(QStringLiteral("File too large")),
+                 qPrintable(status->text()));
+        QCOMPARE(testing::readFile(file("font.bin")), old);
+        // No temporary file is left: the four fonts and font.bin.
+        QCOMPARE(testing::directoryEntries(directory_->path()).size(), std::size_t(5));
+    }
+
+    void aSaveIntoAMissingDirectoryNamesIt() {
+        window_->setFileChooser([this](const QString&, const QString&, auto) {
+            return QString::fromStdString(file("no-such-dir/font.c"));
+        });
+        QTest::mouseClick(control<QPushButton>("saveCButton"), Qt::LeftButton);
+        auto* status = control<QLabel>("saveStatus");
+        QCOMPARE(status->property("failed").toBool(), true);
+        QVERIFY(status->text().contains(QStringLiteral("no-such-dir/font.c")));
+        QVERIFY(status->text().contains(QStringLiteral("No such file or directory")));
+    }
+
+    void aFontThatCannotBeReadSaysSoAndNothingIsSaved() {
+        control<QLineEdit>("fontChoice")->setText(QString::fromStdString(file("missing.fnb")));
+        settle();
+        QVERIFY(!window_->error().isEmpty());
+        QVERIFY(control<QLabel>("message")->text().contains(QStringLiteral("missing.fnb")));
+        bool asked = false;
+        window_->setFileChooser([&asked](const QString&, const QString&, auto) {
+            asked = true;
+            return QString();
+        });
+        QTest::mouseClick(control<QPushButton>("saveCButton"), Qt::LeftButton);
+        QVERIFY(!asked);
+        QCOMPARE(control<QLabel>("saveStatus")->property("failed").toBool(), true);
+    }
+
+    void settingsAndGeometryAreRemembered() {
+        control<QSpinBox>("zoom")->setValue(7);
+        choose("scan", int(Scan::Pages));
+        control<QLineEdit>("arrayName")->setText(QStringLiteral("menu_"));
+        auto* size = control<QComboBox>("screenSize");
+        size->setCurrentIndex(size->findText(QString::fromUtf8("128×32")));
+        window_->resize(900, 650);
+        settle();
+        window_->close();
+        openWindow();
+        QCOMPARE(control<QSpinBox>("zoom")->value(), 7);
+        QCOMPARE(control<QLabel>("layoutName")->text(), QStringLiteral("pages-msb"));
+        QCOMPARE(control<QLineEdit>("arrayName")->text(), QStringLiteral("menu_"));
+        QCOMPARE(control<QComboBox>("screenSize")->currentText(), QString::fromUtf8("128×32"));
+        QCOMPARE(control<QPlainTextEdit>("textInput")->toPlainText(), QString::fromUtf8("中文"));
+        QCOMPARE(window_->size(), QSize(900, 650));
+        QVERIFY(window_->result().source.find("menu_gm0") != std::string::npos);
+    }
+};
+
+// The parts the window builds on, without the window.
+class WorkbenchPipelineTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void renderingStopsWhenTheProgressSaysSo() {
+        testing::TempDir directory;
+        testing::writeFixtureFonts(directory.path());
+        workbench::TextRequest request;
+        request.text = "中文中文";
+        request.font = directory.file("Hzk16.fnb");
+        int calls = 0;
+        Expected<workbench::TextResult> result =
+            workbench::renderText(request, PatchSet(), [&calls](int done, int total) {
+                ++calls;
+                return done < 1 && total == 2;
+            });
+        QVERIFY(!result.ok());
+        QCOMPARE(QString::fromStdString(result.message()),
+                 QString::fromUtf8(workbench::kCancelled));
+        QCOMPARE(calls, 1);
+    }
+
+    // A 3x2 glyph on a 7-pixel-wide screen: two fit a line; lines are a page (8 rows) apart.
+    void theScreenWrapsAndStartsLinesOnPages() {
+        workbench::WorkbenchGlyph block;
+        block.character = U'A';
+        block.pixels = PixelGrid(3, 2);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) block.pixels.set(x, y, true);
+        }
+        const PixelGrid screen = workbench::drawScreen(U"AAA\nA", {block}, 7, 20, 8);
+        const auto lit = [&screen](int x, int y) { return screen.at(x, y); };
+        for (int x = 0; x < 6; ++x) QVERIFY(lit(x, 0) && lit(x, 1));
+        QVERIFY(!lit(6, 0));
+        QVERIFY(!lit(0, 2));
+        for (int x = 0; x < 3; ++x) QVERIFY(lit(x, 8) && lit(x, 9) && lit(x, 16) && lit(x, 17));
+        QVERIFY(!lit(3, 8));
+        QVERIFY(!lit(0, 7));
+        // Row addressing: lines follow each other directly; the third line is cut at the bottom.
+        const PixelGrid rows = workbench::drawScreen(U"AAA\nA", {block}, 7, 5, 1);
+        QVERIFY(rows.at(0, 2) && rows.at(0, 3) && rows.at(0, 4));
+        QVERIFY(!rows.at(3, 2));
+    }
+
+    // Where each pixel of a 10x3 glyph lands: rows of two bytes, the second holding columns 8, 9.
+    void theByteMapFollowsTheLayout() {
+        const workbench::ByteMap rows = workbench::byteMapOf(10, 3, *parseLayout("rows-msb"));
+        QCOMPARE(rows.at(7, 0), 0);
+        QCOMPARE(rows.at(8, 0), 1);
+        QCOMPARE(rows.at(0, 2), 4);
+        QCOMPARE(rows.bitOf[0], 7);
+        QCOMPARE(rows.bitOf[9], 6);
+        const workbench::ByteMap pages = workbench::byteMapOf(10, 3, *parseLayout("pages-lsb"));
+        QCOMPARE(pages.at(0, 0), 0);
+        QCOMPARE(pages.at(0, 2), 0);
+        QCOMPARE(pages.at(9, 1), 9);
+        QCOMPARE(pages.bitOf[2 * 10 + 0], 2);
+    }
+};
+
+namespace {
+const testing::RegisterUiTest<WorkbenchTest> registration;
+const testing::RegisterUiTest<WorkbenchPipelineTest> pipelineRegistration;
+}  // namespace
+
+}  // namespace dotmold
+
+#include "workbench_test.moc"
