@@ -22,6 +22,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -391,6 +392,9 @@ QWidget* WorkbenchWindow::createOutput() {
     saveHeader->setToolTip(text("头文件随 c 风格输出"));
 
     connect(copy, &QPushButton::clicked, this, &WorkbenchWindow::copyOutput);
+    auto* copyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
+    connect(copyKey, &QShortcut::activated, this, &WorkbenchWindow::copyOutput);
+    copy->setToolTip(text("复制 C 文本（Ctrl+Shift+C）"));
     connect(saveC, &QPushButton::clicked, this, [this] {
         saveText(text("保存 C 源文件"), text("C 源文件 (*.c);;所有文件 (*)"), result_.source);
     });

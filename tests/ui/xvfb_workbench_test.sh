@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Opens the workbench from the first window on a real X server: the pointer
+# picks 纵向取模, a right click on the result box opens its context menu, the
+# keyboard takes its last entry (在工作台中打开…), and in the workbench that
+# appears Ctrl+Shift+C copies its C text. Its bytes must be the column-lsb
+# bytes dotmold-cli prints for the first window's sample text.
+# Usage: xvfb_workbench_test.sh PATH/TO/dotmold PATH/TO/dotmold-cli PATH/TO/Hzk16.fnb
+set -euo pipefail
+
+dotmold=$1
+cli=$2
+font=$3
+for tool in Xvfb xdotool xclip xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -f "$font" ] || { echo "SKIP: no Hzk16 font file at $font"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+window_pid=""
+cleanup() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The application directory is the executable's: a copy of the program beside
+# the built Hzk16 font file. Settings and fixes stay in the work directory.
+cp "$dotmold" "$work/dotmold"
+cp "$font" "$work/Hzk16.fnb"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+
+. "$(dirname "$0")/xvfb.sh"
+start_x_server "$work" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+"$work/dotmold" >"$work/dotmold.log" 2>&1 &
+window_pid=$!
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "FAIL: the window did not appear"; cat "$work/dotmold.log"; exit 1; }
+sleep 0.5
+
+# Option2 (纵向取模) lies at 16, 272 (73 x 17) of the client area; Text3 at
+# 120, 88 (609 x 265).
+xdotool mousemove --window "$window" 30 280 click 1
+sleep 0.2
+workbench=""
+for attempt in 1 2 3; do
+  xdotool mousemove --window "$window" 400 200 click 3
+  sleep 0.5
+  xdotool key Up Return
+  for _ in $(seq 100); do
+    workbench=$(xdotool search --onlyvisible --name '字模工作台' 2>/dev/null | head -n1 || true)
+    [ -n "$workbench" ] && break 2
+    sleep 0.05
+  done
+  echo "note: attempt $attempt opened no workbench; right-clicking again"
+  xdotool key Escape
+done
+[ -n "$workbench" ] || { echo "FAIL: the workbench did not open"; cat "$work/dotmold.log"; exit 1; }
+kill -0 "$window_pid" || { echo "FAIL: the program has gone"; cat "$work/dotmold.log"; exit 1; }
+sleep 1
+
+"$cli" --dir "$work" --order column-lsb single '点阵字模' >"$work/expected"
+grep -o '0x[0-9A-F][0-9A-F]' "$work/expected" >"$work/expected-bytes"
+[ "$(wc -l <"$work/expected-bytes")" -eq 128 ] || { echo "FAIL: dotmold-cli gave no 128 bytes"; exit 1; }
+
+copied=no
+for _ in 1 2 3 4 5; do
+  xdotool windowactivate --sync "$workbench" 2>/dev/null || xdotool windowfocus "$workbench"
+  xdotool key --window "$workbench" ctrl+shift+c
+  sleep 0.3
+  if timeout 10 xclip -o -selection clipboard >"$work/clipboard" 2>/dev/null &&
+    [ "$(grep -o '0x[0-9A-F][0-9A-F]' "$work/clipboard" | wc -l)" -eq 128 ]; then
+    copied=yes
+    break
+  fi
+  sleep 0.5
+done
+[ "$copied" = yes ] || { echo "FAIL: the workbench copied nothing"; cat "$work/dotmold.log"; exit 1; }
+grep -o '0x[0-9A-F][0-9A-F]' "$work/clipboard" >"$work/copied-bytes"
+if ! cmp -s "$work/copied-bytes" "$work/expected-bytes"; then
+  echo "FAIL: the workbench's bytes differ from dotmold-cli's"
+  diff "$work/copied-bytes" "$work/expected-bytes" | head -20
+  exit 1
+fi
+echo "PASS: the workbench opened from the context menu holds the 128 bytes of 点阵字模 in column-lsb"
