@@ -12,6 +12,7 @@
 #include "engine/glyph_source.h"
 #include "engine/glyphs_job.h"
 #include "output/glyph_models.h"
+#include "patch/patch_file.h"
 
 namespace dotmold {
 
@@ -60,6 +61,9 @@ class GlyphsCommandImpl final : public Command {
                                  "bitmap), best with --proportional; --name and --static\n"
                                  "apply, the codes must lie in one range of 256");
         output_ = std::make_unique<OutputOptionSet>(app);
+        patch_ = addValueOption(app, "--patch", patchFile_, "FILE",
+                                "apply the pixel fixes of a patch file (as the\n"
+                                "workbench writes it) kept for --font at --size");
         inputFile_ = std::make_unique<InputFileOption>(app);
         inputEncoding_ = std::make_unique<EncodingOption>(
             app, "--input-encoding", "utf-8 (default) or gbk, for --input-file");
@@ -68,6 +72,12 @@ class GlyphsCommandImpl final : public Command {
     int run(CommandRun& run) override {
         Expected<GlyphsJob> job = makeJob(run);
         if (!job) return commandUsageError(run.err, GlyphsCommand::kInfo, job.message());
+        Expected<PatchSet> patches = PatchSet();
+        if (patch_->count() > 0) {
+            patches = readPatchFile(patchFile_);
+            if (!patches) return commandFailure(run.err, patches.message());
+            job->patches = &patches.value();
+        }
         Expected<OutputOptions> shape = outputOptions(run);
         if (!shape) return commandUsageError(run.err, GlyphsCommand::kInfo, shape.message());
         if (gfx() || shape->style != output::Style::Keil) return runStyled(run, *job, *shape);
@@ -176,6 +186,10 @@ class GlyphsCommandImpl final : public Command {
             job.missing = missingText_ == "blank" ? MissingGlyphs::Blank : MissingGlyphs::Error;
         }
         job.art = art_->count() > 0;
+        if (patch_->count() > 0 && font_.empty()) {
+            return Expected<GlyphsJob>::failure(
+                "--patch needs --font: fixes are kept for a font as it is named");
+        }
         Expected<std::string> text = inputText(run);
         if (!text) return text.status();
         job.text = std::move(*text);
@@ -213,7 +227,9 @@ class GlyphsCommandImpl final : public Command {
     std::string sizeText_;
     std::string offsetText_;
     std::string missingText_;
+    std::string patchFile_;
     CLI::Option* size_ = nullptr;
+    CLI::Option* patch_ = nullptr;
     CLI::Option* proportional_ = nullptr;
     CLI::Option* offset_ = nullptr;
     CLI::Option* missing_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/font_source.h"
 #include "engine/glyph_arrays.h"
+#include "patch/apply_patches.h"
 
 namespace dotmold {
 
@@ -27,6 +28,7 @@ Expected<GlyphsRun> renderGlyphsJob(const GlyphsJob& job) {
     if (!source) return source.status();
     Expected<GlyphRun> run = renderText(**source, characters, job.placement, job.missing);
     if (!run) return run.status();
+    if (job.patches) applyPatches(*job.patches, job.font, job.placement, run->glyphs);
     GlyphArrays arrays{std::move(run->glyphs), job.layout, job.placement.cell, job.art,
                        job.placement.proportional};
     return GlyphsRun{std::move(arrays), std::move(run->warnings)};

@@ -19,6 +19,8 @@
 
 namespace dotmold {
 
+class PatchSet;
+
 struct GlyphsJob {
     std::string font;  // a --font choice; empty for the default fonts
     Placement placement;
@@ -28,6 +30,9 @@ struct GlyphsJob {
     // UTF-8. Its characters each get one array, in the order they first
     // appear; line breaks are left out.
     std::string text;
+    // Pixel fixes (patch/patch_file.h), found by `font`, the cell and the
+    // character; none when null.
+    const PatchSet* patches = nullptr;
 };
 
 struct GlyphsOutput {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
     start.size = *size;
     start.layout = dotmold::layoutOf(dotmold::GlyphOrder::ColumnLsb);
     window.start(start);
-    window.resize(1180, 860);
+    // Small enough that whole 24-pixel glyphs fit the preview.
+    window.findChild<QSpinBox*>(QStringLiteral("zoom"))->setValue(7);
+    window.resize(1010, 750);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     QTest::qWait(200);

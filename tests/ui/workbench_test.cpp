@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -230,6 +233,182 @@ class WorkbenchTest : public QObject {
             &exitCode);
         QCOMPARE(exitCode, 0);
         QCOMPARE(literals(cli), window_->result().image);
+    }
+
+    // The workbench writes what dotmold-cli glyphs prints for the same settings.
+    void theTextEqualsDotmoldCliGlyphs_data() {
+        QTest::addColumn<QString>("layout");
+        for (const char* layout : {"rows-msb", "pages-lsb", "columns-msb,word16le,invert",
+                                   "groups-lsb,rot90,mirror", "rows-msb,word32be,rot270"}) {
+            QTest::newRow(layout) << QString::fromUtf8(layout);
+        }
+    }
+
+    void theTextEqualsDotmoldCliGlyphs() {
+        QFETCH(QString, layout);
+        const Expected<Layout> parsed = parseLayout(layout.toStdString());
+        QVERIFY(parsed.ok());
+        workbench::WorkbenchStart start;
+        start.text = QString::fromUtf8("文中\n中");
+        start.font = QString::fromStdString(file("Hzk16.fnb"));
+        start.layout = *parsed;
+        window_->start(start);
+        settle();
+        QCOMPARE(control<QLabel>("layoutName")->text(), layout);
+        int exitCode = -1;
+        const QByteArray cli = testing::runCli(
+            {"glyphs", "--font", start.font, "--size", "16", "--layout", layout, start.text},
+            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+    }
+
+    // A scalable font at 24 pixels, and the same fix applied by dotmold-cli glyphs --patch.
+    void aFixReachesDotmoldCliThroughThePatchFile() {
+        const QString font = QStringLiteral("WenQuanYi Zen Hei");
+        int exitCode = -1;
+        const QByteArray plain = testing::runCli(
+            {"glyphs", "--font", font, "--size", "24", QString::fromUtf8("中")}, &exitCode);
+        if (exitCode != 0) QSKIP("WenQuanYi Zen Hei is not installed (fonts-wqy-zenhei)");
+        control<QLineEdit>("fontChoice")->setText(font);
+        control<QSpinBox>("cellWidth")->setValue(24);
+        control<QSpinBox>("cellHeight")->setValue(24);
+        setText(QString::fromUtf8("中"));
+        QCOMPARE(window_->error(), QString());
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(plain));
+        // Light the top-left pixel and clear the bottom-right one, whatever the font drew.
+        window_->editPixels(U'中', {{0, 0}}, true);
+        window_->editPixels(U'中', {{23, 23}}, false);
+        QVERIFY(window_->result().glyphs.at(0).pixels.at(0, 0));
+        QCOMPARE(int(bytesOf(0).at(0)) & 0x80, 0x80);
+        const QByteArray patched =
+            testing::runCli({"glyphs", "--font", font, "--size", "24", "--patch", patchPath(),
+                             QString::fromUtf8("中")},
+                            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(patched != plain);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(patched));
+        // Another size of the same font is not fixed.
+        const QByteArray other = testing::runCli({"glyphs", "--font", font, "--size", "20",
+                                                  "--patch", patchPath(), QString::fromUtf8("中")},
+                                                 &exitCode);
+        const QByteArray otherPlain = testing::runCli(
+            {"glyphs", "--font", font, "--size", "20", QString::fromUtf8("中")}, &exitCode);
+        QCOMPARE(other, otherPlain);
+    }
+
+    void dotmoldCliRefusesABadPatchFile() {
+        const std::string broken = "dotmold-patch 1\nfont F\nsize 16x16\nglyph U+4E2D\n#\n";
+        testing::writeFile(file("broken.patch"), testing::Bytes(broken.begin(), broken.end()));
+        struct Case {
+            QStringList arguments;
+            int exitCode;
+            const char* said;
+        };
+        const QString font = QString::fromStdString(file("Hzk16.fnb"));
+        for (const Case& bad :
+             {Case{{"glyphs", "--font", font, "--patch",
+                    QString::fromStdString(file("broken.patch")), QString::fromUtf8("中")},
+                   1,
+                   "broken.patch:5:"},
+              Case{{"glyphs", "--font", font, "--patch", QString::fromStdString(file("none.patch")),
+                    QString::fromUtf8("中")},
+                   1,
+                   "none.patch"},
+              Case{{"glyphs", "--patch", patchPath(), QString::fromUtf8("中")},
+                   2,
+                   "--patch needs --font"}}) {
+            QProcess process;
+            process.start(qEnvironmentVariable("DOTMOLD_CLI"), bad.arguments);
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitCode(), bad.exitCode);
+            QCOMPARE(process.readAllStandardOutput(), QByteArray());
+            const QByteArray said = process.readAllStandardError();
+            QVERIFY2(said.contains(bad.said), said.constData());
+        }
+    }
+
+    // A 6x4 picture drawn for the test: black, a grey of luminance 100, white.
+    void aPictureBecomesPixelsAndBytes() {
+        QImage picture(6, 4, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        for (int x = 0; x < 6; ++x) picture.setPixelColor(x, 0, Qt::black);  // row 0 all dark
+        picture.setPixelColor(0, 2, Qt::black);
+        picture.setPixelColor(5, 3, QColor(100, 100, 100));
+        QVERIFY(picture.save(QString::fromStdString(file("sign.png"))));
+        window_->setFileChooser([this](const QString&, const QString&, auto) {
+            return QString::fromStdString(file("sign.png"));
+        });
+        control<QTabWidget>("sourceTabs")->setCurrentIndex(1);
+        control<QSpinBox>("canvasWidth")->setValue(6);
+        control<QSpinBox>("canvasHeight")->setValue(4);
+        QTest::mouseClick(control<QPushButton>("openPicture"), Qt::LeftButton);
+        settle();
+        QCOMPARE(window_->error(), QString());
+        QCOMPARE(window_->result().glyphs.size(), std::size_t(1));
+        const PixelGrid& pixels = window_->result().glyphs.front().pixels;
+        QCOMPARE(pixels.width(), 6);
+        for (int x = 0; x < 6; ++x) QVERIFY(pixels.at(x, 0));
+        QVERIFY(pixels.at(0, 2));
+        QVERIFY2(pixels.at(5, 3), "luminance 100 is darker than 128");
+        QVERIFY(!pixels.at(1, 1));
+        // rows-msb: each row one byte, the six pixels in bits 7..2.
+        QCOMPARE(window_->result().image, (std::vector<std::uint8_t>{0xFC, 0x00, 0x80, 0x04}));
+
+        control<QSlider>("threshold")->setValue(90);
+        settle();
+        QCOMPARE(window_->result().image, (std::vector<std::uint8_t>{0xFC, 0x00, 0x80, 0x00}));
+        control<QCheckBox>("invert")->setChecked(true);
+        settle();
+        QCOMPARE(window_->result().image, (std::vector<std::uint8_t>{0x00, 0xFC, 0x7C, 0xFC}));
+        // The same text as dotmold-cli image for the same options.
+        int exitCode = -1;
+        const QByteArray cli =
+            testing::runCli({"image", "--size", "6x4", "--threshold", "90", "--invert",
+                             QString::fromStdString(file("sign.png"))},
+                            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+        // The mock screen shows the picture at its top left.
+        const PixelGrid& screen = control<MockScreen>("mockScreen")->screen();
+        QVERIFY(!screen.at(0, 0) && screen.at(1, 2) && !screen.at(0, 2) && !screen.at(6, 1));
+    }
+
+    void anUnreadablePictureSaysWhy() {
+        testing::writeFile(file("not.png"), {1, 2, 3, 4});
+        window_->setFileChooser([this](const QString&, const QString&, auto) {
+            return QString::fromStdString(file("not.png"));
+        });
+        control<QTabWidget>("sourceTabs")->setCurrentIndex(1);
+        QTest::mouseClick(control<QPushButton>("openPicture"), Qt::LeftButton);
+        settle();
+        QVERIFY2(window_->error().contains(QStringLiteral("not.png")),
+                 qPrintable(window_->error()));
+        QVERIFY(window_->result().glyphs.empty());
+    }
+
+    void otherStylesWriteTheirTextAndAHeader() {
+        auto* style = control<QComboBox>("style");
+        style->setCurrentIndex(style->findText(QStringLiteral("c")));
+        control<QLineEdit>("arrayName")->setText(QStringLiteral("menu_"));
+        settle();
+        const std::string& source = window_->result().source;
+        QVERIFY2(source.find("#include <stdint.h>") != std::string::npos, source.c_str());
+        QVERIFY2(source.find("const uint8_t menu_gm0[32]") != std::string::npos ||
+                     source.find("menu_gm0[") != std::string::npos,
+                 source.c_str());
+        QVERIFY(window_->result().header.find("extern") != std::string::npos);
+        QVERIFY(control<QPushButton>("saveHeaderButton")->isEnabled());
+        QCOMPARE(literals(QByteArray::fromStdString(source)), [] {
+            testing::Bytes all = testing::rowScanBytes(testing::zhongDrawing());
+            const testing::Bytes wen = testing::rowScanBytes(testing::wenDrawing());
+            all.insert(all.end(), wen.begin(), wen.end());
+            return all;
+        }());
+        style->setCurrentIndex(style->findText(QStringLiteral("keil")));
+        settle();
+        QVERIFY(!control<QPushButton>("saveHeaderButton")->isEnabled());
+        QVERIFY(!control<QLineEdit>("arrayName")->isEnabled());
     }
 
     void aDisplayPresetSetsTheLayoutControls() {
@@ -485,7 +664,6 @@ class WorkbenchTest : public QObject {
         QCOMPARE(control<QComboBox>("screenSize")->currentText(), QString::fromUtf8("128×32"));
         QCOMPARE(control<QPlainTextEdit>("textInput")->toPlainText(), QString::fromUtf8("中文"));
         QCOMPARE(window_->size(), QSize(900, 650));
-        QVERIFY(window_->result().source.find("menu_gm0") != std::string::npos);
     }
 };
 

@@ -1,81 +1,36 @@
 #include "ui/workbench/glyph_pipeline.h"
 
 #include <algorithm>
-#include <set>
 
-#include "core/byte_literal.h"
-#include "core/character_code.h"
-#include "core/chinese_glyph.h"
-#include "core/files.h"
+#include "engine/font_source.h"
+#include "engine/glyph_arrays.h"
+#include "engine/glyph_source.h"
+#include "engine/glyphs_job.h"
+#include "output/glyph_models.h"
+#include "patch/apply_patches.h"
 
 namespace dotmold::workbench {
 
 namespace {
 
-// Until the engine's glyph sources land: the Hzk16 font file, 16x16 only.
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+// Characters rendered between two progress reports.
+constexpr std::size_t kBatch = 32;
+
+Placement placementOf(const TextRequest& request) {
+    Placement placement;
+    placement.cell = request.size;
+    placement.proportional = request.proportional;
+    return placement;
+}
+
+PlacedGlyph placed(const WorkbenchGlyph& glyph) {
+    PlacedGlyph out{glyph.character, glyph.pixels};
+    out.missing = glyph.missing;
+    out.clipped = glyph.clipped;
     return out;
 }
 
-Expected<PixelGrid> hzk16Glyph(const std::string& file, char32_t character, bool& missing) {
-    PixelGrid grid(16, 16);
-    const std::optional<CharacterCode> code = characterCode(utf8Of(character));
-    missing = true;
-    if (!code || !code->isDoubleByte()) return grid;
-    const int index = hzk16GlyphIndex(code->value);
-    if (index < 0 || index >= kHzk16GlyphCount) return grid;
-    std::uint8_t record[32];
-    if (Status read =
-            readFileRange(file, kHzk16Size, static_cast<std::size_t>(index) * 32, 32, record);
-        !read.ok()) {
-        return read;
-    }
-    missing = false;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) grid.set(x, y, (record[2 * y + x / 8] >> (7 - x % 8)) & 1);
-    }
-    return grid;
-}
-
-std::string arrayText(const TextRequest& request, const WorkbenchGlyph& glyph, int number) {
-    std::string text = "UBYTE code " + request.name + "gm" + std::to_string(number) + "[]={ \r\n";
-    text += "/*--  文字:  " + glyph.utf8 + "  --" + layoutName(request.layout) + "  " +
-            cellSizeName(request.size) + "  --*/\r\n";
-    for (std::size_t i = 0; i < glyph.bytes.size(); ++i) {
-        text += paddedLiteral(glyph.bytes[i]);
-        const bool last = i + 1 == glyph.bytes.size();
-        text += last ? "};\r\n" : (i % 16 == 15 ? ",\r\n" : ",");
-    }
-    return text;
-}
-
 }  // namespace
-
-std::vector<char32_t> distinctCharacters(const std::u32string& text) {
-    std::vector<char32_t> characters;
-    std::set<char32_t> seen;
-    for (char32_t c : text) {
-        if (c == U'\n' || c == U'\r') continue;
-        if (seen.insert(c).second) characters.push_back(c);
-    }
-    return characters;
-}
 
 PatchKey patchKey(const TextRequest& request, char32_t character) {
     return PatchKey{request.font, request.size.width, request.size.height, character};
@@ -83,49 +38,91 @@ PatchKey patchKey(const TextRequest& request, char32_t character) {
 
 Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patches,
                                 const Progress& progress) {
-    std::u32string text;
-    for (std::size_t i = 0; i < request.text.size();) {
-        const auto lead = static_cast<unsigned char>(request.text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t value = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length && i + k < request.text.size(); ++k) {
-            value = (value << 6) | (static_cast<unsigned char>(request.text[i + k]) & 0x3F);
-        }
-        text += value;
-        i += length;
-    }
-    if (request.size.width != 16 || request.size.height != 16) {
-        return Expected<TextResult>::failure("the Hzk16 font file holds 16x16 glyphs only");
-    }
-    const std::vector<char32_t> characters = distinctCharacters(text);
+    Expected<std::vector<char32_t>> points = codePoints(request.text);
+    if (!points) return points.status();
+    const std::vector<char32_t> characters = distinctCharacters(*points);
     TextResult result;
-    int done = 0;
-    for (char32_t character : characters) {
-        WorkbenchGlyph glyph;
-        glyph.character = character;
-        glyph.utf8 = utf8Of(character);
-        Expected<PixelGrid> pixels = hzk16Glyph(request.font, character, glyph.missing);
-        if (!pixels) return pixels.status();
-        glyph.pixels = std::move(pixels.value());
-        glyph.patched = applyPatch(patches, request.font, character, glyph.pixels);
-        result.glyphs.push_back(std::move(glyph));
-        if (progress && !progress(++done, static_cast<int>(characters.size()))) {
+    if (characters.empty()) return result;
+    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(request.font, request.size);
+    if (!source) return source.status();
+    const Placement placement = placementOf(request);
+    for (std::size_t first = 0; first < characters.size(); first += kBatch) {
+        const std::vector<char32_t> batch(
+            characters.begin() + static_cast<std::ptrdiff_t>(first),
+            characters.begin() +
+                static_cast<std::ptrdiff_t>(std::min(first + kBatch, characters.size())));
+        Expected<GlyphRun> run =
+            dotmold::renderText(**source, batch, placement, MissingGlyphs::Blank);
+        if (!run) return run.status();
+        applyPatches(patches, request.font, placement, run->glyphs);
+        for (PlacedGlyph& glyph : run->glyphs) {
+            WorkbenchGlyph shown;
+            shown.character = glyph.character;
+            shown.utf8 = utf8Of(glyph.character);
+            shown.patched = patches.find(patchKey(request, glyph.character)) != nullptr;
+            shown.missing = glyph.missing;
+            shown.clipped = glyph.clipped;
+            shown.pixels = std::move(glyph.pixels);
+            result.glyphs.push_back(std::move(shown));
+        }
+        result.warnings.insert(result.warnings.end(), run->warnings.begin(), run->warnings.end());
+        const int done = static_cast<int>(result.glyphs.size());
+        if (progress && !progress(done, static_cast<int>(characters.size()))) {
             return Expected<TextResult>::failure(kCancelled);
         }
     }
-    encodeGlyphs(request, result);
+    if (Status encoded = encodeGlyphs(request, result); !encoded.ok()) return encoded;
+    addByteMaps(result, request.layout);
     return result;
 }
 
-void encodeGlyphs(const TextRequest& request, TextResult& result) {
-    result.source.clear();
+void addByteMaps(TextResult& result, const Layout& layout) {
+    for (const WorkbenchGlyph& glyph : result.glyphs) {
+        const int width = glyph.pixels.width();
+        const int height = glyph.pixels.height();
+        if (!byteMapFor(result.byteMaps, width, height)) {
+            result.byteMaps.push_back(byteMapOf(width, height, layout));
+        }
+    }
+}
+
+const ByteMap* byteMapFor(const std::vector<ByteMap>& maps, int width, int height) {
+    for (const ByteMap& map : maps) {
+        if (map.width == width && map.height == height) return &map;
+    }
+    return nullptr;
+}
+
+Status encodeGlyphs(const TextRequest& request, TextResult& result) {
     result.image.clear();
-    int number = 0;
+    result.header.clear();
+    GlyphArrays arrays{{}, request.layout, request.size, false, request.proportional};
     for (WorkbenchGlyph& glyph : result.glyphs) {
         glyph.bytes = encodeGlyph(glyph.pixels, request.layout);
         result.image.insert(result.image.end(), glyph.bytes.begin(), glyph.bytes.end());
-        result.source += arrayText(request, glyph, number++);
+        arrays.glyphs.push_back(placed(glyph));
     }
+    if (result.glyphs.empty()) {
+        result.source.clear();
+        return Status::success();
+    }
+    if (request.style == output::Style::Keil) {
+        result.source = writeGlyphArrays(arrays);
+        return Status::success();
+    }
+    output::RenderOptions options;
+    options.prefix = request.name;
+    const output::SourceModel model = output::glyphArraysModel(arrays);
+    Expected<std::string> source = output::renderSource(model, request.style, options);
+    if (!source) return source.status();
+    result.source = std::move(*source);
+    if (output::styleHasHeader(request.style)) {
+        options.headerInclude = "glyphs.h";
+        Expected<std::string> header = output::renderHeader(model, request.style, options);
+        if (!header) return header.status();
+        result.header = std::move(*header);
+    }
+    return Status::success();
 }
 
 ByteMap byteMapOf(int width, int height, const Layout& layout) {
@@ -136,12 +133,12 @@ ByteMap byteMapOf(int width, int height, const Layout& layout) {
     map.byteOf.assign(count, -1);
     map.bitOf.assign(count, -1);
     const PixelGrid blank(width, height);
-    const std::vector<std::uint8_t> base = encodeGlyph(blank, layout);
+    const std::vector<std::uint8_t> base = encodeBitmap(blank, layout);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             PixelGrid one = blank;
             one.set(x, y, true);
-            const std::vector<std::uint8_t> bytes = encodeGlyph(one, layout);
+            const std::vector<std::uint8_t> bytes = encodeBitmap(one, layout);
             for (std::size_t i = 0; i < bytes.size(); ++i) {
                 const std::uint8_t changed = bytes[i] ^ base[i];
                 if (changed == 0) continue;
@@ -167,8 +164,9 @@ PixelGrid drawScreen(const std::u32string& text, const std::vector<WorkbenchGlyp
         return nullptr;
     };
     int lineHeight = 1;
-    for (const WorkbenchGlyph& glyph : glyphs)
+    for (const WorkbenchGlyph& glyph : glyphs) {
         lineHeight = std::max(lineHeight, glyph.pixels.height());
+    }
     const int page = std::max(pageHeight, 1);
     lineHeight = (lineHeight + page - 1) / page * page;
 

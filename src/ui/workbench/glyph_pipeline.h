@@ -13,57 +13,20 @@
 #include "core/expected.h"
 #include "core/glyph_orders.h"
 #include "engine/layout.h"
+#include "output/style.h"
 #include "patch/patch_file.h"
 
 namespace dotmold::workbench {
 
 struct TextRequest {
     std::string text;  // UTF-8; line breaks only break lines on the mock screen
-    std::string font;  // a fontconfig name or a font file (an Hzk16 file too)
+    std::string font;  // a --font choice: a fontconfig name, a font file or an HZK image
     CellSize size;
     Layout layout;
     bool proportional = false;
-    std::string style = "keil";
-    std::string name;  // prefix of the array names
+    output::Style style = output::Style::Keil;
+    std::string name;  // prefix of the array names (not for keil)
 };
-
-struct WorkbenchGlyph {
-    char32_t character = 0;
-    std::string utf8;
-    PixelGrid pixels{1, 1};
-    bool patched = false;  // a pixel fix replaced what the font drew
-    bool missing = false;  // the font lacks it: the glyph is blank
-    std::vector<std::uint8_t> bytes;
-};
-
-struct TextResult {
-    std::vector<WorkbenchGlyph> glyphs;  // each character of the text once, in order
-    std::string source;                  // the C text
-    std::string header;                  // declarations for the c style; empty otherwise
-    std::vector<std::uint8_t> image;     // every glyph's bytes, one after another
-    std::vector<std::string> warnings;
-};
-
-// Called after each glyph; returning false cancels the work.
-using Progress = std::function<bool(int done, int total)>;
-
-// The distinct characters of a text in order of first appearance, without
-// line breaks.
-std::vector<char32_t> distinctCharacters(const std::u32string& text);
-
-// Renders, fixes and encodes. Fails (with the message the user sees) when the
-// font cannot be opened or the size or layout cannot be used; a cancelled
-// run fails with kCancelled.
-inline constexpr const char* kCancelled = "cancelled";
-Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patches,
-                                const Progress& progress = {});
-
-// Encodes the glyphs' pixels again and rewrites the texts, as after a pixel
-// edit: the font is not read again.
-void encodeGlyphs(const TextRequest& request, TextResult& result);
-
-// The key a fix of this glyph is kept under.
-PatchKey patchKey(const TextRequest& request, char32_t character);
 
 // Which byte of a glyph's record each pixel lands in, and its bit (0 = least
 // significant) within that byte: found by encoding each pixel alone, so it
@@ -76,6 +39,48 @@ struct ByteMap {
     int at(int x, int y) const { return byteOf[static_cast<std::size_t>(y * width + x)]; }
 };
 ByteMap byteMapOf(int width, int height, const Layout& layout);
+
+struct WorkbenchGlyph {
+    char32_t character = 0;
+    std::string utf8;
+    PixelGrid pixels{1, 1};
+    bool patched = false;  // a pixel fix replaced what the font drew
+    bool missing = false;  // the font lacks it: the glyph is blank
+    bool clipped = false;  // ink outside the cell was cut off
+    std::vector<std::uint8_t> bytes;
+};
+
+struct TextResult {
+    std::vector<WorkbenchGlyph> glyphs;  // each character of the text once, in order
+    std::string source;                  // the C text, as dotmold-cli glyphs writes it for keil
+    std::string header;                  // declarations, for the styles that have them
+    std::vector<std::uint8_t> image;     // every glyph's bytes, one after another
+    std::vector<std::string> warnings;
+    std::vector<ByteMap> byteMaps;  // one for each size of glyph
+};
+
+// Works out the byte maps of the result's glyph sizes (worth doing off the
+// UI thread for a large picture), and finds the one of a size.
+void addByteMaps(TextResult& result, const Layout& layout);
+const ByteMap* byteMapFor(const std::vector<ByteMap>& maps, int width, int height);
+
+// Called after each glyph; returning false cancels the work.
+using Progress = std::function<bool(int done, int total)>;
+
+// Renders with the engine (the characters the font lacks left blank), fixes
+// and encodes. Fails (with the message the user sees) when the font cannot be
+// opened or the text is not UTF-8; a cancelled run fails with kCancelled.
+inline constexpr const char* kCancelled = "cancelled";
+Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patches,
+                                const Progress& progress = {});
+
+// Encodes the glyphs' pixels again and rewrites the texts, as after a pixel
+// edit: the font is not read again. The text is dotmold-cli glyphs' in every
+// style.
+Status encodeGlyphs(const TextRequest& request, TextResult& result);
+
+// The key a fix of this glyph is kept under.
+PatchKey patchKey(const TextRequest& request, char32_t character);
 
 // A screen of `width` x `height` pixels with the text drawn on it as firmware
 // draws a string: glyph after glyph from the top left, a glyph that would

@@ -36,7 +36,8 @@ GlyphSheet::GlyphSheet(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void GlyphSheet::setGlyphs(const std::vector<WorkbenchGlyph>& glyphs, const ByteMap& bytes) {
+void GlyphSheet::setGlyphs(const std::vector<WorkbenchGlyph>& glyphs,
+                           const std::vector<ByteMap>& bytes) {
     glyphs_ = glyphs;
     bytes_ = bytes;
     updateHeight();
@@ -139,17 +140,16 @@ void GlyphSheet::paintGlyph(QPainter& painter, int index) const {
         }
     }
     // Byte boundaries: between neighbours whose pixels land in different bytes.
-    const bool mapped = bytes_.width == pixels.width() && bytes_.height == pixels.height();
-    if (mapped) {
+    if (const ByteMap* map = byteMapFor(bytes_, pixels.width(), pixels.height())) {
         painter.setPen(QPen(kByteLine, 2));
         for (int y = 0; y < pixels.height(); ++y) {
             for (int x = 0; x < pixels.width(); ++x) {
                 const int left = dots.left() + x * zoom_;
                 const int top = dots.top() + y * zoom_;
-                if (x + 1 < pixels.width() && bytes_.at(x, y) != bytes_.at(x + 1, y)) {
+                if (x + 1 < pixels.width() && map->at(x, y) != map->at(x + 1, y)) {
                     painter.drawLine(left + zoom_, top, left + zoom_, top + zoom_);
                 }
-                if (y + 1 < pixels.height() && bytes_.at(x, y) != bytes_.at(x, y + 1)) {
+                if (y + 1 < pixels.height() && map->at(x, y) != map->at(x, y + 1)) {
                     painter.drawLine(left, top + zoom_, left + zoom_, top + zoom_);
                 }
             }
@@ -187,10 +187,9 @@ void GlyphSheet::mouseMoveEvent(QMouseEvent* event) {
         emit pointedAt(-1, -1, -1, -1);
         return;
     }
-    const bool mapped =
-        bytes_.width == glyphs_[static_cast<std::size_t>(dot->glyph)].pixels.width() &&
-        bytes_.height == glyphs_[static_cast<std::size_t>(dot->glyph)].pixels.height();
-    emit pointedAt(dot->glyph, mapped ? bytes_.at(dot->x, dot->y) : -1, dot->x, dot->y);
+    const PixelGrid& pixels = glyphs_[static_cast<std::size_t>(dot->glyph)].pixels;
+    const ByteMap* map = byteMapFor(bytes_, pixels.width(), pixels.height());
+    emit pointedAt(dot->glyph, map ? map->at(dot->x, dot->y) : -1, dot->x, dot->y);
     if (strokeValue_ && (event->buttons() & Qt::LeftButton)) paintTo(*dot);
 }
 

@@ -19,7 +19,7 @@ class GlyphSheet : public QWidget {
   public:
     explicit GlyphSheet(QWidget* parent = nullptr);
 
-    void setGlyphs(const std::vector<WorkbenchGlyph>& glyphs, const ByteMap& bytes);
+    void setGlyphs(const std::vector<WorkbenchGlyph>& glyphs, const std::vector<ByteMap>& bytes);
     // Shows a pixel change at once, before the bytes are worked out again.
     void setPixel(int glyph, int x, int y, bool on);
     void setZoom(int pixelsPerDot);
@@ -64,7 +64,7 @@ class GlyphSheet : public QWidget {
     void paintTo(const Dot& dot);
 
     std::vector<WorkbenchGlyph> glyphs_;
-    ByteMap bytes_;
+    std::vector<ByteMap> bytes_;
     int zoom_ = 12;
     bool editable_ = true;
     std::optional<bool> strokeValue_;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QFrame>
 #include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,8 +23,8 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QSettings>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
@@ -41,6 +42,7 @@
 #include "ui/workbench/font_families.h"
 #include "ui/workbench/glyph_sheet.h"
 #include "ui/workbench/mock_screen.h"
+#include "ui/workbench/picture_pipeline.h"
 
 namespace dotmold::workbench {
 
@@ -154,7 +156,19 @@ WorkbenchWindow::WorkbenchWindow(std::filesystem::path applicationDirectory, QWi
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("splitter"));
-    splitter->addWidget(tabs_);
+    auto* left = new QWidget;
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->addWidget(tabs_);
+    leftColumn->addWidget(createLayoutGroup());
+    leftColumn->addStretch();
+    auto* leftScroll = new QScrollArea;
+    leftScroll->setObjectName(QStringLiteral("settingsScroll"));
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setWidget(left);
+    leftScroll->setMinimumWidth(left->sizeHint().width() + 20);
+    splitter->addWidget(leftScroll);
     auto* right = new QSplitter(Qt::Vertical);
     right->addWidget(createPreview());
     right->addWidget(createOutput());
@@ -240,6 +254,15 @@ QWidget* WorkbenchWindow::createTextTab() {
     size->addStretch();
     form->addRow(text("尺寸："), size);
 
+    proportional_ = new QCheckBox(text("比例宽度（按墨迹裁切）"));
+    proportional_->setObjectName(QStringLiteral("proportional"));
+    form->addRow(QString(), proportional_);
+    return page;
+}
+
+QWidget* WorkbenchWindow::createLayoutGroup() {
+    auto* group = new QGroupBox(text("布局与输出"));
+    auto* form = new QFormLayout(group);
     display_ = new QComboBox;
     display_->setObjectName(QStringLiteral("displayPreset"));
     display_->addItem(text("自定义"), -1);
@@ -281,16 +304,20 @@ QWidget* WorkbenchWindow::createTextTab() {
     form->addRow(QString(), mirror_);
     form->addRow(text("布局："), layoutName_);
 
-    proportional_ = new QCheckBox(text("比例宽度（按墨迹裁切）"));
-    proportional_->setObjectName(QStringLiteral("proportional"));
-    form->addRow(QString(), proportional_);
-    style_ = comboBox("style", {{"keil", 0}});
+    style_ = new QComboBox;
+    style_->setObjectName(QStringLiteral("style"));
+    for (output::Style style :
+         {output::Style::Keil, output::Style::Sdcc, output::Style::C, output::Style::Arduino,
+          output::Style::A51, output::Style::Python}) {
+        style_->addItem(fromStd(std::string(output::styleName(style))), int(style));
+    }
     form->addRow(text("输出风格："), style_);
     arrayName_ = new QLineEdit;
     arrayName_->setObjectName(QStringLiteral("arrayName"));
-    arrayName_->setPlaceholderText(text("数组名前缀"));
+    arrayName_->setPlaceholderText(text("数组名前缀（keil 之外）"));
+    arrayName_->setEnabled(false);
     form->addRow(text("名称："), arrayName_);
-    return page;
+    return group;
 }
 
 QWidget* WorkbenchWindow::createPictureTab() {
@@ -299,7 +326,51 @@ QWidget* WorkbenchWindow::createPictureTab() {
     auto* open = button("openPicture", "打开图片…");
     pictureFile_ = new QLabel;
     pictureFile_->setObjectName(QStringLiteral("pictureFile"));
+    pictureFile_->setWordWrap(true);
     form->addRow(open, pictureFile_);
+    canvasWidth_ = spinBox("canvasWidth", 1, 512, 128);
+    canvasHeight_ = spinBox("canvasHeight", 1, 512, 64);
+    auto* size = new QHBoxLayout;
+    size->addWidget(canvasWidth_);
+    size->addWidget(new QLabel(QStringLiteral("×")));
+    size->addWidget(canvasHeight_);
+    size->addStretch();
+    form->addRow(text("画布："), size);
+    fit_ = comboBox("fit", {{"适应（contain）", int(Fit::Contain)},
+                            {"填满（cover）", int(Fit::Cover)},
+                            {"拉伸（stretch）", int(Fit::Stretch)},
+                            {"原大（none）", int(Fit::None)}});
+    form->addRow(text("缩放："), fit_);
+    threshold_ = new QSlider(Qt::Horizontal);
+    threshold_->setObjectName(QStringLiteral("threshold"));
+    threshold_->setRange(0, 255);
+    threshold_->setValue(128);
+    auto* thresholdValue = new QLabel(QStringLiteral("128"));
+    connect(threshold_, &QSlider::valueChanged, thresholdValue,
+            [thresholdValue](int value) { thresholdValue->setNum(value); });
+    auto* thresholdRow = new QHBoxLayout;
+    thresholdRow->addWidget(threshold_, 1);
+    thresholdRow->addWidget(thresholdValue);
+    form->addRow(text("阈值："), thresholdRow);
+    dither_ = comboBox("dither", {{"无", int(Dither::None)},
+                                  {"Floyd-Steinberg", int(Dither::FloydSteinberg)},
+                                  {"Atkinson", int(Dither::Atkinson)},
+                                  {"Bayer 4×4", int(Dither::Bayer4)},
+                                  {"Bayer 8×8", int(Dither::Bayer8)}});
+    form->addRow(text("抖动："), dither_);
+    invert_ = new QCheckBox(text("反色"));
+    invert_->setObjectName(QStringLiteral("invert"));
+    form->addRow(QString(), invert_);
+    pictureRotation_ =
+        comboBox("pictureRotation", {{"0°", 0}, {"90°", 90}, {"180°", 180}, {"270°", 270}});
+    form->addRow(text("旋转图片："), pictureRotation_);
+    connect(open, &QPushButton::clicked, this, [this] {
+        const QString path =
+            chooseFile(text("打开图片"),
+                       text("图片 (*.png *.bmp *.jpg *.jpeg *.gif);;所有文件 (*)"), FileMode::Open);
+        if (!path.isEmpty()) pictureFile_->setText(path);
+        scheduleRender();
+    });
     return page;
 }
 
@@ -388,8 +459,9 @@ QWidget* WorkbenchWindow::createOutput() {
     for (QPushButton* each : {copy, saveC, saveHeader, saveBin}) buttons->addWidget(each);
     buttons->addWidget(saveStatus_, 1);
     layout->addLayout(buttons);
+    saveHeader_ = saveHeader;
     saveHeader->setEnabled(false);
-    saveHeader->setToolTip(text("头文件随 c 风格输出"));
+    saveHeader->setToolTip(text("sdcc、c、arduino 风格才有头文件"));
 
     connect(copy, &QPushButton::clicked, this, &WorkbenchWindow::copyOutput);
     auto* copyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
@@ -432,6 +504,15 @@ void WorkbenchWindow::connectControls() {
     connect(arrayName_, &QLineEdit::textChanged, this, &WorkbenchWindow::scheduleRender);
     connect(screenSize_, &QComboBox::currentIndexChanged, this, &WorkbenchWindow::showResult);
     connect(zoom_, &QSpinBox::valueChanged, sheet_, &GlyphSheet::setZoom);
+    connect(tabs_, &QTabWidget::currentChanged, this, &WorkbenchWindow::scheduleRender);
+    for (QSpinBox* box : {canvasWidth_, canvasHeight_}) {
+        connect(box, &QSpinBox::valueChanged, this, &WorkbenchWindow::scheduleRender);
+    }
+    for (QComboBox* box : {fit_, dither_, pictureRotation_}) {
+        connect(box, &QComboBox::currentIndexChanged, this, &WorkbenchWindow::scheduleRender);
+    }
+    connect(threshold_, &QSlider::valueChanged, this, &WorkbenchWindow::scheduleRender);
+    connect(invert_, &QCheckBox::toggled, this, &WorkbenchWindow::scheduleRender);
 
     connect(renderTimer_, &QTimer::timeout, this, &WorkbenchWindow::startRender);
     connect(busyTimer_, &QTimer::timeout, this, [this] { showBusy(true); });
@@ -604,10 +685,27 @@ TextRequest WorkbenchWindow::request() const {
     request.size = CellSize{cellWidth_->value(), cellHeight_->value()};
     request.layout = layoutFromControls().value_or(Layout());
     request.proportional = proportional_->isChecked();
-    request.style = toStd(style_->currentText());
+    request.style = static_cast<output::Style>(style_->currentData().toInt());
     request.name = toStd(arrayName_->text().trimmed());
     return request;
 }
+
+PictureRequest WorkbenchWindow::pictureRequest() const {
+    PictureRequest request;
+    request.file = toStd(pictureFile_->text());
+    request.canvas.size = CanvasSize{canvasWidth_->value(), canvasHeight_->value()};
+    request.canvas.fit = static_cast<Fit>(fit_->currentData().toInt());
+    request.canvas.rotation = pictureRotation_->currentData().toInt();
+    request.tone.threshold = threshold_->value();
+    request.tone.dither = static_cast<Dither>(dither_->currentData().toInt());
+    request.tone.invert = invert_->isChecked();
+    request.layout = layoutFromControls().value_or(Layout());
+    request.style = static_cast<output::Style>(style_->currentData().toInt());
+    request.name = toStd(arrayName_->text().trimmed());
+    return request;
+}
+
+bool WorkbenchWindow::showsPicture() const { return tabs_->currentIndex() == 1; }
 
 // The job's future finishes on its thread before the window hears of it: busy
 // lasts until the window has taken the result.
@@ -622,23 +720,44 @@ void WorkbenchWindow::startRender() {
         return;
     }
     pendingRequest_ = request();
-    const PatchSet patches = patches_;
-    const TextRequest job = pendingRequest_;
-    watcher_->setFuture(QtConcurrent::run([job, patches](QPromise<JobOutput>& promise) {
-        Expected<TextResult> rendered = renderText(job, patches, [&promise](int done, int total) {
-            promise.setProgressRange(0, total);
-            promise.setProgressValue(done);
-            return !promise.isCanceled();
-        });
-        JobOutput output;
+    pendingPicture_ = showsPicture();
+    if (pendingPicture_ && pictureFile_->text().isEmpty()) {
+        shownRequest_ = pendingRequest_;
+        shownPicture_ = true;
+        result_ = TextResult();
+        error_ = text("打开一张图片（PNG、BMP、JPEG、GIF）");
+        showResult();
+        emit resultReady();
+        return;
+    }
+    const auto report = [](JobOutput& output, Expected<TextResult> rendered) {
         if (rendered) {
             output.result = std::move(rendered.value());
         } else {
             output.error = rendered.message();
             output.cancelled = output.error == kCancelled;
         }
-        promise.addResult(std::move(output));
-    }));
+    };
+    if (pendingPicture_) {
+        const PictureRequest job = pictureRequest();
+        watcher_->setFuture(QtConcurrent::run([job, report](QPromise<JobOutput>& promise) {
+            JobOutput output;
+            report(output, renderPicture(job));
+            promise.addResult(std::move(output));
+        }));
+    } else {
+        const PatchSet patches = patches_;
+        const TextRequest job = pendingRequest_;
+        watcher_->setFuture(QtConcurrent::run([job, patches, report](QPromise<JobOutput>& promise) {
+            JobOutput output;
+            report(output, renderText(job, patches, [&promise](int done, int total) {
+                       promise.setProgressRange(0, total);
+                       promise.setProgressValue(done);
+                       return !promise.isCanceled();
+                   }));
+            promise.addResult(std::move(output));
+        }));
+    }
     jobRunning_ = true;
     busyTimer_->start();
 }
@@ -661,6 +780,7 @@ void WorkbenchWindow::finishRender() {
     }
     JobOutput output = watcher_->result();
     shownRequest_ = pendingRequest_;
+    shownPicture_ = pendingPicture_;
     if (output.result) {
         result_ = std::move(*output.result);
         error_.clear();
@@ -678,13 +798,18 @@ void WorkbenchWindow::showBusy(bool busy) {
 }
 
 void WorkbenchWindow::showResult() {
-    const CellSize size = shownRequest_.size;
-    sheet_->setGlyphs(result_.glyphs, result_.glyphs.empty() ? ByteMap()
-                                                             : byteMapOf(size.width, size.height,
-                                                                         shownRequest_.layout));
+    sheet_->setGlyphs(result_.glyphs, result_.byteMaps);
+    // A fix is a whole cell, so proportional glyphs (trimmed) are not edited.
+    sheet_->setEditable(!shownPicture_ && !shownRequest_.font.empty() &&
+                        !shownRequest_.proportional);
+    saveHeader_->setEnabled(!result_.header.empty());
+    arrayName_->setEnabled(style_->currentData().toInt() != int(output::Style::Keil));
     const QSize screen = screenSize_->currentData().toSize();
-    screen_->setScreen(drawScreen(textInput_->toPlainText().toStdU32String(), result_.glyphs,
-                                  screen.width(), screen.height(), pageHeight()));
+    // A picture is one glyph of character 0, drawn at the top left.
+    const std::u32string screenText =
+        shownPicture_ ? std::u32string(1, U'\0') : textInput_->toPlainText().toStdU32String();
+    screen_->setScreen(
+        drawScreen(screenText, result_.glyphs, screen.width(), screen.height(), pageHeight()));
     output_->setPlainText(shownText(result_.source));
     QString shown = error_;
     for (const std::string& warning : result_.warnings) {
@@ -741,14 +866,16 @@ void WorkbenchWindow::editPixels(char32_t character, const std::vector<std::pair
 }
 
 void WorkbenchWindow::fixesChanged(const PatchKey& key, const PixelGrid& pixels, bool patched) {
-    if (key.font == shownRequest_.font && key.width == shownRequest_.size.width &&
+    if (!shownPicture_ && key.font == shownRequest_.font && key.width == shownRequest_.size.width &&
         key.height == shownRequest_.size.height) {
         for (WorkbenchGlyph& glyph : result_.glyphs) {
             if (glyph.character != key.character) continue;
             glyph.pixels = pixels;
             glyph.patched = patched;
         }
-        encodeGlyphs(shownRequest_, result_);
+        if (Status encoded = encodeGlyphs(shownRequest_, result_); !encoded.ok()) {
+            error_ = fromStd(encoded.message());
+        }
         showResult();
     }
     savePatchFile();

@@ -11,6 +11,7 @@
 #include "engine/layout.h"
 #include "patch/patch_file.h"
 #include "ui/workbench/glyph_pipeline.h"
+#include "ui/workbench/picture_pipeline.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +21,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QTimer;
@@ -68,6 +70,7 @@ class WorkbenchWindow : public QWidget {
     QUndoStack* undoStack() const { return undo_; }
     const PatchSet& patches() const { return patches_; }
     TextRequest request() const;
+    PictureRequest pictureRequest() const;
 
     // Asks for a file: (caption, filter, mode) -> path, or empty to give up.
     // Tests replace the file dialog with it.
@@ -89,7 +92,9 @@ class WorkbenchWindow : public QWidget {
     class PixelStroke;
 
     QWidget* createTextTab();
+    QWidget* createLayoutGroup();
     QWidget* createPictureTab();
+    bool showsPicture() const;
     QWidget* createPreview();
     QWidget* createOutput();
     void connectControls();
@@ -146,6 +151,14 @@ class WorkbenchWindow : public QWidget {
     QLineEdit* arrayName_ = nullptr;
 
     QLabel* pictureFile_ = nullptr;
+    QSpinBox* canvasWidth_ = nullptr;
+    QSpinBox* canvasHeight_ = nullptr;
+    QComboBox* fit_ = nullptr;
+    QSlider* threshold_ = nullptr;
+    QComboBox* dither_ = nullptr;
+    QCheckBox* invert_ = nullptr;
+    QComboBox* pictureRotation_ = nullptr;
+    QPushButton* saveHeader_ = nullptr;
 
     GlyphSheet* sheet_ = nullptr;
     QSpinBox* zoom_ = nullptr;
@@ -172,6 +185,8 @@ class WorkbenchWindow : public QWidget {
 
     TextRequest pendingRequest_;
     TextRequest shownRequest_;
+    bool pendingPicture_ = false;
+    bool shownPicture_ = false;
     TextResult result_;
     QString error_;
     PatchSet patches_;

@@ -1,0 +1,31 @@
+#pragma once
+
+// The picture tab's work, without the toolkit's widgets: a picture file to a
+// 1-bit canvas and its bytes in a layout, through the picture library that
+// dotmold-cli image uses.
+
+#include <string>
+
+#include "core/expected.h"
+#include "engine/layout.h"
+#include "inspect/picture/canvas.h"
+#include "inspect/picture/one_bit.h"
+#include "output/style.h"
+#include "ui/workbench/glyph_pipeline.h"
+
+namespace dotmold::workbench {
+
+struct PictureRequest {
+    std::string file;
+    CanvasOptions canvas;
+    ToneOptions tone;
+    Layout layout;
+    output::Style style = output::Style::Keil;
+    std::string name;
+};
+
+// The picture as one glyph (character 0) with its bytes, and the C text as
+// dotmold-cli image writes it for the same options.
+Expected<TextResult> renderPicture(const PictureRequest& request);
+
+}  // namespace dotmold::workbench
