@@ -394,9 +394,13 @@ class WorkbenchTest : public QObject {
         settle();
         const std::string& source = window_->result().source;
         QVERIFY2(source.find("#include <stdint.h>") != std::string::npos, source.c_str());
-        QVERIFY2(source.find("const uint8_t menu_gm0[32]") != std::string::npos ||
-                     source.find("menu_gm0[") != std::string::npos,
-                 source.c_str());
+        int exitCode = -1;
+        const QByteArray cli =
+            testing::runCli({"glyphs", "--font", QString::fromStdString(file("Hzk16.fnb")),
+                             "--style", "c", "--name", "menu_", QString::fromUtf8("中文")},
+                            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(source), QString::fromUtf8(cli));
         QVERIFY(window_->result().header.find("extern") != std::string::npos);
         QVERIFY(control<QPushButton>("saveHeaderButton")->isEnabled());
         QCOMPARE(literals(QByteArray::fromStdString(source)), [] {

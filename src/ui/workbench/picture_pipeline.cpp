@@ -8,7 +8,7 @@ namespace dotmold::workbench {
 Expected<TextResult> renderPicture(const PictureRequest& request) {
     Expected<QImage> picture = readPicture(request.file);
     if (!picture) return picture.status();
-    Expected<LumaImage> canvas = arrangeCanvas(*picture, request.canvas);
+    auto canvas = arrangeCanvas(*picture, request.canvas);
     if (!canvas) return canvas.status();
     PictureArrays arrays;
     arrays.source = request.file;
