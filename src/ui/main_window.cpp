@@ -84,8 +84,8 @@ Form1::Form1(std::filesystem::path applicationDirectory, QWidget* parent)
     workbench::addWorkbenchEntry(
         *text3_,
         [this] {
-            return workbench::firstWindowStart(text2_->toPlainText(), workspace().horizontalScan,
-                                               workspace().byteReverse, applicationDirectory_);
+            return workbench::firstWindowStart(text2_->toPlainText(), workspace_.horizontalScan,
+                                               workspace_.byteReverse, applicationDirectory_);
         },
         applicationDirectory_);
     command_[1]->setFocus(Qt::OtherFocusReason);

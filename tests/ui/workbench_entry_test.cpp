@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/workspace.h"
 #include "ui/workbench/workbench_entry.h"
 #include "ui/workbench/workbench_window.h"
 #include "ui_fixture.h"
@@ -47,7 +46,6 @@ class WorkbenchEntryTest : public QObject, protected testing::WindowDriver {
     }
 
     void theResultBoxsMenuOpensTheWorkbenchWithTheTextAndOptions() {
-        workspace() = Workspace{};
         directory_ = std::make_unique<testing::TempDir>();
         testing::writeFixtureFonts(directory_->path());
         QSettings().setValue(QStringLiteral("workbench/patchFile"),
