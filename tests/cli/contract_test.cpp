@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "support/fixture_fonts.h"
+#include "support/full_device.h"
 
 namespace dotmold {
 namespace {
@@ -58,16 +59,20 @@ TEST(CliDirectory, AnEmptyDirectoryIsAUsageError) {
     }
 }
 
-// show, decode and fonts read their own --dir: an empty one is refused with a
-// message naming it, not a crash.
+// show, decode and fonts read their own --dir: an empty one is a usage error
+// naming the option, not a crash.
 TEST(CliDirectory, ToolCommandsRefuseAnEmptyDirectory) {
     for (const auto& arguments : {std::vector<std::string>{"show", "--dir", "", "中"},
                                   std::vector<std::string>{"decode", "--dir=", "-"},
                                   std::vector<std::string>{"fonts", "--dir="}}) {
         const DirRun result = cli(arguments);
-        EXPECT_NE(result.status, 0) << arguments[0];
+        EXPECT_EQ(result.status, 2) << arguments[0];
         EXPECT_EQ(result.out, "") << arguments[0];
-        EXPECT_FALSE(result.err.empty()) << arguments[0];
+        EXPECT_TRUE(
+            result.err.starts_with("dotmold-cli: option --dir needs a directory\n"
+                                   "Usage: dotmold-cli " +
+                                   arguments[0] + " [OPTIONS]"))
+            << result.err;
     }
 }
 
@@ -123,17 +128,10 @@ TEST(CliDirectory, ARelativeDirectoryUnderARemovedWorkingDirectoryFails) {
 namespace dotmold {
 namespace {
 
-// A standard output that takes nothing, like a full device.
-class FullDevice : public std::streambuf {
-  protected:
-    int overflow(int) override { return traits_type::eof(); }
-    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
-
 TEST(CliOutput, HelpAndVersionReportAStandardOutputThatCannotBeWritten) {
     for (const char* option : {"--help", "--version"}) {
         SCOPED_TRACE(option);
-        FullDevice device;
+        testing::FullDevice device;
         std::ostream out(&device);
         std::ostringstream err;
         EXPECT_EQ(runCli({option}, out, err, "/nonexistent"), 1);

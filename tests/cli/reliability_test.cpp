@@ -12,6 +12,7 @@
 
 #include "cli/cli.h"
 #include "support/fixture_fonts.h"
+#include "support/full_device.h"
 
 namespace dotmold {
 namespace {
@@ -167,15 +168,8 @@ TEST_F(CliReliabilityTest, InputFileWithoutReadPermission) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// A stream buffer that refuses every byte, like standard output on a full disk.
-class FullStreamBuffer : public std::streambuf {
-  protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
-    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
-
 TEST_F(CliReliabilityTest, StandardOutputThatCannotBeWritten) {
-    FullStreamBuffer full;
+    testing::FullDevice full;
     std::ostream out(&full);
     std::ostringstream err;
     const int status =

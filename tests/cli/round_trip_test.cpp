@@ -170,7 +170,10 @@ TEST(OrderOption, ChoosesTheBytesOfEachOrder) {
             const CliRun run = runCliCapture(
                 {"--dir", dir.path().string(), "--order", order, command, "中"}, dir.path());
             ASSERT_EQ(run.status, 0) << run.err;
-            EXPECT_NE(run.out.find(firstBytes), std::string::npos) << command << " " << order;
+            // The heads hold no byte literal: the first one is the glyph's first byte.
+            const std::size_t first = run.out.find("0x");
+            ASSERT_NE(first, std::string::npos) << run.out;
+            EXPECT_EQ(run.out.substr(first, 10), firstBytes) << command << " " << order;
         }
     }
 }
