@@ -137,6 +137,25 @@ TEST_F(FileFaultTest, ApplicationDirectoryWithoutWritePermission) {
     }
 }
 
+// Every command that writes an image, pressed on `mounted`, fails with
+// `error` in a message naming its image, and leaves the boxes, the earlier
+// image and no temporary file behind.
+void expectEveryWriteRefused(const std::filesystem::path& mounted, int error) {
+    for (const CommandCase& command : writingCommandCases()) {
+        SCOPED_TRACE(command.name);
+        const Press result = press(command, mounted);
+        const std::string image = applicationFilePath(mounted, command.imageFile);
+        ASSERT_EQ(result.messages.size(), 1u);
+        EXPECT_NE(result.messages[0].find(image), std::string::npos) << result.messages[0];
+        EXPECT_NE(result.messages[0].find(std::strerror(error)), std::string::npos)
+            << result.messages[0];
+        EXPECT_EQ(result.text3, kOldText3);
+        EXPECT_EQ(result.text4, kOldText4);
+        EXPECT_EQ(testing::readFile(image), kPreviousImage);
+        EXPECT_EQ(temporaryFiles(mounted), std::vector<std::string>());
+    }
+}
+
 TEST_F(FileFaultTest, ReadOnlyApplicationDirectory) {
     const std::filesystem::path mounted = dir.path() / "read-only";
     std::filesystem::create_directory(mounted);
@@ -147,18 +166,7 @@ TEST_F(FileFaultTest, ReadOnlyApplicationDirectory) {
         testing::writeFile(applicationFilePath(mounted, command.imageFile), kPreviousImage);
     }
     if (!tmpfs.remountReadOnly()) GTEST_SKIP() << tmpfs.problem();
-    for (const CommandCase& command : writingCommandCases()) {
-        SCOPED_TRACE(command.name);
-        const Press result = press(command, mounted);
-        const std::string image = applicationFilePath(mounted, command.imageFile);
-        ASSERT_EQ(result.messages.size(), 1u);
-        EXPECT_NE(result.messages[0].find(image), std::string::npos) << result.messages[0];
-        EXPECT_NE(result.messages[0].find(std::strerror(EROFS)), std::string::npos)
-            << result.messages[0];
-        EXPECT_EQ(result.text4, kOldText4);
-        EXPECT_EQ(testing::readFile(image), kPreviousImage);
-        EXPECT_EQ(temporaryFiles(mounted), std::vector<std::string>());
-    }
+    expectEveryWriteRefused(mounted, EROFS);
 }
 
 // A 16 KiB device holding links to the fonts and an earlier image, filled up.
@@ -174,19 +182,7 @@ TEST_F(FileFaultTest, FullDevice) {
         testing::writeFile(applicationFilePath(mounted, command.imageFile), kPreviousImage);
     }
     fillDevice(mounted / "filler");
-    for (const CommandCase& command : writingCommandCases()) {
-        SCOPED_TRACE(command.name);
-        const Press result = press(command, mounted);
-        const std::string image = applicationFilePath(mounted, command.imageFile);
-        ASSERT_EQ(result.messages.size(), 1u);
-        EXPECT_NE(result.messages[0].find(image), std::string::npos) << result.messages[0];
-        EXPECT_NE(result.messages[0].find(std::strerror(ENOSPC)), std::string::npos)
-            << result.messages[0];
-        EXPECT_EQ(result.text3, kOldText3);
-        EXPECT_EQ(result.text4, kOldText4);
-        EXPECT_EQ(testing::readFile(image), kPreviousImage);
-        EXPECT_EQ(temporaryFiles(mounted), std::vector<std::string>());
-    }
+    expectEveryWriteRefused(mounted, ENOSPC);
     // With room again the same presses succeed: it was the space that failed.
     std::filesystem::remove(mounted / "filler");
     const CommandCase ascii16 = writingCommandCases()[1];
