@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/as_nobody.h"
 #include "support/fixture_fonts.h"
 #include "support/full_device.h"
 
@@ -153,19 +154,17 @@ TEST_F(CliReliabilityTest, InputFileWithoutReadPermission) {
     const std::string path = writeInput("中");
     ::chmod(path.c_str(), 0);
     ::chmod(dir.path().c_str(), 0755);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
-        const CliOutcome result = run({"--input-file", path, "single"});
-        const std::string expected =
-            "cannot read input file " + path + ": " + std::strerror(EACCES) + "\n";
-        ::_exit(result.status == 1 && result.out.empty() && result.err == expected ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become the user nobody";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string problem;
+    const int status = testing::runAsNobody(
+        [&] {
+            const CliOutcome result = run({"--input-file", path, "single"});
+            const std::string expected =
+                "cannot read input file " + path + ": " + std::strerror(EACCES) + "\n";
+            return result.status == 1 && result.out.empty() && result.err == expected ? 0 : 1;
+        },
+        problem);
+    if (status < 0) GTEST_SKIP() << problem;
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(CliReliabilityTest, StandardOutputThatCannotBeWritten) {
