@@ -1,13 +1,13 @@
 // Runs `dotmold-cli fonts` as a process, as the build does.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <bitset>
 #include <cstdlib>
 #include <sstream>
 
 #include "bdf_fixture.h"
+#include "support/run_program.h"
 
 namespace dotmold {
 namespace {
@@ -15,31 +15,13 @@ namespace {
 using testing::Bytes;
 using testing::TempDir;
 
-struct ProcessResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using ProcessResult = testing::ProgramRun;
 
-std::string quoted(const std::string& argument) {
-    std::string text = "'";
-    for (char c : argument) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
-
-ProcessResult runFonts(const std::vector<std::string>& arguments) {
-    const char* cli = std::getenv("DOTMOLD_CLI");
-    if (!cli) throw std::runtime_error("DOTMOLD_CLI is not set");
-    TempDir capture;
-    std::string command = quoted(cli) + " fonts";
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
-    command += " >" + quoted(capture.file("out")) + " 2>" + quoted(capture.file("err"));
-    const int raw = std::system(command.c_str());
-    ProcessResult run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = testing::readText(capture.file("out"));
-    run.err = testing::readText(capture.file("err"));
-    return run;
+ProcessResult runFonts(std::vector<std::string> arguments) {
+    const std::string cli = testing::builtCli();
+    if (cli.empty()) throw std::runtime_error("DOTMOLD_CLI is not set");
+    arguments.insert(arguments.begin(), "fonts");
+    return testing::runProgram(cli, arguments);
 }
 
 const std::vector<std::pair<std::string, std::size_t>> kFiles = {{"Hzk16.fnb", 267'616},

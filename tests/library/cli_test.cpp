@@ -1,61 +1,32 @@
 // The command line's struct and library commands, run as a whole process.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "library/library_fixture.h"
+#include "support/run_program.h"
 
 namespace dotmold {
 namespace {
 
 using testing::Bytes;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = testing::ProgramRun;
 
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* cli = std::getenv("DOTMOLD_CLI");
-        if (cli == nullptr) GTEST_SKIP() << "DOTMOLD_CLI names no program (run through ctest)";
-        program = cli;
+        program = testing::builtCli();
+        if (program.empty()) GTEST_SKIP() << "DOTMOLD_CLI names no program (run through ctest)";
         Bytes font(testing::kImageSize, 0);
         font[32 * (53 * 94 + 47)] = 0x80;  // 中: only the top-left pixel
         testing::writeFile(dir.file("Hzk16.fnb"), font);
     }
 
     Outcome run(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {program, "--dir", dir.path().string()});
-        const std::string out = dir.file("stdout"), err = dir.file("stderr");
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(outFd, 1);
-            ::dup2(errFd, 2);
-            std::vector<char*> argv;
-            for (std::string& argument : arguments) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        Outcome result;
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = testing::readText(out);
-        result.err = testing::readText(err);
-        std::filesystem::remove(out);
-        std::filesystem::remove(err);
-        return result;
+        arguments.insert(arguments.begin(), {"--dir", dir.path().string()});
+        return testing::runProgram(program, arguments);
     }
 
     std::string program;
