@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "support/fixture_fonts.h"
+#include "support/run_program.h"
 
 namespace dotmold {
 namespace {
@@ -32,11 +33,7 @@ std::string zhongArray(const std::string& comment, const std::string& first) {
            kZeros15 + "\r\n" + kZeros15 + "0x00};\r\n";
 }
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using CliRun = testing::ProgramRun;
 
 class CliTest : public ::testing::Test {
   protected:

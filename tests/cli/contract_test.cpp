@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "support/fixture_fonts.h"
 #include "support/full_device.h"
+#include "support/run_program.h"
 
 namespace dotmold {
 namespace {
@@ -17,11 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-struct DirRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using DirRun = testing::ProgramRun;
 
 DirRun cli(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;

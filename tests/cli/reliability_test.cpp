@@ -14,17 +14,14 @@
 #include "support/as_nobody.h"
 #include "support/fixture_fonts.h"
 #include "support/full_device.h"
+#include "support/run_program.h"
 
 namespace dotmold {
 namespace {
 
 using testing::TempDir;
 
-struct CliOutcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using CliOutcome = testing::ProgramRun;
 
 class CliReliabilityTest : public ::testing::Test {
   protected:

@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "support/fixture_fonts.h"
+#include "support/run_program.h"
 
 namespace dotmold::testing {
 
@@ -73,11 +74,7 @@ inline void writeViewFixtureFonts(const std::filesystem::path& directory) {
     writeFile((directory / "My_asc.fnb").string(), numbered);
 }
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using CliRun = testing::ProgramRun;
 
 inline CliRun runCliCapture(const std::vector<std::string>& arguments,
                             const std::filesystem::path& directory) {
