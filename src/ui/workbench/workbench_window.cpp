@@ -58,6 +58,7 @@ std::string toStd(const QString& text) { return text.toUtf8().toStdString(); }
 const char* const kGroup = "workbench";
 constexpr int kRenderDelayMs = 60;
 constexpr int kShowBusyAfterMs = 250;
+constexpr int kFontListDelayMs = 400;
 
 struct ScreenSize {
     int width;
@@ -199,7 +200,8 @@ WorkbenchWindow::WorkbenchWindow(std::filesystem::path applicationDirectory, QWi
     QSettings settings;
     restoreGeometry(settings.value(QStringLiteral("workbench/geometry")).toByteArray());
     scheduleRender();
-    QTimer::singleShot(0, this, &WorkbenchWindow::loadFontFamilies);
+    // fontconfig's whole list takes a while: not while the window is being shown.
+    QTimer::singleShot(kFontListDelayMs, this, &WorkbenchWindow::loadFontFamilies);
 }
 
 WorkbenchWindow::~WorkbenchWindow() {
