@@ -7,7 +7,7 @@ namespace dotmold {
 
 std::unique_ptr<Command> Ascii12Command::make() {
     static constexpr PressSpec kSpec{Ascii12Command::kInfo, GeneratingCommand::Ascii8x12Table,
-                                     generateAscii8x12Table};
+                                     generateAscii8x12Table, styledAscii8x12Table};
     return makePressCommand(kSpec);
 }
 

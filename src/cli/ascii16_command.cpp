@@ -7,7 +7,7 @@ namespace dotmold {
 
 std::unique_ptr<Command> Ascii16Command::make() {
     static constexpr PressSpec kSpec{Ascii16Command::kInfo, GeneratingCommand::Ascii8x16Table,
-                                     generateAscii8x16Table};
+                                     generateAscii8x16Table, styledAscii8x16Table};
     return makePressCommand(kSpec);
 }
 

@@ -32,6 +32,10 @@ struct CommandInfo {
     // A press of one of the window's buttons: it takes dotmold-cli's own
     // options after its name too, and its usage is the program's.
     bool press = false;
+    // It writes C source, so --style, --name, --static and --header suit it.
+    bool writesSource = false;
+    // It writes image files, so --ascii-names suits it.
+    bool writesImages = false;
 };
 
 // What a command runs with once its arguments are parsed.

@@ -116,7 +116,8 @@ class GlyphsCommandImpl final : public Command {
             }
             options.style = output::Style::Arduino;  // what its --name and --static mean
         }
-        if (Status suited = checkOutputOptions("glyphs", options); !suited.ok()) return suited;
+        if (Status suited = checkOutputOptions(GlyphsCommand::kInfo, options); !suited.ok())
+            return suited;
         return options;
     }
 

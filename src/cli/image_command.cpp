@@ -227,9 +227,7 @@ class ImageCommandImpl : public Command {
         if (Status status = readLayoutOptions(request, run.global); !status.ok()) return status;
         request.output = run.global.output;
         if (Status status = output_->collect(request.output); !status.ok()) return status;
-        if (Status suited =
-                checkOutputOptions(std::string(ImageCommand::kInfo.name), request.output);
-            !suited.ok()) {
+        if (Status suited = checkOutputOptions(ImageCommand::kInfo, request.output); !suited.ok()) {
             return suited;
         }
         request.art = art_->count() > 0;

@@ -7,7 +7,7 @@ namespace dotmold {
 
 std::unique_ptr<Command> NumberedCommand::make() {
     static constexpr PressSpec kSpec{NumberedCommand::kInfo, GeneratingCommand::NumberedGlyph,
-                                     generateNumberedGlyph};
+                                     generateNumberedGlyph, styledNumberedGlyph};
     return makePressCommand(kSpec);
 }
 

@@ -1,5 +1,7 @@
 #include "cli/output_options.h"
 
+#include "cli/command.h"
+
 #include <CLI/CLI.hpp>
 
 #include "generators/ascii_table.h"
@@ -64,15 +66,6 @@ Status OutputOptionSet::collect(OutputOptions& options) const {
 
 namespace {
 
-bool writesSource(const std::string& name) {
-    return name == "single" || name == "struct" || name == "numbered" || name == "ascii12" ||
-           name == "ascii16" || name == "image" || name == "glyphs";
-}
-
-bool writesImages(const std::string& name) {
-    return name == "library" || name == "ascii12" || name == "ascii16";
-}
-
 std::string quoted(const std::string& name) { return "'" + name + "'"; }
 
 // The name an #include gives the header: its file name, for a source beside it.
@@ -82,20 +75,20 @@ std::string includeName(const std::string& headerFile) {
 
 }  // namespace
 
-Status checkOutputOptions(const std::string& commandName, const OutputOptions& options) {
+Status checkOutputOptions(const CommandInfo& command, const OutputOptions& options) {
     using output::Style;
+    const std::string commandName(command.name);
     const bool shaped = options.style != Style::Keil || !options.prefix.empty() ||
                         options.fileLocal || options.headerFile;
-    if (shaped && !writesSource(commandName)) {
-        return Status::failure(
-            quoted(commandName) +
-            " writes no source: --style, --name, --static and --header are for single, "
-            "struct, numbered, ascii12, ascii16, image and glyphs");
+    if (shaped && !command.writesSource) {
+        return Status::failure(quoted(commandName) +
+                               " writes no source: --style, --name, --static and --header are "
+                               "for the commands that write C source (see dotmold-cli --help)");
     }
-    if (options.asciiNames && !writesImages(commandName)) {
-        return Status::failure(
-            quoted(commandName) +
-            " writes no image: --ascii-names is for library, ascii12 and ascii16");
+    if (options.asciiNames && !command.writesImages) {
+        return Status::failure(quoted(commandName) +
+                               " writes no image: --ascii-names is for the commands that write "
+                               "image files (see dotmold-cli --help)");
     }
     if (options.style == Style::Keil &&
         (!options.prefix.empty() || options.fileLocal || options.headerFile)) {
@@ -125,15 +118,6 @@ Status checkOutputOptions(const std::string& commandName, const OutputOptions& o
 }
 
 namespace {
-
-Expected<output::SourceModel> resultModel(const std::string& commandName, Workspace& ws,
-                                          const std::string& text,
-                                          const std::filesystem::path& directory) {
-    if (commandName == "single") return output::singleCharArraysModel(ws, text, directory);
-    if (commandName == "struct") return output::structureTableModel(ws, text, directory);
-    if (commandName == "ascii12") return output::asciiTableModel(ws, kAscii8x12Layout, directory);
-    return output::asciiTableModel(ws, kAscii8x16Layout, directory);
-}
 
 output::RenderOptions renderOptions(const OutputOptions& options, bool gbkSource) {
     output::RenderOptions render;
@@ -165,33 +149,75 @@ Expected<StyledOutput> renderStyled(const output::SourceModel& model, const Outp
     return rendered(model, options, renderOptions(options, gbkSource));
 }
 
-Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandName, Workspace& ws,
-                                                   const OutputOptions& options,
-                                                   const std::string& text,
-                                                   const std::filesystem::path& directory,
-                                                   bool gbkSource) {
+namespace {
+
+Expected<std::optional<StyledOutput>> styledModel(const Expected<output::SourceModel>& model,
+                                                  const OutputOptions& options, bool gbkSource) {
+    if (!model) return model.status();
+    Expected<StyledOutput> styled = renderStyled(*model, options, gbkSource);
+    if (!styled) return styled.status();
+    return std::optional<StyledOutput>(std::move(*styled));
+}
+
+}  // namespace
+
+Expected<std::optional<StyledOutput>> styledSingleCharArrays(Workspace& ws,
+                                                             const OutputOptions& options,
+                                                             const std::string& text,
+                                                             const std::filesystem::path& directory,
+                                                             bool gbkSource) {
+    if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
+    return styledModel(output::singleCharArraysModel(ws, text, directory), options, gbkSource);
+}
+
+Expected<std::optional<StyledOutput>> styledStructureTable(Workspace& ws,
+                                                           const OutputOptions& options,
+                                                           const std::string& text,
+                                                           const std::filesystem::path& directory,
+                                                           bool gbkSource) {
+    if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
+    return styledModel(output::structureTableModel(ws, text, directory), options, gbkSource);
+}
+
+Expected<std::optional<StyledOutput>> styledAscii8x12Table(Workspace& ws,
+                                                           const OutputOptions& options,
+                                                           const std::string&,
+                                                           const std::filesystem::path& directory,
+                                                           bool gbkSource) {
+    if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
+    return styledModel(output::asciiTableModel(ws, kAscii8x12Layout, directory), options,
+                       gbkSource);
+}
+
+Expected<std::optional<StyledOutput>> styledAscii8x16Table(Workspace& ws,
+                                                           const OutputOptions& options,
+                                                           const std::string&,
+                                                           const std::filesystem::path& directory,
+                                                           bool gbkSource) {
+    if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
+    return styledModel(output::asciiTableModel(ws, kAscii8x16Layout, directory), options,
+                       gbkSource);
+}
+
+Expected<std::optional<StyledOutput>> styledNumberedGlyph(Workspace& ws,
+                                                          const OutputOptions& options,
+                                                          const std::string& text,
+                                                          const std::filesystem::path& directory,
+                                                          bool gbkSource) {
     if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
     const output::RenderOptions render = renderOptions(options, gbkSource);
-
-    if (commandName == "numbered") {
-        const Expected<output::NumberedGlyphModels> models =
-            output::numberedGlyphModels(ws, text, directory);
-        if (!models) return models.status();
-        Expected<StyledOutput> styled = rendered(models->result, options, render);
-        if (!styled) return styled.status();
-        // The status lines keep the row-scan copy, in the same style, without a header.
-        output::RenderOptions statusRender = render;
-        statusRender.headerInclude.clear();
-        Expected<std::string> status =
-            output::renderSource(models->status, options.style, statusRender);
-        if (!status) return status.status();
-        styled->status = std::move(*status);
-        return std::optional<StyledOutput>(std::move(*styled));
-    }
-    const Expected<output::SourceModel> model = resultModel(commandName, ws, text, directory);
-    if (!model) return model.status();
-    Expected<StyledOutput> styled = rendered(*model, options, render);
+    const Expected<output::NumberedGlyphModels> models =
+        output::numberedGlyphModels(ws, text, directory);
+    if (!models) return models.status();
+    Expected<StyledOutput> styled = rendered(models->result, options, render);
     if (!styled) return styled.status();
+    // The status lines keep the row-scan copy, in the same style, without a header.
+    output::RenderOptions statusRender = render;
+    statusRender.headerInclude.clear();
+    Expected<std::string> status =
+        output::renderSource(models->status, options.style, statusRender);
+    if (!status) return status.status();
+    styled->status = std::move(*status);
     return std::optional<StyledOutput>(std::move(*styled));
 }
 

@@ -59,9 +59,10 @@ class OutputOptionSet {
 // What the keil structure table's Index holds, and how to get the GB2312 code into it.
 extern const char* const kStructIndexHelp;
 
-// Whether these options suit the command named `commandName`; a failure
-// names the usage problem.
-Status checkOutputOptions(const std::string& commandName, const OutputOptions& options);
+struct CommandInfo;
+
+// Whether these options suit the command; a failure names the usage problem.
+Status checkOutputOptions(const CommandInfo& command, const OutputOptions& options);
 
 // What the command writes in a style other than keil, after its press has
 // succeeded with the same settings and input.
@@ -75,11 +76,36 @@ struct StyledOutput {
 Expected<StyledOutput> renderStyled(const output::SourceModel& model, const OutputOptions& options,
                                     bool gbkSource);
 
-// Nothing to do for keil; otherwise the styled texts of the command.
-Expected<std::optional<StyledOutput>> styledOutput(const std::string& commandName, Workspace& ws,
-                                                   const OutputOptions& options,
-                                                   const std::string& text,
-                                                   const std::filesystem::path& directory,
-                                                   bool gbkSource);
+// The styled texts of a press, after it has succeeded with the same settings
+// and input; nothing for keil. One for each press that writes C source.
+using StyledOutputFunction = Expected<std::optional<StyledOutput>> (*)(
+    Workspace& ws, const OutputOptions& options, const std::string& text,
+    const std::filesystem::path& directory, bool gbkSource);
+
+Expected<std::optional<StyledOutput>> styledSingleCharArrays(Workspace& ws,
+                                                             const OutputOptions& options,
+                                                             const std::string& text,
+                                                             const std::filesystem::path& directory,
+                                                             bool gbkSource);
+Expected<std::optional<StyledOutput>> styledStructureTable(Workspace& ws,
+                                                           const OutputOptions& options,
+                                                           const std::string& text,
+                                                           const std::filesystem::path& directory,
+                                                           bool gbkSource);
+Expected<std::optional<StyledOutput>> styledAscii8x12Table(Workspace& ws,
+                                                           const OutputOptions& options,
+                                                           const std::string& text,
+                                                           const std::filesystem::path& directory,
+                                                           bool gbkSource);
+Expected<std::optional<StyledOutput>> styledAscii8x16Table(Workspace& ws,
+                                                           const OutputOptions& options,
+                                                           const std::string& text,
+                                                           const std::filesystem::path& directory,
+                                                           bool gbkSource);
+Expected<std::optional<StyledOutput>> styledNumberedGlyph(Workspace& ws,
+                                                          const OutputOptions& options,
+                                                          const std::string& text,
+                                                          const std::filesystem::path& directory,
+                                                          bool gbkSource);
 
 }  // namespace dotmold

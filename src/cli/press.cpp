@@ -35,8 +35,7 @@ class PressCommand final : public Command {
         if (Status checked = checkOperands(options, run.operands); !checked.ok()) {
             return programUsageError(run.err, checked.message());
         }
-        if (Status suited = checkOutputOptions(std::string(spec_.info.name), options.output);
-            !suited.ok()) {
+        if (Status suited = checkOutputOptions(spec_.info, options.output); !suited.ok()) {
             return programUsageError(run.err, suited.message());
         }
         if (options.order) {
@@ -128,8 +127,9 @@ class PressCommand final : public Command {
             return kExitFailure;
         }
         const Expected<std::optional<StyledOutput>> styled =
-            styledOutput(std::string(spec_.info.name), workspace, options.output, text2, directory,
-                         options.outputEncoding == Encoding::Gbk);
+            spec_.styled ? spec_.styled(workspace, options.output, text2, directory,
+                                        options.outputEncoding == Encoding::Gbk)
+                         : Expected<std::optional<StyledOutput>>(std::optional<StyledOutput>());
         if (!styled) return fail(run, styled.message(), options.outputEncoding);
         if (*styled) {
             boxes.replaceText(Box::Text3, (*styled)->result);

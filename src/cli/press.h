@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/command.h"
+#include "cli/output_options.h"
 #include "core/glyph_orders.h"
 #include "core/text_boxes.h"
 
@@ -17,6 +18,8 @@ struct PressSpec {
     const CommandInfo& info;
     GeneratingCommand command;  // for --order
     void (*generate)(const CommandContext& context);
+    // Its text in the other output styles; none for a press that writes no source.
+    StyledOutputFunction styled = nullptr;
 };
 
 std::unique_ptr<Command> makePressCommand(const PressSpec& spec);

@@ -7,7 +7,7 @@ namespace dotmold {
 
 std::unique_ptr<Command> SingleCommand::make() {
     static constexpr PressSpec kSpec{SingleCommand::kInfo, GeneratingCommand::SingleCharArrays,
-                                     generateSingleCharArrays};
+                                     generateSingleCharArrays, styledSingleCharArrays};
     return makePressCommand(kSpec);
 }
 

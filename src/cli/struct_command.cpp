@@ -7,7 +7,7 @@ namespace dotmold {
 
 std::unique_ptr<Command> StructCommand::make() {
     static constexpr PressSpec kSpec{StructCommand::kInfo, GeneratingCommand::StructureTable,
-                                     generateStructureTable};
+                                     generateStructureTable, styledStructureTable};
     return makePressCommand(kSpec);
 }
 
