@@ -35,3 +35,22 @@ start_x_server() {
   done
   return 1
 }
+
+# start_window_on_x_server WORKDIR PROGRAM: starts an X server, then PROGRAM
+# on it with its output in WORKDIR/dotmold.log; sets window_pid and window
+# (the id of its first visible window), or ends the test with a failure.
+start_window_on_x_server() {
+  local work=$1 program=$2
+  start_x_server "$work" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  unset WAYLAND_DISPLAY
+  export QT_QPA_PLATFORM=xcb
+  "$program" >"$work/dotmold.log" 2>&1 &
+  window_pid=$!
+  window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || { echo "FAIL: the window did not appear"; cat "$work/dotmold.log"; exit 1; }
+}

@@ -34,19 +34,7 @@ put_glyph 5029 '\x00\x00\x00\x80\x00\x80\x3f\xf8\x20\x88\x20\x88\x20\x88\x3f\xf8
 put_glyph 4265 '\x00\x00\x01\x00\x00\x80\x7f\xfe\x10\x10\x08\x20\x04\x40\x02\x80\x01\x00\x02\x80\x04\x40\x18\x30\x60\x0e\x00\x00\x00\x00\x00\x00'
 
 . "$(dirname "$0")/xvfb.sh"
-start_x_server "$work" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-"$work/dotmold" >"$work/dotmold.log" 2>&1 &
-window_pid=$!
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "FAIL: the window did not appear"; cat "$work/dotmold.log"; exit 1; }
+start_window_on_x_server "$work" "$work/dotmold"
 sleep 0.5
 
 click() {  # x y in the window's client area

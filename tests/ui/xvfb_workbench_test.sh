@@ -33,19 +33,7 @@ cp "$font" "$work/Hzk16.fnb"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 . "$(dirname "$0")/xvfb.sh"
-start_x_server "$work" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-"$work/dotmold" >"$work/dotmold.log" 2>&1 &
-window_pid=$!
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "FAIL: the window did not appear"; cat "$work/dotmold.log"; exit 1; }
+start_window_on_x_server "$work" "$work/dotmold"
 sleep 0.5
 
 # Option2 (纵向取模) lies at 16, 272 (73 x 17) of the client area; Text3 at
