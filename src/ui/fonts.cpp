@@ -1,8 +1,11 @@
 #include "ui/fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QStringList>
 #include <cmath>
+#include <memory>
 
 namespace dotmold {
 
@@ -21,6 +24,49 @@ constexpr int kStandardPixelSize = 12;
 
 int pixelsForPoints(double points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
 
+using FaceList = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+// The installed faces that have `family` among their family names, in any
+// of their languages (as Qt matches a requested family), with the characters
+// each holds; an empty list when there is none.
+FaceList facesNamed(const QString& family) {
+    const QByteArray name = family.toUtf8();
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
+                                                                    FcPatternDestroy);
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_CHARSET, nullptr), FcObjectSetDestroy);
+    FaceList faces(nullptr, FcFontSetDestroy);
+    if (!pattern || !objects) return faces;
+    FcPatternAddString(pattern.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(name.constData()));
+    faces.reset(FcFontList(nullptr, pattern.get(), objects.get()));
+    if (faces && faces->nfont == 0) faces.reset();
+    return faces;
+}
+
+bool everyFaceHolds(const FcFontSet& faces, const QString& text) {
+    const QList<uint> characters = text.toUcs4();
+    for (int i = 0; i < faces.nfont; ++i) {
+        FcCharSet* held = nullptr;
+        if (FcPatternGetCharSet(faces.fonts[i], FC_CHARSET, 0, &held) != FcResultMatch)
+            return false;
+        for (const uint character : characters) {
+            if (!FcCharSetHasChar(held, character)) return false;
+        }
+    }
+    return true;
+}
+
+// The family name as the faces spell it: Qt keeps substitutes in lower case.
+QString spelledAsInstalled(const FcFontSet& faces, const QString& family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(faces.fonts[0], FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        const QString spelled = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        if (spelled.compare(family, Qt::CaseInsensitive) == 0) return spelled;
+    }
+    return family;
+}
+
 }  // namespace
 
 void setUpFonts() {
@@ -31,19 +77,43 @@ void setUpFonts() {
 
 QFont standardFont() {
     QFont font = QApplication::font();
-    QStringList families{font.family()};
+    // Without a desktop's settings the default family is a generic name such
+    // as "Sans Serif" that no face has: Qt cannot load it, goes on to the next
+    // family, and first works out the system's whole fallback list for the
+    // generic name, once for each script. Leaving it out shows the same.
+    QStringList families;
+    if (facesNamed(font.family())) families.append(font.family());
     families.append(kChineseFallbacks);
     font.setFamilies(families);
     font.setPixelSize(kStandardPixelSize);
     return font;
 }
 
-QFont namedFont(const char* family, double points) {
-    QFont font(QString::fromUtf8(family));
+QFont fontOfSize(const QString& family, double points) {
+    QFont font(family);
     font.setPixelSize(pixelsForPoints(points));
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     return font;
+}
+
+QFont namedFont(const char* family, double points) {
+    return fontOfSize(QString::fromUtf8(family), points);
+}
+
+QString fixedTextFamily(const char* family, const QString& text) {
+    const QString named = QString::fromUtf8(family);
+    // The typeface and its substitutes in the order Qt tries them.
+    QStringList candidates{named};
+    candidates.append(QFont::substitutes(named));
+    for (const QString& candidate : candidates) {
+        const FaceList faces = facesNamed(candidate);
+        if (!faces) continue;
+        const bool plain = QFont::substitutes(candidate).isEmpty();
+        return plain && everyFaceHolds(*faces, text) ? spelledAsInstalled(*faces, candidate)
+                                                     : named;
+    }
+    return named;
 }
 
 }  // namespace dotmold

@@ -39,8 +39,9 @@ int run(int argc, char** argv) {
     std::optional<dotmold::DisplayFailureGuard> guard(std::in_place);
     QApplication application(argc, argv);
     guard.reset();
+    dotmold::cacheStylePictures();
+    dotmold::connectAccessibility();
     fontconfig.wait();
-    const dotmold::WarmUp imagePlugins(dotmold::loadImageFormatPlugins);
     QApplication::setApplicationName(QStringLiteral("dotmold"));
     QApplication::setApplicationVersion(QString::fromLatin1(dotmold::dotmoldVersion()));
     QApplication::setDesktopFileName(QStringLiteral("dotmold"));

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "core/workspace.h"
 #include "generators/ascii_8x12_table.h"
@@ -25,7 +26,7 @@
 
 // The icons, as XPM C arrays compiled in. Read from a file or resource, they
 // would go through Qt's image reader, which loads every image format plugin
-// first; the window's start-up leaves that to a thread of its own (warm_up.h).
+// first to ask each whether it reads them (see cacheStylePictures in warm_up.h).
 #include "ui/icons/dotmold-16.xpm"
 #include "ui/icons/dotmold-32.xpm"
 
@@ -101,16 +102,19 @@ QLabel* Form1::addLabel(const char* name, const QString& caption, QRect geometry
 }
 
 void Form1::createLabels() {
-    const QFont song = namedFont(kSongTypeface, 12);
-    addLabel("Label1", text("汉字输入："), twipsRect(480, 720, 1575, 375))->setFont(song);
-    addLabel("Label2", text("C语言字模："), twipsRect(360, 1320, 1455, 495))->setFont(song);
+    QLabel* label1 = addLabel("Label1", text("汉字输入："), twipsRect(480, 720, 1575, 375));
+    QLabel* label2 = addLabel("Label2", text("C语言字模："), twipsRect(360, 1320, 1455, 495));
+    songFamily_ =
+        fixedTextFamily(kSongTypeface, label1->text() + label2->text() + text(kSampleText));
+    for (QLabel* label : {label1, label2}) label->setFont(fontOfSize(songFamily_, 12));
     addLabel("Label3", text("状态："), twipsRect(3480, 5400, 1215, 255));
 
     const QColor blue(0, 0, 255);
     QLabel* label4 = addLabel("Label4", text(kLicenceLine), twipsRect(480, 7560, 2415, 255));
-    label4->setFont(namedFont(kLishuTypeface, 14.25));
     QLabel* label5 = addLabel("Label5", text(kProjectLine), twipsRect(480, 7200, 2775, 375));
-    label5->setFont(namedFont(kLishuTypeface, 15.75));
+    const QString lishu = fixedTextFamily(kLishuTypeface, label4->text() + label5->text());
+    label4->setFont(fontOfSize(lishu, 14.25));
+    label5->setFont(fontOfSize(lishu, 15.75));
     QLabel* label6 = addLabel("Label6", text(kContactLine), twipsRect(480, 7920, 3135, 255));
     QLabel* label7 = addLabel("Label7", text(kHomeLine), twipsRect(480, 8160, 3135, 255));
     for (QLabel* label : {label4, label5, label6, label7}) {
@@ -131,12 +135,17 @@ QPlainTextEdit* Form1::addTextBox(const char* name, QRect geometry) {
 
 void Form1::createTextBoxes() {
     text2_ = addTextBox("Text2", twipsRect(1800, 360, 9135, 855));
-    text2_->setFont(namedFont(kSongTypeface, 12));
+    // Until the first frame is drawn the box holds only the sample text; then it
+    // gets the named font, whose fallbacks show any character typed into it.
+    text2_->setFont(fontOfSize(songFamily_, 12));
     text3_ = addTextBox("Text3", twipsRect(1800, 1320, 9135, 3975));
     text4_ = addTextBox("Text4", twipsRect(3480, 5640, 7380, 2415));
     setTextColour(*text4_, QPalette::Text, QColor(0, 0, 192));
     boxes_ = std::make_unique<WindowTextBoxes>(*text2_, *text3_, *text4_);
     replaceBox(*text2_, kSampleText);
+    // Text put into the box before the first frame gets the named font at once.
+    connect(text2_, &QPlainTextEdit::textChanged, this, &Form1::giveText2ItsNamedFont,
+            Qt::SingleShotConnection);
 }
 
 CommandButton* Form1::addButton(const char* name, const QString& caption, QRect geometry) {
@@ -224,6 +233,19 @@ void Form1::connectEvents() {
 }
 
 void Form1::load() { initWorkspace(workspace_); }
+
+bool Form1::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !firstFrameDrawn_) {
+        firstFrameDrawn_ = true;
+        QTimer::singleShot(0, this, &Form1::giveText2ItsNamedFont);
+    }
+    return QWidget::event(event);
+}
+
+void Form1::giveText2ItsNamedFont() {
+    const QFont named = namedFont(kSongTypeface, 12);
+    if (text2_->font() != named) text2_->setFont(named);
+}
 
 void Form1::runCommand(const std::function<void(const CommandContext&)>& command) {
     command(CommandContext{*boxes_, messageBox_, applicationDirectory_, workspace_});

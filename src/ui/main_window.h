@@ -33,6 +33,9 @@ class Form1 : public QWidget {
     // The window's one workspace, which its options set and its commands use.
     const Workspace& workspace() const { return workspace_; }
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void createTextBoxes();
     void createButtons();
@@ -42,6 +45,7 @@ class Form1 : public QWidget {
     void setTabOrder();
     void connectEvents();
     void load();
+    void giveText2ItsNamedFont();
 
     CommandButton* addButton(const char* name, const QString& caption, QRect geometry);
     QLabel* addLabel(const char* name, const QString& text, QRect geometry);
@@ -65,6 +69,10 @@ class Form1 : public QWidget {
     QRadioButton* option2_ = nullptr;
     QCheckBox* check1_ = nullptr;
     QCheckBox* check2_ = nullptr;
+
+    // The family the window shows its fixed texts in "宋体" with.
+    QString songFamily_;
+    bool firstFrameDrawn_ = false;
 
     std::unique_ptr<WindowTextBoxes> boxes_;
     WindowMessageBox messageBox_;

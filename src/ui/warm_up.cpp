@@ -2,10 +2,37 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QAccessible>
+#include <QDateTime>
+#include <QImage>
 #include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QtGlobal>
 #include <utility>
 
 namespace dotmold {
+
+namespace {
+
+// The group box frame of the Fusion style.
+const char* const kStylePictures[] = {
+    ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png",
+};
+
+template <typename Value>
+QString bytesInHex(Value value) {
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    QString hex;
+    for (std::size_t i = 0; i < sizeof(Value); ++i) {
+        hex += QChar(kDigits[bytes[i] & 0xf]);
+        hex += QChar(kDigits[bytes[i] >> 4]);
+    }
+    return hex;
+}
+
+}  // namespace
 
 WarmUp::WarmUp(std::function<void()> work) : thread_(std::move(work)) {}
 
@@ -17,6 +44,25 @@ void WarmUp::wait() {
 
 void loadFontconfig() { FcInit(); }
 
-void loadImageFormatPlugins() { QImageReader::supportedImageFormats(); }
+void connectAccessibility() { QAccessible::isActive(); }
+
+QString pixmapCacheKey(const QFileInfo& file) {
+    constexpr uint kPixmapKind = 0;
+    return QStringLiteral("qt_pixmap") + file.absoluteFilePath() +
+           bytesInHex(uint(file.lastModified().toSecsSinceEpoch())) +
+           bytesInHex(quint64(file.size())) + bytesInHex(kPixmapKind);
+}
+
+void cacheStylePictures() {
+    for (const char* path : kStylePictures) {
+        const QFileInfo file(QString::fromLatin1(path));
+        if (!file.exists()) continue;
+        QImageReader reader(file.filePath(), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage picture = reader.read();
+        if (!picture.isNull())
+            QPixmapCache::insert(pixmapCacheKey(file), QPixmap::fromImage(picture));
+    }
+}
 
 }  // namespace dotmold

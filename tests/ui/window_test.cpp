@@ -182,6 +182,40 @@ class WindowTest : public QObject, protected testing::WindowDriver {
         QVERIFY(QFontMetrics(control("Text3")->font()).inFont(QChar(0x6C49)));
     }
 
+    void firstFrameShowsWhatTheNamedFontsShow() {
+        Form1 unshown(directory_->path());
+        const QImage firstFrame = unshown.grab().toImage();
+        const struct {
+            const char* control;
+            const char* typeface;
+            double points;
+        } namedFonts[] = {{"Label1", kSongTypeface, 12},
+                          {"Label2", kSongTypeface, 12},
+                          {"Label4", kLishuTypeface, 14.25},
+                          {"Label5", kLishuTypeface, 15.75},
+                          {"Text2", kSongTypeface, 12}};
+        for (const auto& named : namedFonts) {
+            QWidget* control = unshown.findChild<QWidget*>(QString::fromUtf8(named.control));
+            QVERIFY(control);
+            control->setFont(namedFont(named.typeface, named.points));
+        }
+        QCOMPARE(firstFrame, unshown.grab().toImage());
+    }
+
+    void text2GetsTheNamedFontOnceTheFirstFrameIsDrawn() {
+        // The box's font then falls back as the named one does for any character typed.
+        QTRY_COMPARE(box("Text2")->font().family(), QString::fromUtf8(kSongTypeface));
+        QCOMPARE(box("Text2")->font().pixelSize(), 16);
+    }
+
+    void text2GetsTheNamedFontWhenItsTextChangesBeforeTheFirstFrame() {
+        Form1 unshown(directory_->path());
+        auto* text2 = unshown.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+        QVERIFY(text2->font().family() != QString::fromUtf8(kSongTypeface));
+        text2->setPlainText(QString::fromUtf8("中文"));
+        QCOMPARE(text2->font().family(), QString::fromUtf8(kSongTypeface));
+    }
+
     void coloursOfTheStatusBoxAndCredits() {
         QCOMPARE(box("Text4")->palette().color(QPalette::Text), QColor(0, 0, 192));
         for (const char* name : {"Label4", "Label5", "Label6", "Label7"}) {
