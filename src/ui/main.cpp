@@ -42,6 +42,7 @@ int run(int argc, char** argv) {
     dotmold::cacheStylePictures();
     dotmold::connectAccessibility();
     fontconfig.wait();
+    const dotmold::WarmUp paintThreads(dotmold::startPaintThreads);
     QApplication::setApplicationName(QStringLiteral("dotmold"));
     QApplication::setApplicationVersion(QString::fromLatin1(dotmold::dotmoldVersion()));
     QApplication::setDesktopFileName(QStringLiteral("dotmold"));

@@ -8,7 +8,12 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QThreadPool>
 #include <QtGlobal>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace dotmold {
@@ -45,6 +50,29 @@ void WarmUp::wait() {
 void loadFontconfig() { FcInit(); }
 
 void connectAccessibility() { QAccessible::isActive(); }
+
+void startPaintThreads() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    struct Gathering {
+        std::mutex mutex;
+        std::condition_variable allHere;
+        int here = 0;
+    };
+    const int threads = pool->maxThreadCount();
+    auto gathering = std::make_shared<Gathering>();
+    // Each task holds its thread until all have started (or a moment has
+    // passed), so that the pool creates as many threads as it may use rather
+    // than handing every task to the first.
+    for (int i = 0; i < threads; ++i) {
+        pool->start([gathering, threads] {
+            std::unique_lock lock(gathering->mutex);
+            ++gathering->here;
+            gathering->allHere.notify_all();
+            gathering->allHere.wait_for(lock, std::chrono::milliseconds(50),
+                                        [&] { return gathering->here == threads; });
+        });
+    }
+}
 
 QString pixmapCacheKey(const QFileInfo& file) {
     constexpr uint kPixmapKind = 0;

@@ -35,6 +35,12 @@ void loadFontconfig();
 // answer, time in which fontconfig can finish loading.
 void connectAccessibility();
 
+// Starts the threads of Qt's global thread pool, with which Qt's raster
+// engine fills larger areas (a scroll bar's gradient, a frame drawn from a
+// picture) in parallel: started from a thread of its own while the window is
+// built, the first frame does not wait for their creation.
+void startPaintThreads();
+
 // The key under which QPixmap's file constructor finds a file's picture in
 // QPixmapCache: "qt_pixmap", the absolute path, then the modification time in
 // seconds, the size and the pixmap kind (0 for a pixmap), each as the bytes of
