@@ -3,7 +3,9 @@
 # on an X server (Xvfb), alternating the two in one run: whole process, from
 # starting it to its window being mapped, and to the window's first frame (its
 # first drawing, seen through the DAMAGE extension). Prints the medians and
-# each as a ratio to the bare window's. The goal is at most 1.15.
+# each as a ratio to the bare window's. The goal is at most 1.15. A bare
+# window with one label of Chinese text shows what Qt itself needs before any
+# window can show Chinese: fontconfig's configuration, a font and its glyphs.
 #
 # Usage: bench/startup.sh [BUILD_DIR]   (default: build; build it in Release with
 # -DDOTMOLD_BUILD_TESTS=ON, which builds the benchmarks' helpers too)
@@ -67,5 +69,6 @@ for until in map frame; do
   esac
   alternate_values "$runs" "$warmup" \
     "bare QWidget ${width}x${height}" "measure $until $bare $width $height" \
+    "bare QWidget + one Chinese label" "measure $until $bare $width $height 字模生成" \
     "dotmold" "measure $until $dotmold"
 done
