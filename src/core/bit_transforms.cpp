@@ -17,14 +17,33 @@ std::uint8_t reverseBits(std::uint8_t b) {
     return c;
 }
 
+namespace {
+
+// Two 64-bit words at once; GCC and Clang compile the operators on it to
+// vector instructions where the machine has them (SSE2 on x86-64).
+using Words2 = std::uint64_t __attribute__((vector_size(16)));
+
+template <typename Word>
+Word reverseBitsOfBytes(Word x) {
+    x = ((x >> 1) & 0x5555555555555555ULL) | ((x & 0x5555555555555555ULL) << 1);
+    x = ((x >> 2) & 0x3333333333333333ULL) | ((x & 0x3333333333333333ULL) << 2);
+    return ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((x & 0x0F0F0F0F0F0F0F0FULL) << 4);
+}
+
+}  // namespace
+
 void reverseBitsOfEach(std::span<std::uint8_t> bytes) {
     std::size_t i = 0;
+    for (; i + sizeof(Words2) <= bytes.size(); i += sizeof(Words2)) {
+        Words2 x;
+        std::memcpy(&x, bytes.data() + i, sizeof x);
+        x = reverseBitsOfBytes(x);
+        std::memcpy(bytes.data() + i, &x, sizeof x);
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t x;
         std::memcpy(&x, bytes.data() + i, sizeof x);
-        x = ((x >> 1) & 0x5555555555555555ULL) | ((x & 0x5555555555555555ULL) << 1);
-        x = ((x >> 2) & 0x3333333333333333ULL) | ((x & 0x3333333333333333ULL) << 2);
-        x = ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((x & 0x0F0F0F0F0F0F0F0FULL) << 4);
+        x = reverseBitsOfBytes(x);
         std::memcpy(bytes.data() + i, &x, sizeof x);
     }
     for (; i < bytes.size(); ++i) bytes[i] = reverseBits(bytes[i]);
@@ -58,16 +77,85 @@ void scanBand(const std::uint8_t* source, int rows, int stride, std::uint8_t* ta
     }
 }
 
+// Byte k of a word is byte k of memory, on any machine.
+std::uint64_t loadLittle(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+void storeLittle(std::uint64_t word, std::uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+// Moves bytes 1, 3, 5, 7 of each word after bytes 0, 2, 4, 6: bytes b0..b7
+// become b0 b2 b4 b6 b1 b3 b5 b7.
+Words2 evenBytesFirst(Words2 x) {
+    Words2 t = (x ^ (x >> 8)) & 0x0000FF000000FF00ULL;
+    x ^= t ^ (t << 8);
+    t = (x ^ (x >> 16)) & 0x00000000FFFF0000ULL;
+    return x ^ t ^ (t << 16);
+}
+
+// Mirrors 8x8 bit matrices about their anti-diagonal: bit 8a + b takes bit
+// 8(7 - b) + (7 - a). Given a band whose byte r is pixel row r (bit 7
+// leftmost), byte a of the result is pixel column a with row r in bit 7 - r;
+// given the rows in the reverse order, row r lands in bit r.
+[[gnu::always_inline]] inline Words2 mirrorAntiDiagonal(Words2 x) {
+    Words2 t = x ^ (x << 36);
+    x ^= (t ^ (x >> 36)) & 0xF0F0F0F00F0F0F0FULL;
+    t = (x ^ (x << 18)) & 0xCCCC0000CCCC0000ULL;
+    x ^= t ^ (t >> 18);
+    t = (x ^ (x << 9)) & 0xAA00AA00AA00AA00ULL;
+    return x ^ t ^ (t >> 9);
+}
+
+// The glyph's four bands (left and right half of rows 0..7 and 8..15) are
+// gathered, a band a word, and mirrored two at a time. `columns` may be `rows`
+// itself: the glyph is read whole before it is written.
+void columnScanGlyph16(const std::uint8_t* rows, std::uint8_t* columns, TopPixel top) {
+    constexpr std::uint64_t kLow = 0x00000000FFFFFFFFULL;
+    constexpr std::uint64_t kHigh = 0xFFFFFFFF00000000ULL;
+    // Word k holds rows 4k..4k+3, two bytes a row.
+    const std::uint64_t word0 = loadLittle(rows), word1 = loadLittle(rows + 8),
+                        word2 = loadLittle(rows + 16), word3 = loadLittle(rows + 24);
+    Words2 lefts, rights;  // the bands of rows 0..7, then of rows 8..15
+    if (top == TopPixel::Bit7) {
+        // Rows 0..3 of each half in the low half of each word, rows 4..7 in the high.
+        const Words2 upper = evenBytesFirst(Words2{word0, word2});
+        const Words2 lower = evenBytesFirst(Words2{word1, word3});
+        lefts = (upper & kLow) | (lower << 32);
+        rights = (upper >> 32) | (lower & kHigh);
+    } else {
+        // The same with the rows in the reverse order: byte 7 - r of a band is row r.
+        const Words2 lower =
+            evenBytesFirst(Words2{__builtin_bswap64(word1), __builtin_bswap64(word3)});
+        const Words2 upper =
+            evenBytesFirst(Words2{__builtin_bswap64(word0), __builtin_bswap64(word2)});
+        lefts = (lower >> 32) | (upper & kHigh);
+        rights = (lower & kLow) | (upper << 32);
+    }
+    lefts = mirrorAntiDiagonal(lefts);
+    rights = mirrorAntiDiagonal(rights);
+    storeLittle(lefts[0], columns);
+    storeLittle(rights[0], columns + 8);
+    storeLittle(lefts[1], columns + 16);
+    storeLittle(rights[1], columns + 24);
+}
+
 }  // namespace
 
 void columnScan16(Workspace& ws) {
-    ws.columnBytes.fill(0);
-    const std::uint8_t* rows = ws.rowBytes.data();
-    std::uint8_t* columns = ws.columnBytes.data();
-    scanBand(rows + 0, 8, 2, columns + 0);
-    scanBand(rows + 1, 8, 2, columns + 8);
-    scanBand(rows + 16, 8, 2, columns + 16);
-    scanBand(rows + 17, 8, 2, columns + 24);
+    columnScanGlyph16(ws.rowBytes.data(), ws.columnBytes.data(), TopPixel::Bit0);
+}
+
+void columnScan16Each(std::span<std::uint8_t> glyphs, TopPixel top) {
+    constexpr std::size_t kGlyphSize = 32;
+    for (std::size_t i = 0; i + kGlyphSize <= glyphs.size(); i += kGlyphSize) {
+        columnScanGlyph16(glyphs.data() + i, glyphs.data() + i, top);
+    }
 }
 
 void columnScan8(Workspace& ws, int rows) {
