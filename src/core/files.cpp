@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -101,26 +102,6 @@ void giveMode(int fd, const std::optional<ReplacedFile>& replaced) {
     }
     ::fchmod(fd, replaced->mode);
 }
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports the error close gives, if any.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-  private:
-    int fd_;
-};
 
 // Reads exactly count bytes at offset; returns 0 or an errno value (EIO-like
 // short read is reported as ENODATA so the caller can say "too short").
@@ -230,8 +211,44 @@ Status readFilePrefix(const std::string& path, std::size_t size, Bytes& out) {
     return Status::success();
 }
 
-Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                           LinkHandling links) {
+AtomicFile::AtomicFile(int fd, std::string path, std::string target, std::string temporary)
+    : fd_(fd),
+      path_(std::move(path)),
+      target_(std::move(target)),
+      temporary_(std::move(temporary)) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)) {}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
+    if (this != &other) {
+        discard();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        target_ = std::move(other.target_);
+        temporary_ = std::move(other.temporary_);
+    }
+    return *this;
+}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+void AtomicFile::discard() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+    fd_ = -1;
+}
+
+Status AtomicFile::fail(int error) {
+    discard();
+    return cannotWrite(path_, target_, error);
+}
+
+Expected<AtomicFile> AtomicFile::create(const std::string& path, LinkHandling links) {
     std::string target = path;
     if (links == LinkHandling::FollowLink) {
         if (const int error = resolveLinks(path, target); error != 0) {
@@ -244,21 +261,63 @@ Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t
     const std::filesystem::path targetPath(target);
     std::string temporary =
         (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    const int raw = ::mkstemp(temporary.data());
-    if (raw < 0) return cannotWrite(path, target, errno);
-    FileDescriptor fd(raw);
-    giveMode(fd.get(), replaced);
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return cannotWrite(path, target, errno);
+    giveMode(fd, replaced);
+    return AtomicFile(fd, path, std::move(target), std::move(temporary));
+}
 
-    int error = writeAll(fd.get(), bytes);
-    if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-    const int closeError = fd.close();
-    if (error == 0) error = closeError;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return cannotWrite(path, target, error);
+Status AtomicFile::append(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return cannotWrite(path_, target_, EBADF);
+    if (const int error = writeAll(fd_, bytes); error != 0) return fail(error);
+    return Status::success();
+}
+
+Status AtomicFile::appendFrom(const OpenFile& source, std::size_t offset, std::size_t count) {
+    if (fd_ < 0) return cannotWrite(path_, target_, EBADF);
+    // Where the kernel cannot copy (another file system, an older kernel) or
+    // stops, the rest goes through a buffer, and a failure is then reported
+    // as the read or the write it is.
+    while (count > 0) {
+        auto from = static_cast<off_t>(offset);
+        const ssize_t copied = ::copy_file_range(source.fd_, &from, fd_, nullptr, count, 0);
+        if (copied <= 0) break;
+        offset += static_cast<std::size_t>(copied);
+        count -= static_cast<std::size_t>(copied);
+    }
+    constexpr std::size_t kBufferSize = 64 * 1024;
+    Bytes buffer(std::min(count, kBufferSize));
+    while (count > 0) {
+        const std::span<std::uint8_t> piece = std::span(buffer).first(std::min(count, kBufferSize));
+        if (Status read = source.read(offset, piece.size(), piece.data()); !read.ok()) {
+            discard();
+            return read;
+        }
+        if (Status appended = append(piece); !appended.ok()) return appended;
+        offset += piece.size();
+        count -= piece.size();
     }
     return Status::success();
+}
+
+Status AtomicFile::commit() {
+    if (fd_ < 0) return cannotWrite(path_, target_, EBADF);
+    if (::fsync(fd_) != 0) return fail(errno);
+    const int closed = ::close(std::exchange(fd_, -1));
+    if (closed != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary_.c_str());
+        return cannotWrite(path_, target_, error);
+    }
+    return Status::success();
+}
+
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                           LinkHandling links) {
+    Expected<AtomicFile> file = AtomicFile::create(path, links);
+    if (!file) return file.status();
+    if (Status appended = file->append(bytes); !appended.ok()) return appended;
+    return file->commit();
 }
 
 }  // namespace dotmold

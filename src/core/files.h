@@ -64,6 +64,7 @@ class OpenFile {
     Status read(std::size_t offset, std::size_t count, std::uint8_t* out) const;
 
   private:
+    friend class AtomicFile;  // copies from the file in the kernel
     OpenFile(int fd, std::string path, std::size_t minimumSize);
 
     int fd_ = -1;
@@ -89,5 +90,42 @@ enum class LinkHandling {
 // old file is untouched and no temporary file remains.
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                            LinkHandling links = LinkHandling::FollowLink);
+
+// writeFileAtomically for bytes that come piece by piece, so that a large file
+// need not be held in memory whole: the temporary file is made by create(),
+// filled by append() and flushed and renamed over the path by commit(). Until
+// commit() succeeds the old file is untouched; a failure, or an AtomicFile
+// given up before commit(), leaves no temporary file. The same rules and
+// messages as writeFileAtomically.
+class AtomicFile {
+  public:
+    static Expected<AtomicFile> create(const std::string& path,
+                                       LinkHandling links = LinkHandling::FollowLink);
+
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&& other) noexcept;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    // Adds bytes at the end of the new file.
+    Status append(std::span<const std::uint8_t> bytes);
+    // Adds `count` bytes of `source` from `offset` on, copied by the kernel
+    // without passing through this process where it can; the failures of
+    // append and of OpenFile::read.
+    Status appendFrom(const OpenFile& source, std::size_t offset, std::size_t count);
+    // Flushes the new file to the device and puts it in the old one's place.
+    Status commit();
+
+  private:
+    AtomicFile(int fd, std::string path, std::string target, std::string temporary);
+    Status fail(int error);
+    void discard();
+
+    int fd_ = -1;
+    std::string path_;
+    std::string target_;
+    std::string temporary_;
+};
 
 }  // namespace dotmold

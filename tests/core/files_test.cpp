@@ -100,6 +100,68 @@ TEST_F(AtomicWriteTest, AReplacedFileKeepsItsMode) {
     }
 }
 
+TEST_F(AtomicWriteTest, PiecesReplaceTheFileOnlyWhenCommitted) {
+    testing::writeFile(dir.file("out.bin"), Bytes{9, 9, 9, 9});
+    Expected<AtomicFile> file = AtomicFile::create(dir.file("out.bin"));
+    ASSERT_TRUE(file.ok()) << file.message();
+    ASSERT_TRUE(file->append(Bytes{1, 2}).ok());
+    ASSERT_TRUE(file->append(Bytes{}).ok());
+    ASSERT_TRUE(file->append(Bytes{3}).ok());
+    EXPECT_EQ(testing::readFile(dir.file("out.bin")), (Bytes{9, 9, 9, 9}));
+    EXPECT_EQ(entries().size(), 2u) << "no temporary file beside the old one";
+
+    ASSERT_TRUE(file->commit().ok());
+    EXPECT_EQ(testing::readFile(dir.file("out.bin")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.bin"});
+}
+
+TEST_F(AtomicWriteTest, AFileGivenUpBeforeCommitLeavesNothing) {
+    testing::writeFile(dir.file("out.bin"), Bytes{9});
+    {
+        Expected<AtomicFile> file = AtomicFile::create(dir.file("out.bin"));
+        ASSERT_TRUE(file.ok()) << file.message();
+        ASSERT_TRUE(file->append(Bytes(100, 1)).ok());
+    }
+    EXPECT_EQ(testing::readFile(dir.file("out.bin")), Bytes{9});
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.bin"});
+}
+
+TEST_F(AtomicWriteTest, AppendFromCopiesARangeOfAnotherFile) {
+    Bytes source(300);
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 3);
+    testing::writeFile(dir.file("source.bin"), source);
+    Expected<OpenFile> input = OpenFile::open(dir.file("source.bin"), 300);
+    ASSERT_TRUE(input.ok()) << input.message();
+
+    Expected<AtomicFile> file = AtomicFile::create(dir.file("out.bin"));
+    ASSERT_TRUE(file.ok()) << file.message();
+    ASSERT_TRUE(file->append(Bytes{0xEE}).ok());
+    ASSERT_TRUE(file->appendFrom(*input, 10, 250).ok());
+    ASSERT_TRUE(file->appendFrom(*input, 299, 1).ok());
+    ASSERT_TRUE(file->commit().ok());
+
+    Bytes expected{0xEE};
+    expected.insert(expected.end(), source.begin() + 10, source.begin() + 260);
+    expected.push_back(source[299]);
+    EXPECT_EQ(testing::readFile(dir.file("out.bin")), expected);
+}
+
+TEST_F(AtomicWriteTest, AppendFromASourceCutShortFailsAndLeavesNothing) {
+    testing::writeFile(dir.file("source.bin"), Bytes(100, 7));
+    Expected<OpenFile> input = OpenFile::open(dir.file("source.bin"), 100);
+    ASSERT_TRUE(input.ok()) << input.message();
+    std::filesystem::resize_file(dir.file("source.bin"), 40);  // after its size was checked
+
+    Expected<AtomicFile> file = AtomicFile::create(dir.file("out.bin"));
+    ASSERT_TRUE(file.ok()) << file.message();
+    const Status copied = file->appendFrom(*input, 0, 100);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.message(),
+              "字库文件太短：" + dir.file("source.bin") + "（只有 40 字节，至少需要 100 字节）");
+    EXPECT_FALSE(file->commit().ok());
+    EXPECT_EQ(entries(), std::vector<std::string>{"source.bin"});
+}
+
 // A link in `dir` to a file in another directory, `elsewhere`.
 class LinkedWriteTest : public AtomicWriteTest {
   public:
