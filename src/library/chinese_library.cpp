@@ -1,8 +1,8 @@
 #include "library/chinese_library.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/bit_transforms.h"
 #include "core/files.h"
@@ -14,20 +14,65 @@ namespace dotmold {
 namespace {
 
 constexpr std::size_t kGlyphSize = 32;
+// The image is made and written this many bytes (1,024 glyphs) at a time, in a
+// buffer that stays in the cache, rather than whole in memory.
+constexpr std::size_t kPieceSize = 1024 * kGlyphSize;
 
-// Turns the row-scan font into its column image, glyph by glyph through the
-// workspace buffers. Each slot depends on its own glyph only, so the column
-// bytes replace the row bytes in place; the buffers are left holding the last glyph.
-void toColumnImage(Workspace& ws, Bytes& image) {
-    for (auto slot = image.begin(); image.end() - slot >= std::ptrdiff_t{kGlyphSize};
-         slot += kGlyphSize) {
-        std::copy_n(slot, kGlyphSize, ws.rowBytes.begin());
-        columnScan16(ws);  // clears columnBytes first: no trace of the glyph before
-        std::copy_n(ws.columnBytes.begin(), kGlyphSize, slot);
+// Turns row-scan glyphs into the image's form, in place. The same reversal
+// rule as the structure table: in vertical scan, byte reverse means the
+// column bytes as columnScan16 builds them.
+void toImageForm(const Workspace& ws, std::span<std::uint8_t> glyphs) {
+    if (!ws.horizontalScan) {
+        columnScan16Each(glyphs, ws.byteReverse ? TopPixel::Bit0 : TopPixel::Bit7);
+    } else if (ws.byteReverse) {
+        reverseBitsOfEach(glyphs);
     }
 }
 
-void reverseImage(Bytes& image) { reverseBitsOfEach(image); }
+// A vertical press goes through the workspace's glyph buffers, as the window
+// always has: they are left holding the font's last glyph, row and column scan.
+Status leaveLastGlyph(const OpenFile& font, Workspace& ws) {
+    GlyphBuffer last;
+    if (Status read = font.read(kHzk16Size - kGlyphSize, kGlyphSize, last.data()); !read.ok()) {
+        return read;
+    }
+    ws.rowBytes = last;
+    columnScan16(ws);
+    return Status::success();
+}
+
+// Reads the font a piece at a time and adds each piece to the image in its
+// form; the row-scan image is the font's first bytes as they are.
+Status writeImage(const OpenFile& font, const Workspace& ws, AtomicFile& image) {
+    if (ws.horizontalScan && !ws.byteReverse) {
+        if (Status copied = image.appendFrom(font, 0, kHzk16Size); !copied.ok()) return copied;
+        return image.commit();
+    }
+    Bytes piece(kPieceSize);
+    for (std::size_t offset = 0; offset < kHzk16Size; offset += kPieceSize) {
+        const std::span<std::uint8_t> glyphs =
+            std::span(piece).first(std::min(kPieceSize, kHzk16Size - offset));
+        if (Status read = font.read(offset, glyphs.size(), glyphs.data()); !read.ok()) return read;
+        toImageForm(ws, glyphs);
+        if (Status appended = image.append(glyphs); !appended.ok()) return appended;
+    }
+    return image.commit();
+}
+
+// The image file at `path`, from the font in the application directory; on a
+// failure, the reason, and the file stays as it was.
+Status makeImage(const CommandContext& context, const std::string& path) {
+    Workspace& ws = context.workspace;
+    Expected<OpenFile> font = OpenFile::open(
+        applicationFilePath(context.applicationDirectory, kHzk16FileName), kHzk16Size);
+    if (!font) return font.status();
+    if (!ws.horizontalScan) {
+        if (Status left = leaveLastGlyph(*font, ws); !left.ok()) return left;
+    }
+    Expected<AtomicFile> image = AtomicFile::create(path);
+    if (!image) return image.status();
+    return writeImage(*font, ws, *image);
+}
 
 std::string statusLines(const std::string& path) {
     return "已创建文件：" + path +
@@ -48,22 +93,11 @@ std::string chineseLibraryFileName(const Workspace& ws, ImageNaming naming) {
 }
 
 void generateChineseLibrary(const CommandContext& context) {
-    Workspace& ws = context.workspace;
-    Bytes image;
-    const std::string fontPath = applicationFilePath(context.applicationDirectory, kHzk16FileName);
-    if (Status read = readFilePrefix(fontPath, kHzk16Size, image); !read.ok()) {
-        context.messageBox.showMessage(read.message());
-        return;
-    }
-    if (!ws.horizontalScan) toColumnImage(ws, image);
-    // The same reversal rule as the structure table: in vertical scan, byte
-    // reverse means the column bytes as columnScan16 builds them.
-    if (ws.horizontalScan == ws.byteReverse) reverseImage(image);
-
-    const std::string path = applicationFilePath(context.applicationDirectory,
-                                                 chineseLibraryFileName(ws, context.imageNaming));
-    if (Status written = writeFileAtomically(path, image); !written.ok()) {
-        context.messageBox.showMessage(written.message());
+    const std::string path =
+        applicationFilePath(context.applicationDirectory,
+                            chineseLibraryFileName(context.workspace, context.imageNaming));
+    if (Status made = makeImage(context, path); !made.ok()) {
+        context.messageBox.showMessage(made.message());
         return;
     }
     appendText(context.boxes, Box::Text4, statusLines(path));

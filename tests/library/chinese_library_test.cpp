@@ -182,6 +182,46 @@ TEST_F(ChineseLibraryTest, HorizontalImagesOfALongerRandomFont) {
               "");
 }
 
+// Every pixel of every glyph of a random font, in both column-scan images:
+// pixel (x, y) of slot n is bit y mod 8 (byte reverse) or bit 7 - y mod 8 (not)
+// of byte 32n + 16 * (y / 8) + x.
+TEST_F(ChineseLibraryTest, VerticalImagesOfARandomFontPixelByPixel) {
+    Bytes font(testing::kImageSize);
+    std::mt19937 random(1223);
+    for (std::uint8_t& byte : font) byte = static_cast<std::uint8_t>(random());
+    testing::writeFile(dir.file("Hzk16.fnb"), font);
+
+    for (const bool byteReverse : {false, true}) {
+        SCOPED_TRACE(byteReverse ? "byte reverse" : "no byte reverse");
+        freshWorkspace();
+        setScanMode(ws, false);
+        if (byteReverse) setByteReverse(ws, true);
+        press();
+        const Bytes image = testing::readFile(path(
+            byteReverse ? "Hzk16中文字库_纵向取模_字节倒序.bin" : "Hzk16中文字库_纵向取模.bin"));
+        ASSERT_EQ(image.size(), testing::kImageSize);
+        for (std::size_t slot = 0; slot < testing::kImageSize / 32; ++slot) {
+            for (int y = 0; y < 16; ++y) {
+                const int bit = byteReverse ? y % 8 : 7 - y % 8;
+                for (int x = 0; x < 16; ++x) {
+                    const bool pixel = font[32 * slot + 2 * y + x / 8] & (0x80 >> (x % 8));
+                    const bool column = image[32 * slot + 16 * (y / 8) + x] & (1 << bit);
+                    ASSERT_EQ(pixel, column) << "slot " << slot << " x " << x << " y " << y;
+                }
+            }
+        }
+        // The buffers hold the last glyph: its row bytes and their column bytes.
+        const Bytes last(font.end() - 32, font.end());
+        EXPECT_EQ(Bytes(ws.rowBytes.begin(), ws.rowBytes.end()), last);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool pixel = last[2 * y + x / 8] & (0x80 >> (x % 8));
+                ASSERT_EQ(pixel, bool(ws.columnBytes[16 * (y / 8) + x] & (1 << (y % 8))));
+            }
+        }
+    }
+}
+
 TEST_F(ChineseLibraryTest, PressingAgainReplacesTheFileAndAddsAnotherSetOfLines) {
     setScanMode(ws, false);
     press();
