@@ -77,26 +77,20 @@ void scanBand(const std::uint8_t* source, int rows, int stride, std::uint8_t* ta
     }
 }
 
-// Byte k of a word is byte k of memory, on any machine.
-std::uint64_t loadLittle(const std::uint8_t* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Halves8 = std::uint16_t __attribute__((vector_size(16)));
+
+// Reverses the order of the bytes of each 64-bit word.
+Words2 reverseBytesOfWords(Words2 x) {
+    Halves8 halves = std::bit_cast<Halves8>(x);
+    halves = __builtin_shufflevector(halves, halves, 3, 2, 1, 0, 7, 6, 5, 4);
+    return std::bit_cast<Words2>(Halves8((halves << 8) | (halves >> 8)));
 }
 
-void storeLittle(std::uint64_t word, std::uint8_t* bytes) {
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    std::memcpy(bytes, &word, sizeof word);
-}
-
-// Moves bytes 1, 3, 5, 7 of each word after bytes 0, 2, 4, 6: bytes b0..b7
-// become b0 b2 b4 b6 b1 b3 b5 b7.
-Words2 evenBytesFirst(Words2 x) {
-    Words2 t = (x ^ (x >> 8)) & 0x0000FF000000FF00ULL;
-    x ^= t ^ (t << 8);
-    t = (x ^ (x >> 16)) & 0x00000000FFFF0000ULL;
-    return x ^ t ^ (t << 16);
+// Byte k of each word of memory as bits 8k..8k+7, on any machine, and back.
+Words2 littleEndianWords(Words2 x) {
+    if constexpr (std::endian::native == std::endian::big) x = reverseBytesOfWords(x);
+    return x;
 }
 
 // Mirrors 8x8 bit matrices about their anti-diagonal: bit 8a + b takes bit
@@ -112,37 +106,29 @@ Words2 evenBytesFirst(Words2 x) {
     return x ^ t ^ (t >> 9);
 }
 
-// The glyph's four bands (left and right half of rows 0..7 and 8..15) are
-// gathered, a band a word, and mirrored two at a time. `columns` may be `rows`
-// itself: the glyph is read whole before it is written.
+// The glyph's even bytes are the left halves of its rows, the odd bytes the
+// right halves: gathered, they are its four 8x8 bands (left and right of rows
+// 0..7 and of rows 8..15), a band a word, mirrored two at a time. `columns`
+// may be `rows` itself: the glyph is read whole before it is written.
 void columnScanGlyph16(const std::uint8_t* rows, std::uint8_t* columns, TopPixel top) {
-    constexpr std::uint64_t kLow = 0x00000000FFFFFFFFULL;
-    constexpr std::uint64_t kHigh = 0xFFFFFFFF00000000ULL;
-    // Word k holds rows 4k..4k+3, two bytes a row.
-    const std::uint64_t word0 = loadLittle(rows), word1 = loadLittle(rows + 8),
-                        word2 = loadLittle(rows + 16), word3 = loadLittle(rows + 24);
-    Words2 lefts, rights;  // the bands of rows 0..7, then of rows 8..15
-    if (top == TopPixel::Bit7) {
-        // Rows 0..3 of each half in the low half of each word, rows 4..7 in the high.
-        const Words2 upper = evenBytesFirst(Words2{word0, word2});
-        const Words2 lower = evenBytesFirst(Words2{word1, word3});
-        lefts = (upper & kLow) | (lower << 32);
-        rights = (upper >> 32) | (lower & kHigh);
-    } else {
-        // The same with the rows in the reverse order: byte 7 - r of a band is row r.
-        const Words2 lower =
-            evenBytesFirst(Words2{__builtin_bswap64(word1), __builtin_bswap64(word3)});
-        const Words2 upper =
-            evenBytesFirst(Words2{__builtin_bswap64(word0), __builtin_bswap64(word2)});
-        lefts = (lower >> 32) | (upper & kHigh);
-        rights = (lower & kLow) | (upper << 32);
+    Bytes16 upper, lower;  // rows 0..7, rows 8..15
+    std::memcpy(&upper, rows, sizeof upper);
+    std::memcpy(&lower, rows + 16, sizeof lower);
+    Words2 lefts = littleEndianWords(std::bit_cast<Words2>(__builtin_shufflevector(
+        upper, lower, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)));
+    Words2 rights = littleEndianWords(std::bit_cast<Words2>(__builtin_shufflevector(
+        upper, lower, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31)));
+    if (top == TopPixel::Bit0) {
+        lefts = reverseBytesOfWords(lefts);
+        rights = reverseBytesOfWords(rights);
     }
     lefts = mirrorAntiDiagonal(lefts);
     rights = mirrorAntiDiagonal(rights);
-    storeLittle(lefts[0], columns);
-    storeLittle(rights[0], columns + 8);
-    storeLittle(lefts[1], columns + 16);
-    storeLittle(rights[1], columns + 24);
+    // Bytes 0..15 are the columns of rows 0..7, left band first; 16..31 those of rows 8..15.
+    const Words2 upperColumns = littleEndianWords(__builtin_shufflevector(lefts, rights, 0, 2));
+    const Words2 lowerColumns = littleEndianWords(__builtin_shufflevector(lefts, rights, 1, 3));
+    std::memcpy(columns, &upperColumns, sizeof upperColumns);
+    std::memcpy(columns + 16, &lowerColumns, sizeof lowerColumns);
 }
 
 }  // namespace
