@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,13 @@ int execTwin(const std::filesystem::path& executable, char** argv) {
 }
 
 int run(int argc, char** argv, const CommandRegistry& registry) {
-    const std::filesystem::path executable = executablePath(argv[0]);
+    // Looked up only when needed: a press with --dir needs neither its
+    // directory nor its twin.
+    std::optional<std::filesystem::path> executable;
+    const auto ownPath = [&]() -> const std::filesystem::path& {
+        if (!executable) executable = executablePath(argv[0]);
+        return *executable;
+    };
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const CliEnvironment environment{
         registry,
@@ -47,8 +54,8 @@ int run(int argc, char** argv, const CommandRegistry& registry) {
         std::cout,
         std::cerr,
         // An installed program's per-user directory is set up only when --dir names none.
-        [&] { return resolveApplicationDirectory(executable.parent_path()); },
-        [&] { return execTwin(executable, argv); },
+        [&] { return resolveApplicationDirectory(ownPath().parent_path()); },
+        [&] { return execTwin(ownPath(), argv); },
     };
     const int status = runCli(arguments, environment);
     // Without iconv's code page 936 every conversion fails like bad text: say
