@@ -53,7 +53,9 @@ double roundHalfToEven(double x) {
     const double fraction = x - below;
     if (fraction > 0.5) return below + 1;
     if (fraction < 0.5) return below;
-    return std::fmod(below, 2.0) == 0 ? below : below + 1;
+    // `below` is whole: it is even when its half is whole too. (Not std::fmod,
+    // which would be the one function dotmold-cli needs libm for.)
+    return std::floor(below / 2) * 2 == below ? below : below + 1;
 }
 
 // The file byte index of each glyph row, or nothing when one falls outside the file.
