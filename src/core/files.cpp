@@ -61,6 +61,7 @@ struct ReplacedFile {
     uid_t owner = 0;
     gid_t group = 0;
     int error = 0;
+    bool regular = false;
 };
 
 // Nothing when no file stands at `target` (or, with ReplaceLink, only a link).
@@ -70,7 +71,7 @@ std::optional<ReplacedFile> replacedFile(const std::string& target, LinkHandling
     struct stat info {};
     if (::lstat(target.c_str(), &info) != 0) return std::nullopt;
     if (S_ISLNK(info.st_mode) && links == LinkHandling::ReplaceLink) return std::nullopt;
-    ReplacedFile file{info.st_mode & 07777, info.st_uid, info.st_gid, 0};
+    ReplacedFile file{info.st_mode & 07777, info.st_uid, info.st_gid, 0, S_ISREG(info.st_mode)};
     if (S_ISDIR(info.st_mode)) {
         file.error = EISDIR;
     } else if ((info.st_mode & 0222) == 0) {
@@ -101,6 +102,17 @@ void giveMode(int fd, const std::optional<ReplacedFile>& replaced) {
         }
     }
     ::fchmod(fd, replaced->mode);
+}
+
+// Lets go of a regular file's cached pages; its contents stay as they are.
+void forgetCachedPages(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    }
+    ::close(fd);
 }
 
 // Reads exactly count bytes at offset; returns 0 or an errno value (EIO-like
@@ -211,17 +223,20 @@ Status readFilePrefix(const std::string& path, std::size_t size, Bytes& out) {
     return Status::success();
 }
 
-AtomicFile::AtomicFile(int fd, std::string path, std::string target, std::string temporary)
+AtomicFile::AtomicFile(int fd, std::string path, std::string target, std::string temporary,
+                       bool replacesRegularFile)
     : fd_(fd),
       path_(std::move(path)),
       target_(std::move(target)),
-      temporary_(std::move(temporary)) {}
+      temporary_(std::move(temporary)),
+      replacesRegularFile_(replacesRegularFile) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)) {}
+      temporary_(std::move(other.temporary_)),
+      replacesRegularFile_(other.replacesRegularFile_) {}
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     if (this != &other) {
@@ -230,6 +245,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
         path_ = std::move(other.path_);
         target_ = std::move(other.target_);
         temporary_ = std::move(other.temporary_);
+        replacesRegularFile_ = other.replacesRegularFile_;
     }
     return *this;
 }
@@ -264,7 +280,8 @@ Expected<AtomicFile> AtomicFile::create(const std::string& path, LinkHandling li
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return cannotWrite(path, target, errno);
     giveMode(fd, replaced);
-    return AtomicFile(fd, path, std::move(target), std::move(temporary));
+    return AtomicFile(fd, path, std::move(target), std::move(temporary),
+                      replaced && replaced->regular);
 }
 
 Status AtomicFile::append(std::span<const std::uint8_t> bytes) {
@@ -302,6 +319,10 @@ Status AtomicFile::appendFrom(const OpenFile& source, std::size_t offset, std::s
 
 Status AtomicFile::commit() {
     if (fd_ < 0) return cannotWrite(path_, target_, EBADF);
+    // The device starts on the new bytes while this process lets go of the
+    // old file's cached pages, which the rename would otherwise free itself.
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (replacesRegularFile_) forgetCachedPages(target_);
     if (::fsync(fd_) != 0) return fail(errno);
     const int closed = ::close(std::exchange(fd_, -1));
     if (closed != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {

@@ -118,7 +118,8 @@ class AtomicFile {
     Status commit();
 
   private:
-    AtomicFile(int fd, std::string path, std::string target, std::string temporary);
+    AtomicFile(int fd, std::string path, std::string target, std::string temporary,
+               bool replacesRegularFile);
     Status fail(int error);
     void discard();
 
@@ -126,6 +127,7 @@ class AtomicFile {
     std::string path_;
     std::string target_;
     std::string temporary_;
+    bool replacesRegularFile_ = false;
 };
 
 }  // namespace dotmold
