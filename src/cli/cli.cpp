@@ -78,6 +78,13 @@ std::vector<std::string> commandArguments(const std::vector<std::string>& argume
 int runCommand(const CommandEntry& entry, const GlobalOptions& global,
                const std::vector<std::string>& arguments, const CliEnvironment& environment) {
     const std::unique_ptr<Command> command = entry.make();
+    if (entry.info.press && arguments.empty()) {
+        // Its parser would hold the program's options again and find none given.
+        CommandRun run{global,          {},
+                       environment.in,  environment.out,
+                       environment.err, environment.defaultDirectory};
+        return command->run(run);
+    }
     auto app = newParser(std::string(kProgramName) + " " + std::string(entry.info.name));
     command->addOptions(*app);
     addHelpFlag(*app);

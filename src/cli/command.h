@@ -52,6 +52,8 @@ struct CommandRun {
 
 // One command of dotmold-cli. A command declares its options on its own
 // CLI11 parser, then runs once they are parsed. Returns the exit status.
+// A press (CommandInfo::press) with nothing after its name has nothing to
+// parse: it runs without addOptions, with the options before its name.
 class Command {
   public:
     virtual ~Command() = default;

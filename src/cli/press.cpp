@@ -29,8 +29,11 @@ class PressCommand final : public Command {
 
     int run(CommandRun& run) override {
         GlobalOptions options = run.global;
-        if (Status collected = options_->collect(options); !collected.ok()) {
-            return programUsageError(run.err, collected.message());
+        // With nothing after the command's name it has no parser (see Command).
+        if (options_) {
+            if (Status collected = options_->collect(options); !collected.ok()) {
+                return programUsageError(run.err, collected.message());
+            }
         }
         if (Status checked = checkOperands(options, run.operands); !checked.ok()) {
             return programUsageError(run.err, checked.message());
