@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,6 +103,40 @@ void giveMode(int fd, const std::optional<ReplacedFile>& replaced) {
         }
     }
     ::fchmod(fd, replaced->mode);
+}
+
+// A new file in `directory` without a name (O_TMPFILE), or -1. Its fsync has
+// no directory entry to write, and nothing of it stays behind if the process
+// stops before it is named. It gets its name through /proc/self/fd.
+int openUnnamedFile(const std::filesystem::path& directory) {
+    if (::access("/proc/self/fd", X_OK) != 0) return -1;
+    const std::string name = directory.empty() ? std::string(".") : directory.string();
+    return ::open(name.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+// Links an unnamed file to `name`, whose last six characters (XXXXXX) it
+// replaces by letters that no file there has yet; returns 0 or an errno value.
+int nameUnnamedFile(int fd, std::string& name) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t state = static_cast<std::uint64_t>(now.tv_nsec) ^
+                          (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 48);
+    const std::string source = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::uint64_t bits = state >> 16;
+        for (std::size_t i = name.size() - 6; i < name.size(); ++i, bits /= 62) {
+            name[i] = kLetters[bits % 62];
+        }
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
 }
 
 // Lets go of a regular file's cached pages; its contents stay as they are.
@@ -224,11 +259,12 @@ Status readFilePrefix(const std::string& path, std::size_t size, Bytes& out) {
 }
 
 AtomicFile::AtomicFile(int fd, std::string path, std::string target, std::string temporary,
-                       bool replacesRegularFile)
+                       bool named, bool replacesRegularFile)
     : fd_(fd),
       path_(std::move(path)),
       target_(std::move(target)),
       temporary_(std::move(temporary)),
+      named_(named),
       replacesRegularFile_(replacesRegularFile) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
@@ -236,6 +272,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       path_(std::move(other.path_)),
       target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
+      named_(other.named_),
       replacesRegularFile_(other.replacesRegularFile_) {}
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
@@ -245,6 +282,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
         path_ = std::move(other.path_);
         target_ = std::move(other.target_);
         temporary_ = std::move(other.temporary_);
+        named_ = other.named_;
         replacesRegularFile_ = other.replacesRegularFile_;
     }
     return *this;
@@ -255,7 +293,7 @@ AtomicFile::~AtomicFile() { discard(); }
 void AtomicFile::discard() {
     if (fd_ < 0) return;
     ::close(fd_);
-    ::unlink(temporary_.c_str());
+    if (named_) ::unlink(temporary_.c_str());
     fd_ = -1;
 }
 
@@ -277,10 +315,14 @@ Expected<AtomicFile> AtomicFile::create(const std::string& path, LinkHandling li
     const std::filesystem::path targetPath(target);
     std::string temporary =
         (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    // Where no unnamed file can be had, mkstemp makes a named one, and says
+    // what stands in the way of both.
+    int fd = openUnnamedFile(targetPath.parent_path());
+    const bool named = fd < 0;
+    if (named) fd = ::mkstemp(temporary.data());
     if (fd < 0) return cannotWrite(path, target, errno);
     giveMode(fd, replaced);
-    return AtomicFile(fd, path, std::move(target), std::move(temporary),
+    return AtomicFile(fd, path, std::move(target), std::move(temporary), named,
                       replaced && replaced->regular);
 }
 
@@ -324,6 +366,10 @@ Status AtomicFile::commit() {
     ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (replacesRegularFile_) forgetCachedPages(target_);
     if (::fsync(fd_) != 0) return fail(errno);
+    if (!named_) {
+        if (const int error = nameUnnamedFile(fd_, temporary_); error != 0) return fail(error);
+        named_ = true;
+    }
     const int closed = ::close(std::exchange(fd_, -1));
     if (closed != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;

@@ -93,10 +93,12 @@ Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t
 
 // writeFileAtomically for bytes that come piece by piece, so that a large file
 // need not be held in memory whole: the temporary file is made by create(),
-// filled by append() and flushed and renamed over the path by commit(). Until
-// commit() succeeds the old file is untouched; a failure, or an AtomicFile
-// given up before commit(), leaves no temporary file. The same rules and
-// messages as writeFileAtomically.
+// filled by append() and flushed and renamed over the path by commit(). Where
+// the file system allows, the temporary file has no name until it is flushed
+// (O_TMPFILE), so that its flush writes no directory entry. Until commit()
+// succeeds the old file is untouched; a failure, or an AtomicFile given up
+// before commit(), leaves no temporary file. The same rules and messages as
+// writeFileAtomically.
 class AtomicFile {
   public:
     static Expected<AtomicFile> create(const std::string& path,
@@ -118,7 +120,7 @@ class AtomicFile {
     Status commit();
 
   private:
-    AtomicFile(int fd, std::string path, std::string target, std::string temporary,
+    AtomicFile(int fd, std::string path, std::string target, std::string temporary, bool named,
                bool replacesRegularFile);
     Status fail(int error);
     void discard();
@@ -126,7 +128,8 @@ class AtomicFile {
     int fd_ = -1;
     std::string path_;
     std::string target_;
-    std::string temporary_;
+    std::string temporary_;  // the name the new file has, or gets before the rename
+    bool named_ = false;     // false while it is an unnamed (O_TMPFILE) file
     bool replacesRegularFile_ = false;
 };
 

@@ -108,7 +108,10 @@ TEST_F(AtomicWriteTest, PiecesReplaceTheFileOnlyWhenCommitted) {
     ASSERT_TRUE(file->append(Bytes{}).ok());
     ASSERT_TRUE(file->append(Bytes{3}).ok());
     EXPECT_EQ(testing::readFile(dir.file("out.bin")), (Bytes{9, 9, 9, 9}));
-    EXPECT_EQ(entries().size(), 2u) << "no temporary file beside the old one";
+    for (const std::string& name : entries()) {
+        // The temporary file has no name yet, or a hidden one beside the old file.
+        EXPECT_TRUE(name == "out.bin" || name.starts_with(".out.bin.")) << name;
+    }
 
     ASSERT_TRUE(file->commit().ok());
     EXPECT_EQ(testing::readFile(dir.file("out.bin")), (Bytes{1, 2, 3}));

@@ -170,6 +170,25 @@ class FileSizeLimit {
 };
 
 // A write cut short half way, wherever the test runs, root or not.
+// Without /proc (a tmpfs over it, in this process's mount namespace) a new
+// file cannot be named from its descriptor: it is made with a name at once.
+TEST_F(LibraryWriteFailureTest, WithoutProcTheImageIsStillWrittenWhole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting over /proc needs root";
+    linkFont();
+    writeOldImage();
+    {
+        TmpfsMount hiddenProc("/proc", "size=1m");
+        if (!hiddenProc.problem().empty()) GTEST_SKIP() << hiddenProc.problem();
+        ASSERT_NE(::access("/proc/self/fd", F_OK), 0);
+        MemoryTextBoxes boxes("", "keep", "status\r\n");
+        generateChineseLibrary(CommandContext{boxes, boxes, app, ws});
+        EXPECT_TRUE(boxes.messages().empty());
+    }
+    EXPECT_EQ(testing::imageDifference(testing::readFile(image()), font), "");
+    EXPECT_EQ(testing::entries(app),
+              (std::set<std::string>{"Hzk16.fnb", "Hzk16中文字库_横向取模.bin"}));
+}
+
 TEST_F(LibraryWriteFailureTest, WriteCutShort) {
     linkFont();
     writeOldImage();
