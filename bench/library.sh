@@ -13,6 +13,9 @@
 # The font is $FONT when set, else build/bin/Hzk16.fnb when it exists, else
 # 267,616 random bytes. The image is written atomically, with an fsync before
 # the rename; strace (when installed) shows how much of a run the fsync takes.
+# Both programs spend most of a run waiting for the disk, so on a machine
+# whose disk others use the ratios move by a few hundredths from run to run:
+# quote the median of several runs (RUNS=101 takes a few seconds).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
