@@ -19,8 +19,9 @@ std::string chineseLibraryFileName(const Workspace& ws, ImageNaming naming = Ima
 //   horizontal: the font's row-scan bytes, bit-reversed when byte reverse is set;
 //   vertical:   each glyph's columnScan16 form, bit-reversed when byte reverse
 //               is NOT set (byte reverse gives the column bytes unreversed).
-// The image is built in memory and written atomically; if the font cannot be
-// read or the file cannot be written, a message is shown and nothing changes.
+// The image is made 1,024 glyphs at a time and written atomically; if the font
+// cannot be read or the file cannot be written, a message is shown and nothing
+// changes.
 void generateChineseLibrary(const CommandContext& context);
 
 }  // namespace dotmold
