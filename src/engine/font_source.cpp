@@ -12,6 +12,7 @@
 
 #include "engine/hzk_image_source.h"
 #include "fontdata/font_locator.h"
+#include "fontdata/freetype_bitmap.h"
 #include "fontdata/glyph_renderer.h"
 
 namespace dotmold {
@@ -25,8 +26,6 @@ int floorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 // Ideographs that CJK fonts draw filling their em box, from the top
 // (国, 永) to the bottom (是, 中).
 constexpr char32_t kReferenceIdeographs[] = {U'国', U'中', U'永', U'是'};
-
-bool bitmapPixel(const FT_Bitmap& bitmap, int x, int y);
 
 // How far the ink of the reference ideographs the font has reaches above and
 // below the baseline; nothing when it has none of them.
@@ -73,19 +72,6 @@ int baselineRow(FT_Face face, int height) {
         return floorHalf(height - (ascent + descent)) + ascent;
     }
     return height - static_cast<int>(std::lround(0.12 * height));
-}
-
-const unsigned char* bitmapRow(const FT_Bitmap& bitmap, int y) {
-    const int pitch = std::abs(bitmap.pitch);
-    const int row = bitmap.pitch >= 0 ? y : static_cast<int>(bitmap.rows) - 1 - y;
-    return bitmap.buffer + static_cast<std::ptrdiff_t>(row) * pitch;
-}
-
-bool bitmapPixel(const FT_Bitmap& bitmap, int x, int y) {
-    const unsigned char* line = bitmapRow(bitmap, y);
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (line[x / 8] >> (7 - x % 8)) & 1;
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) return line[x] >= 128;
-    return false;
 }
 
 // The ink box of a rendered bitmap, at its place in the bitmap. Monochrome

@@ -34,22 +34,6 @@ std::string heading(const PlacedGlyph& glyph, const GlyphArrays& arrays) {
            (glyph.missing ? "  (no glyph in the font: blank)" : "") + "  --*/\n";
 }
 
-std::string art(const PixelGrid& pixels) {
-    std::string text;
-    for (const std::string& row : artRows(pixels)) text += "/*  " + row + "  */\n";
-    return text;
-}
-
-std::string byteLines(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        text += hexByte(bytes[i]);
-        if (i + 1 == bytes.size()) break;
-        text += (i + 1) % kBytesPerLine == 0 ? ",\n" : ",";
-    }
-    return text;
-}
-
 std::string numberTable(const char* name, const std::vector<std::size_t>& numbers) {
     std::string text = std::string("unsigned int code ") + name + "[]={\n";
     for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -94,8 +78,8 @@ std::string writeGlyphArrays(const GlyphArrays& arrays) {
         const std::vector<std::uint8_t> bytes = encodeGlyph(glyph.pixels, arrays.layout);
         text += "UBYTE code gm" + std::to_string(i) + "[]={\n";
         text += heading(glyph, arrays);
-        if (arrays.art) text += art(glyph.pixels);
-        text += byteLines(bytes) + "};\n";
+        if (arrays.art) text += artComment(glyph.pixels);
+        text += hexByteLines(bytes) + "};\n";
         widths.push_back(static_cast<std::size_t>(glyph.pixels.width()));
         offsets.push_back(offset);
         offset += bytes.size();
@@ -103,6 +87,22 @@ std::string writeGlyphArrays(const GlyphArrays& arrays) {
     if (arrays.proportional) {
         text += numberTable("gm_width", widths);
         text += numberTable("gm_offset", offsets);
+    }
+    return text;
+}
+
+std::string artComment(const PixelGrid& pixels) {
+    std::string text;
+    for (const std::string& row : artRows(pixels)) text += "/*  " + row + "  */\n";
+    return text;
+}
+
+std::string hexByteLines(const std::vector<std::uint8_t>& bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        text += hexByte(bytes[i]);
+        if (i + 1 == bytes.size()) break;
+        text += (i + 1) % kBytesPerLine == 0 ? ",\n" : ",";
     }
     return text;
 }

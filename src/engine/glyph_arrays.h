@@ -15,6 +15,7 @@
 // each glyph's bytes would start were the arrays laid end to end).
 // Lines end in LF.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,12 @@ std::string codeNames(char32_t character);
 
 // A glyph drawn as rows of '#' (lit) and '.', top row first.
 std::vector<std::string> artRows(const PixelGrid& pixels);
+
+// The same drawing as C comment lines, "/*  ##..  */" a row, each ending in LF.
+std::string artComment(const PixelGrid& pixels);
+
+// Bytes as "0x04,0x00,..." sixteen a line, lines joined by ",\n", with no
+// comma after the last byte.
+std::string hexByteLines(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace dotmold

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "fontdata/freetype_bitmap.h"
+
 namespace dotmold {
 
 namespace {
@@ -41,19 +43,6 @@ struct Ink {
         bottom = std::max(bottom, y);
     }
 };
-
-const unsigned char* bitmapRow(const FT_Bitmap& bitmap, int y) {
-    const int pitch = std::abs(bitmap.pitch);
-    const int row = bitmap.pitch >= 0 ? y : static_cast<int>(bitmap.rows) - 1 - y;
-    return bitmap.buffer + static_cast<std::ptrdiff_t>(row) * pitch;
-}
-
-bool bitmapPixel(const FT_Bitmap& bitmap, int x, int y) {
-    const unsigned char* line = bitmapRow(bitmap, y);
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (line[x / 8] >> (7 - x % 8)) & 1;
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) return line[x] >= 128;
-    return false;
-}
 
 Ink inkOf(const FT_Bitmap& bitmap) {
     Ink ink;

@@ -1,7 +1,6 @@
 #include "inspect/picture/picture_arrays.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/glyph_arrays.h"
@@ -14,28 +13,6 @@ constexpr std::size_t kBytesPerLine = 16;
 
 std::string sizeName(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
-}
-
-std::string hexByte(std::uint8_t byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
-}
-
-std::string byteLines(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        text += hexByte(bytes[i]);
-        if (i + 1 == bytes.size()) break;
-        text += (i + 1) % kBytesPerLine == 0 ? ",\n" : ",";
-    }
-    return text;
-}
-
-std::string art(const PixelGrid& pixels) {
-    std::string text;
-    for (const std::string& row : artRows(pixels)) text += "/*  " + row + "  */\n";
-    return text;
 }
 
 // "frame 2 of 8 at 16,0  16x16  pages-lsb", or for the whole picture "128x64  pages-lsb".
@@ -97,8 +74,8 @@ std::string writePictureArrays(const PictureArrays& arrays) {
         text += "UBYTE code gm" + std::to_string(i) + "[]={\n";
         text += "/*--  picture:  " + commentSafeName(arrays.source) + "  --" +
                 frameHeading(arrays, i) + "  --*/\n";
-        if (arrays.art) text += art(arrays.frames[i]);
-        text += byteLines(bytes[i]) + "};\n";
+        if (arrays.art) text += artComment(arrays.frames[i]);
+        text += hexByteLines(bytes[i]) + "};\n";
     }
     return text;
 }
