@@ -27,14 +27,7 @@ done
 . bench/alternate.sh
 . tests/ui/xvfb.sh
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_x_work
 start_x_server "$work" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb
 # A runtime directory of its own, as a desktop session gives, for both programs.

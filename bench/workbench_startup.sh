@@ -13,18 +13,9 @@ for tool in Xvfb xdotool xdpyinfo; do
 done
 [ -x "$dotmold" ] || { echo "no program at $dotmold (build first)" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-window_pid=""
-cleanup() {
-  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/../tests/ui/xvfb.sh"
+start_x_work
+
 start_x_server "$work" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb
 # Remembered settings and fixes of the user stay out of the measurement.

@@ -6,6 +6,23 @@
 # program starts; another server starting at the same moment can take the
 # number first, so a start that does not answer is tried again.
 
+# start_x_work: makes a work directory (in `work`) and sets a trap that, on
+# exit, ends the window (window_pid) and the X server (xvfb_pid) started here
+# and removes the directory.
+start_x_work() {
+  work=$(mktemp -d)
+  xvfb_pid=""
+  window_pid=""
+  trap end_x_work EXIT
+}
+
+end_x_work() {
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
 start_xvfb_once() {
   local work=$1
   : >"$work/display"

@@ -12,16 +12,8 @@ for tool in Xvfb xdotool xclip xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-window_pid=""
-cleanup() {
-  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/xvfb.sh"
+start_x_work
 
 # The application directory is the executable's: a copy of the program beside
 # a fixture Hzk16 font holding 中 (slot 5029) and 文 (slot 4265).
@@ -33,7 +25,6 @@ put_glyph() {  # slot, 32 bytes as \x escapes
 put_glyph 5029 '\x00\x00\x00\x80\x00\x80\x3f\xf8\x20\x88\x20\x88\x20\x88\x3f\xf8\x00\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\x80\x00\x00'
 put_glyph 4265 '\x00\x00\x01\x00\x00\x80\x7f\xfe\x10\x10\x08\x20\x04\x40\x02\x80\x01\x00\x02\x80\x04\x40\x18\x30\x60\x0e\x00\x00\x00\x00\x00\x00'
 
-. "$(dirname "$0")/xvfb.sh"
 start_window_on_x_server "$work" "$work/dotmold"
 sleep 0.5
 

@@ -15,16 +15,8 @@ for tool in Xvfb xdotool xclip xdpyinfo; do
 done
 [ -f "$font" ] || { echo "SKIP: no Hzk16 font file at $font"; exit 77; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-window_pid=""
-cleanup() {
-  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/xvfb.sh"
+start_x_work
 
 # The application directory is the executable's: a copy of the program beside
 # the built Hzk16 font file. Settings and fixes stay in the work directory.
@@ -32,7 +24,6 @@ cp "$dotmold" "$work/dotmold"
 cp "$font" "$work/Hzk16.fnb"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
-. "$(dirname "$0")/xvfb.sh"
 start_window_on_x_server "$work" "$work/dotmold"
 sleep 0.5
 
