@@ -10,7 +10,7 @@
 #include "cli/usage.h"
 #include "core/files.h"
 #include "engine/glyph_source.h"
-#include "engine/glyphs_job.h"
+#include "jobs/glyphs_job.h"
 #include "output/glyph_models.h"
 #include "patch/patch_file.h"
 

@@ -5,7 +5,7 @@
 #include "engine/font_source.h"
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
-#include "engine/glyphs_job.h"
+#include "jobs/glyphs_job.h"
 #include "output/glyph_models.h"
 #include "patch/apply_patches.h"
 

@@ -1,4 +1,4 @@
-#include "engine/glyphs_job.h"
+#include "jobs/glyphs_job.h"
 
 #include <algorithm>
 
