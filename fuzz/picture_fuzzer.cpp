@@ -6,10 +6,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "inspect/picture/canvas.h"
-#include "inspect/picture/one_bit.h"
-#include "inspect/picture/picture_file.h"
-#include "inspect/picture/preview.h"
+#include "picture/canvas.h"
+#include "picture/one_bit.h"
+#include "picture/picture_file.h"
+#include "picture/preview.h"
 
 namespace dotmold::fuzz {
 namespace {

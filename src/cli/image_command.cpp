@@ -15,11 +15,11 @@
 #include "cli/usage.h"
 #include "core/files.h"
 #include "engine/layout.h"
-#include "inspect/picture/canvas.h"
-#include "inspect/picture/one_bit.h"
-#include "inspect/picture/picture_arrays.h"
-#include "inspect/picture/picture_file.h"
-#include "inspect/picture/preview.h"
+#include "picture/canvas.h"
+#include "picture/one_bit.h"
+#include "picture/picture_arrays.h"
+#include "picture/picture_file.h"
+#include "picture/preview.h"
 #include "output/style.h"
 
 namespace dotmold {

@@ -198,7 +198,7 @@ std::optional<CellSize> sizeWord(const std::string& word) {
 // The size and layout a glyphs heading names after its code point, as in
 // "文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb  --".
 // How the image command's headings begin, inside their comment (see
-// inspect/picture/picture_arrays.h): "/*--  picture:  logo.png  --128x64  pages-lsb  --*/".
+// picture/picture_arrays.h): "/*--  picture:  logo.png  --128x64  pages-lsb  --*/".
 constexpr std::string_view kPictureHeading = "--  picture:  ";
 
 // Where the size and layout words of a heading begin: at the code point of a

@@ -5,8 +5,8 @@
 
 #include "cli/all_commands.h"
 #include "cli/cli.h"
-#include "inspect/picture/picture_file.h"
-#include "inspect/picture/picture_fixtures.h"
+#include "picture/picture_file.h"
+#include "picture/picture_fixtures.h"
 #include "support/fixture_fonts.h"
 #include "view_fixtures.h"
 

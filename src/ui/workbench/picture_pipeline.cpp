@@ -1,7 +1,7 @@
 #include "ui/workbench/picture_pipeline.h"
 
-#include "inspect/picture/picture_arrays.h"
-#include "inspect/picture/picture_file.h"
+#include "picture/picture_arrays.h"
+#include "picture/picture_file.h"
 
 namespace dotmold::workbench {
 

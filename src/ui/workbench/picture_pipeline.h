@@ -8,8 +8,8 @@
 
 #include "core/expected.h"
 #include "engine/layout.h"
-#include "inspect/picture/canvas.h"
-#include "inspect/picture/one_bit.h"
+#include "picture/canvas.h"
+#include "picture/one_bit.h"
 #include "output/style.h"
 #include "ui/workbench/glyph_pipeline.h"
 

@@ -1,4 +1,4 @@
-#include "inspect/picture/picture_arrays.h"
+#include "picture/picture_arrays.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "inspect/picture/one_bit.h"
+#include "picture/one_bit.h"
 
 #include <gtest/gtest.h>
 
-#include "inspect/picture/picture_fixtures.h"
+#include "picture/picture_fixtures.h"
 
 namespace dotmold {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/expected.h"
 #include "core/glyph_orders.h"
-#include "inspect/picture/canvas.h"
+#include "picture/canvas.h"
 
 namespace dotmold {
 

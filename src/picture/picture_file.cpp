@@ -1,4 +1,4 @@
-#include "inspect/picture/picture_file.h"
+#include "picture/picture_file.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "inspect/picture/picture_fixtures.h"
+#include "picture/picture_fixtures.h"
 
 #include <zlib.h>
 

@@ -1,8 +1,8 @@
-#include "inspect/picture/preview.h"
+#include "picture/preview.h"
 
 #include <gtest/gtest.h>
 
-#include "inspect/picture/picture_file.h"
+#include "picture/picture_file.h"
 #include "support/fixture_fonts.h"
 
 namespace dotmold {

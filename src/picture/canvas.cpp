@@ -1,4 +1,4 @@
-#include "inspect/picture/canvas.h"
+#include "picture/canvas.h"
 
 #include <QColor>
 #include <QString>

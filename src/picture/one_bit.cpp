@@ -1,4 +1,4 @@
-#include "inspect/picture/one_bit.h"
+#include "picture/one_bit.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "inspect/picture/picture_file.h"
+#include "picture/picture_file.h"
 
 #include <gtest/gtest.h>
 
-#include "inspect/picture/one_bit.h"
-#include "inspect/picture/picture_fixtures.h"
+#include "picture/one_bit.h"
+#include "picture/picture_fixtures.h"
 #include "support/fixture_fonts.h"
 
 namespace dotmold {

@@ -1,4 +1,4 @@
-#include "inspect/picture/preview.h"
+#include "picture/preview.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -18,7 +18,7 @@
 
 #include "core/glyph_orders.h"
 #include "engine/layout.h"
-#include "inspect/picture/canvas.h"
+#include "picture/canvas.h"
 #include "output/source_model.h"
 
 namespace dotmold {

@@ -1,9 +1,9 @@
-#include "inspect/picture/canvas.h"
+#include "picture/canvas.h"
 
 #include <gtest/gtest.h>
 
-#include "inspect/picture/one_bit.h"
-#include "inspect/picture/picture_fixtures.h"
+#include "picture/one_bit.h"
+#include "picture/picture_fixtures.h"
 
 namespace dotmold {
 namespace {
