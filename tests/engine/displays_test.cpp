@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "engine/layout_fixtures.h"
 
@@ -15,13 +16,16 @@ TEST(Displays, PresetsGiveTheBytesTheirMemoryWants) {
         int pageHeight;
         std::vector<std::uint8_t> bytes;  // of the hand-drawn 5x7 F
     };
+    std::set<std::string, std::less<>> handWorked;
     const std::vector<std::uint8_t> pageBytes = {0x7F, 0x09, 0x09, 0x09, 0x41};
     for (const Case& c : {
              Case{"SSD1306", 8, pageBytes},
              Case{"ssd1306", 8, pageBytes},
              Case{"SH1106", 8, pageBytes},
+             Case{"SH1107", 8, pageBytes},
              Case{"SSD1309", 8, pageBytes},
              Case{"ST7565", 8, pageBytes},
+             Case{"ST7567", 8, pageBytes},
              Case{"UC1701", 8, pageBytes},
              Case{"PCD8544", 8, pageBytes},
              Case{"KS0108", 8, pageBytes},
@@ -29,12 +33,18 @@ TEST(Displays, PresetsGiveTheBytesTheirMemoryWants) {
              Case{"ST7920", 1, {0xF8, 0, 0x80, 0, 0x80, 0, 0xF0, 0, 0x80, 0, 0x80, 0, 0x88, 0}},
              // Ink is 0, paper 1.
              Case{"SSD1608", 1, {0x07, 0x7F, 0x7F, 0x0F, 0x7F, 0x7F, 0x77}},
+             Case{"IL3820", 1, {0x07, 0x7F, 0x7F, 0x0F, 0x7F, 0x7F, 0x77}},
          }) {
+        handWorked.insert(c.name);
         Expected<DisplayPreset> display = findDisplay(c.name);
         ASSERT_TRUE(display.ok()) << c.name << ": " << display.message();
         EXPECT_EQ(display->pageHeight, c.pageHeight) << c.name;
         EXPECT_EQ(encodeGlyph(testing::gridOf(testing::kF5x7.rows), display->layout), c.bytes)
             << c.name;
+    }
+    for (const DisplayPreset& preset : displayPresets()) {
+        EXPECT_TRUE(handWorked.count(preset.name) == 1)
+            << preset.name << " has no hand-worked bytes in this table";
     }
 }
 
