@@ -152,11 +152,17 @@ if [ "$sanitized" = 1 ]; then
 else
   # lintian: no error and no warning (the informational tags are shown).
   if command -v lintian >/dev/null; then
-    lintian -i -I --pedantic "$deb" >"$tmp/lintian.log" 2>&1 || true
+    lintian_status=0
+    lintian -i -I --pedantic "$deb" >"$tmp/lintian.log" 2>&1 || lintian_status=$?
     if grep -Eq '^[EW]: ' "$tmp/lintian.log"; then
       fail "lintian reports errors or warnings:
 $(grep -E '^[EW]: ' "$tmp/lintian.log")"
     fi
+    # Beyond its tags, lintian fails when it cannot read the package or one of
+    # its checks breaks: that is no clean bill of health either.
+    [ "$lintian_status" -eq 0 ] ||
+      fail "lintian ended with status $lintian_status:
+$(tail -n 20 "$tmp/lintian.log")"
     grep -E '^[IPX]: ' "$tmp/lintian.log" | sed 's/^/lintian: /' || true
   else
     fail "lintian is not installed (scripts/install-deps.sh installs it)"
