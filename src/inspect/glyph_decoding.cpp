@@ -9,6 +9,7 @@
 #include "engine/glyph_source.h"
 #include "inspect/c_source_reader.h"
 #include "inspect/gfx_decoding.h"
+#include "inspect/styled_source.h"
 
 namespace dotmold {
 
@@ -283,6 +284,41 @@ Expected<std::vector<ImagePick>> selectAnyImageGlyphs(const AnyLayoutRequest& re
     return picks;
 }
 
+// ---- the other styles ----------------------------------------------------
+
+// Glyphs of styled source, each at the size and layout its comments name
+// unless the request gives them.
+Glyphs decodeStyledGlyphs(std::string_view text, const std::string& where,
+                          const std::vector<GlyphSelection>& selections,
+                          const std::optional<Layout>& layout,
+                          const std::optional<CellSize>& cell) {
+    const Expected<std::vector<StyledGlyph>> styled = readStyledGlyphs(text);
+    if (!styled) return Glyphs::failure(where + ": " + styled.message());
+    if (styled->empty()) return Glyphs::failure(where + " holds no glyphs");
+    std::vector<SourceGlyph> named;
+    for (const StyledGlyph& glyph : *styled) {
+        named.push_back({glyph.name, glyph.label, glyph.line, {}, GlyphSize::Size16x16, {}});
+    }
+    const Expected<std::vector<const SourceGlyph*>> chosen =
+        selectSourceGlyphs(named, selections, where);
+    if (!chosen) return chosen.status();
+    std::vector<ViewedGlyph> viewed;
+    for (const SourceGlyph* pick : *chosen) {
+        const StyledGlyph& glyph = (*styled)[static_cast<std::size_t>(pick - named.data())];
+        const CellSize size = cell.value_or(glyph.cell);
+        const Layout read = layout.value_or(glyph.layout);
+        const std::string place =
+            where + ": line " + std::to_string(glyph.line) + ": " + glyph.name;
+        Expected<PixelGrid> pixels = decodeBitmap(glyph.bytes, size.width, size.height, read);
+        if (!pixels) return Glyphs::failure(place + ": " + pixels.message());
+        const bool nameShowsLabel = glyph.name.find('\'') != std::string::npos;
+        viewed.push_back({glyph.name + (nameShowsLabel ? "" : quoted(glyph.label)) + "  line " +
+                              std::to_string(glyph.line) + "  " + readAsLayout(size, read),
+                          std::move(*pixels), glyph.label});
+    }
+    return viewed;
+}
+
 }  // namespace
 
 bool holdsGlyphsHeadings(std::string_view text) {
@@ -295,6 +331,9 @@ Glyphs decodeSourceGlyphsAnyLayout(std::string_view data, const std::string& whe
                                    const AnyLayoutRequest& request) {
     const Expected<std::string> text = sourceText(data, where);
     if (!text) return text.status();
+    if (holdsStyledSource(*text)) {
+        return decodeStyledGlyphs(*text, where, request.selections, request.layout, request.cell);
+    }
     const Expected<std::vector<SourceGlyph>> glyphs =
         readCSource(*text, SourceRules{.anyArrayLength = true});
     if (!glyphs) return Glyphs::failure(where + ": " + glyphs.message());
@@ -346,6 +385,9 @@ Glyphs decodeSourceGlyphs(std::string_view data, const std::string& where,
     const Expected<std::string> text = sourceText(data, where);
     if (!text) return text.status();
     if (holdsGfxFont(*text)) return decodeGfxGlyphs(*text, where, request);
+    if (holdsStyledSource(*text)) {
+        return decodeStyledGlyphs(*text, where, request.selections, std::nullopt, std::nullopt);
+    }
     const Expected<std::vector<SourceGlyph>> glyphs = readCSource(*text);
     if (!glyphs) return Glyphs::failure(where + ": " + glyphs.message());
     if (glyphs->empty()) {
