@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/font_source.h"
+#include "fonts/font_source.h"
 #include "engine/glyph_source.h"
 #include "engine/hzk_image_source.h"
 #include "engine/layout.h"

@@ -12,7 +12,7 @@
 
 #include "core/code_kind.h"
 #include "core/files.h"
-#include "engine/font_source.h"
+#include "fonts/font_source.h"
 #include "engine/glyph_source.h"
 #include "engine/hzk_image_source.h"
 #include "project/project_build.h"

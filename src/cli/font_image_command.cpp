@@ -11,7 +11,7 @@
 #include "cli/output_text.h"
 #include "cli/usage.h"
 #include "core/files.h"
-#include "engine/charset_image.h"
+#include "fonts/charset_image.h"
 
 namespace dotmold {
 

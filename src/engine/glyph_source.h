@@ -2,7 +2,7 @@
 
 // Where glyphs come from and how they are placed in their cell.
 //
-// Usage (a font through FreeType is opened by engine/font_source.h; an HZK
+// Usage (a font through FreeType is opened by fonts/font_source.h; an HZK
 // image by engine/hzk_image_source.h; both give a GlyphSource):
 //
 //   Placement placement{CellSize{24, 24}};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/font_source.h"
+#include "fonts/font_source.h"
 #include "engine/glyph_arrays.h"
 #include "patch/apply_patches.h"
 

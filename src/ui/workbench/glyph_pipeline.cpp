@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/font_source.h"
+#include "fonts/font_source.h"
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
 #include "jobs/glyphs_job.h"

@@ -1,4 +1,4 @@
-#include "engine/font_source.h"
+#include "fonts/font_source.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/font_source.h"
+#include "fonts/font_source.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

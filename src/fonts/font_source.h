@@ -8,7 +8,7 @@
 //   if (!source) return source.status();    // names the font and what to do
 //   (*source)->ink(U'中');                   // see glyph_source.h for the placement rules
 //
-// FreeType and fontconfig live behind this header, in dotmold_engine_fonts.
+// FreeType and fontconfig live behind this header, in dotmold_fonts.
 
 #include <memory>
 #include <string>

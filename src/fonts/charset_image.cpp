@@ -1,4 +1,4 @@
-#include "engine/charset_image.h"
+#include "fonts/charset_image.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "core/text_encoding.h"
-#include "engine/font_source.h"
+#include "fonts/font_source.h"
 #include "fontdata/gb2312_slots.h"
 
 namespace dotmold {
