@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/nearest_name.h"
+
 namespace dotmold {
 
 namespace {
@@ -26,6 +28,20 @@ std::string problemOf(const CLI::ParseError& error) {
         return "option " + what.substr(0, what.find(':')) + " needs a value";
     }
     return what;
+}
+
+// "; did you mean '--vertical'?" for "--verticle" (or "--verticle=1"), from
+// the long options the parser knows.
+std::string suggestionFor(const CLI::App& app, const std::string& unknown) {
+    const std::string name = unknown.substr(0, unknown.find('='));
+    if (!name.starts_with("--")) return {};
+    std::vector<std::string> known;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& longName : option->get_lnames()) known.push_back("--" + longName);
+    }
+    const std::vector<std::string_view> candidates(known.begin(), known.end());
+    const auto nearest = nearestName(name, candidates);
+    return nearest ? "; did you mean '" + std::string(*nearest) + "'?" : std::string();
 }
 
 }  // namespace
@@ -102,7 +118,8 @@ Expected<std::vector<std::string>> parseWith(CLI::App& app,
     for (const std::string& extra : app.remaining()) {
         if (looksLikeOption(extra)) {
             return Expected<std::vector<std::string>>::failure(
-                "unknown option '" + extra + "'" + (command.empty() ? "" : " for " + command));
+                "unknown option '" + extra + "'" + (command.empty() ? "" : " for " + command) +
+                suggestionFor(app, extra));
         }
         operands.push_back(extra);
     }

@@ -204,6 +204,9 @@ TEST(GlyphsCommand, BadInputIsRefusedWithAMessageAndNothingOnStandardOutput) {
              Case{{"glyphs", "--proportional", "--offset", "1,0", "中"}, 2, "give 0,0"},
              Case{{"glyphs", "--missing", "skip", "中"}, 2, "--missing takes error or blank"},
              Case{{"glyphs"}, 2, "glyphs needs TEXT"},
+             Case{{"glyphs", "--sise", "16", "中"},
+                  2,
+                  "unknown option '--sise' for glyphs; did you mean '--size'?"},
          }) {
         const CliRun run = runCliCapture(c.arguments, dir.path());
         EXPECT_EQ(run.status, c.status) << c.arguments[1] << ": " << run.err;

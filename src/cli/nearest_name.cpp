@@ -1,0 +1,34 @@
+#include "cli/nearest_name.h"
+
+#include <algorithm>
+
+namespace dotmold {
+
+namespace {
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::optional<std::string_view> nearestName(std::string_view name,
+                                            const std::vector<std::string_view>& candidates) {
+    for (std::string_view candidate : candidates) {
+        if (editDistance(name, candidate) <= 2) return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace dotmold
