@@ -179,6 +179,13 @@ class Reader {
     }
 
     Status readSize(const toml::node& node, ProjectOutput& output) {
+        if (const auto* number = node.as_integer()) {
+            const std::string side = std::to_string(number->get());
+            return problem_.at(node.source(),
+                               "'size' should be a string of width and height: "
+                               "size = \"" +
+                                   side + "x" + side + "\"");
+        }
         std::string text;
         if (Status read = readString(node, "size", text); !read.ok()) return read;
         const Expected<CellSize> size = parseCellSize(text);

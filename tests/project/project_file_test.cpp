@@ -95,6 +95,9 @@ TEST(ProjectFile, AMalformedFileNamesLineAndWhatWasExpected) {
              Case{"[[output]]\nimage = \"f.bin\"\nlayout = \"row-msb\"\ndisplay = \"SSD1306\"\n",
                   "dotmold.toml:4:11: give either 'layout' or 'display'"},
              Case{"[[output]]\nimage = \"f.bin\"\nsize = \"3x3\"\n", "dotmold.toml:3:8: 'size': "},
+             Case{"[[output]]\nimage = \"f.bin\"\nsize = 16\n",
+                  "dotmold.toml:3:8: 'size' should be a string of width and height: "
+                  "size = \"16x16\""},
              Case{"[[output]]\nimage = \"f.bin\"\nname = \"menu-font\"\n",
                   "dotmold.toml:3:8: 'name' 'menu-font' is not a C name"},
              Case{"[[output]]\nimage = \"f.bin\"\nbudget = -5\n",
