@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -158,10 +160,16 @@ Expected<QImage> decodePicture(std::span<const std::uint8_t> bytes, const std::s
 }
 
 Expected<QImage> readPicture(const std::string& path) {
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        const int reason = errno;
+        return refuse(path, "cannot be read: " +
+                                std::string(reason != 0 ? std::strerror(reason) : "open failed"));
+    }
     std::error_code error;
-    if (!file || std::filesystem::is_directory(path, error))
-        return refuse(path, "cannot be read (is it there, and a file?)");
+    if (std::filesystem::is_directory(path, error))
+        return refuse(path, "cannot be read: it is a folder; name a picture file");
     std::vector<std::uint8_t> bytes;
     std::array<char, 65536> chunk;
     while (file) {

@@ -254,7 +254,9 @@ TEST_F(ImageCommand, RefusesBadPicturesWritingNothing) {
         std::string says;
     };
     const std::vector<Case> cases = {
-        {{file("missing.png")}, file("missing.png") + ": cannot be read"},
+        {{file("missing.png")},
+         file("missing.png") + ": cannot be read: No such file or directory"},
+        {{file("")}, file("") + ": cannot be read: it is a folder; name a picture file"},
         {{text}, text + ": not a PNG, BMP, JPEG or GIF picture"},
         {{bomb}, bomb + ": the picture declares 100000x100000 pixels"},
         {{"--tiles", "4x3", odd}, odd + ": the 10x6 picture is not a whole number of 4x3 tiles"},
