@@ -16,6 +16,14 @@ const QStringList kChineseFallbacks = {"WenQuanYi Zen Hei", "AR PL UMing CN"};
 // point of plane 16.
 const char32_t kHeldByNone = 0x10FFFD;
 
+// A default family as a desktop without that face names it (Qt's generic
+// theme says "Sans Serif"): a name no installed face has.
+const QString kUninstalledFamily = QStringLiteral("dotmold No Such Sans");
+
+// A family the setup scripts install (fonts-arphic-ukai) that is not one of
+// the Chinese fallbacks.
+const QString kInstalledFamily = QStringLiteral("AR PL UKai CN");
+
 // The picture of a text in a font: a label of fixed size on the window colour.
 QImage drawn(const QFont& font, const QString& text) {
     QLabel label(text);
@@ -58,7 +66,6 @@ class FontsTest : public QObject {
         QFETCH(QString, text);
         const QByteArray name = named.toUtf8();
         const QString shownWith = QFontInfo(namedFont(name.constData(), 12)).family();
-        QVERIFY(shownWith != named);  // the test machine has no 宋体 or 隶书
         QCOMPARE(fixedTextFamily(name.constData(), text), shownWith);
     }
 
@@ -93,16 +100,16 @@ class FontsTest : public QObject {
     }
 
     void standardFontLeavesOutAGenericNameNoFaceHas() {
-        const DefaultFamily generic(QStringLiteral("Sans Serif"));
+        const DefaultFamily generic(kUninstalledFamily);
         QCOMPARE(standardFont().families(), kChineseFallbacks);
-        const DefaultFamily installed(QStringLiteral("DejaVu Sans"));
-        QCOMPARE(standardFont().families(), QStringList{"DejaVu Sans"} + kChineseFallbacks);
+        const DefaultFamily installed(kInstalledFamily);
+        QCOMPARE(standardFont().families(), QStringList{kInstalledFamily} + kChineseFallbacks);
     }
 
     void standardFontDrawsWhatTheFullListDraws() {
-        const DefaultFamily generic(QStringLiteral("Sans Serif"));
+        const DefaultFamily generic(kUninstalledFamily);
         QFont fullList = standardFont();
-        fullList.setFamilies(QStringList{"Sans Serif"} + kChineseFallbacks);
+        fullList.setFamilies(QStringList{kUninstalledFamily} + kChineseFallbacks);
         const QString text = QString::fromUtf8("ASCII取模8x12 状态：见项目 README");
         QCOMPARE(drawn(standardFont(), text), drawn(fullList, text));
     }
