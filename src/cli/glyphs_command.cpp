@@ -11,7 +11,6 @@
 #include "core/files.h"
 #include "engine/glyph_source.h"
 #include "jobs/glyphs_job.h"
-#include "output/glyph_models.h"
 #include "patch/patch_file.h"
 
 namespace dotmold {
@@ -80,16 +79,23 @@ class GlyphsCommandImpl final : public Command {
         }
         Expected<OutputOptions> shape = outputOptions(run);
         if (!shape) return commandUsageError(run.err, GlyphsCommand::kInfo, shape.message());
-        if (gfx() || shape->style != output::Style::Keil) return runStyled(run, *job, *shape);
+        const Encoding encoding = run.global.outputEncoding;
+        job->writing = writingOf(*shape, encoding);
         Expected<GlyphsOutput> output = runGlyphsJob(*job);
         if (!output) return commandFailure(run.err, output.message());
         for (const std::string& warning : output->warnings) {
-            reportLine(run.err, std::string(kProgramName) + ": warning: " + warning,
-                       run.global.outputEncoding);
+            reportLine(run.err, std::string(kProgramName) + ": warning: " + warning, encoding);
         }
-        Expected<std::string> text =
-            encodeOutput(std::move(output->text), run.global.outputEncoding);
+        Expected<std::string> text = encodeOutput(std::move(output->text.source), encoding);
         if (!text) return commandFailure(run.err, text.message());
+        if (output->text.header && shape->headerFile) {
+            Expected<std::string> header = encodeOutput(std::move(*output->text.header), encoding);
+            if (!header) return commandFailure(run.err, header.message());
+            const Status written = writeFileAtomically(
+                *shape->headerFile,
+                std::span(reinterpret_cast<const std::uint8_t*>(header->data()), header->size()));
+            if (!written.ok()) return commandFailure(run.err, written.message());
+        }
         return writeResult(run.out, run.err, *text);
     }
 
@@ -121,39 +127,13 @@ class GlyphsCommandImpl final : public Command {
         return options;
     }
 
-    // The glyphs in a style other than keil, or as a GFX font.
-    int runStyled(CommandRun& run, const GlyphsJob& job, const OutputOptions& shape) const {
-        Expected<GlyphsRun> glyphs = renderGlyphsJob(job);
-        if (!glyphs) return commandFailure(run.err, glyphs.message());
-        const Encoding encoding = run.global.outputEncoding;
-        StyledOutput styled;
-        if (gfx()) {
-            const Expected<output::GfxFont> font = output::glyphArraysGfxFont(glyphs->arrays);
-            if (!font) return commandFailure(run.err, font.message());
-            output::RenderOptions render;
-            render.prefix = shape.prefix;
-            render.fileLocal = shape.fileLocal;
-            styled.result = output::renderGfxFont(*font, "Font", render);
-        } else {
-            Expected<StyledOutput> rendered = renderStyled(output::glyphArraysModel(glyphs->arrays),
-                                                           shape, encoding == Encoding::Gbk);
-            if (!rendered) return commandFailure(run.err, rendered.message());
-            styled = std::move(*rendered);
-        }
-        Expected<std::string> text = encodeOutput(std::move(styled.result), encoding);
-        if (!text) return commandFailure(run.err, text.message());
-        if (styled.header) {
-            Expected<std::string> header = encodeOutput(std::move(*styled.header), encoding);
-            if (!header) return commandFailure(run.err, header.message());
-            const Status written = writeFileAtomically(
-                *shape.headerFile,
-                std::span(reinterpret_cast<const std::uint8_t*>(header->data()), header->size()));
-            if (!written.ok()) return commandFailure(run.err, written.message());
-        }
-        for (const std::string& warning : glyphs->warnings) {
-            reportLine(run.err, std::string(kProgramName) + ": warning: " + warning, encoding);
-        }
-        return writeResult(run.out, run.err, *text);
+    GlyphsWriting writingOf(const OutputOptions& shape, Encoding encoding) const {
+        GlyphsWriting writing;
+        writing.format = gfx() ? GlyphsFormat::Gfx : GlyphsFormat::Arrays;
+        writing.style = shape.style;
+        writing.render = renderOptions(shape, !gfx() && encoding == Encoding::Gbk);
+        if (shape.headerFile) writing.header = includeName(*shape.headerFile);
+        return writing;
     }
 
     Expected<GlyphsJob> makeJob(const CommandRun& run) const {

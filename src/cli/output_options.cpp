@@ -68,12 +68,11 @@ namespace {
 
 std::string quoted(const std::string& name) { return "'" + name + "'"; }
 
-// The name an #include gives the header: its file name, for a source beside it.
+}  // namespace
+
 std::string includeName(const std::string& headerFile) {
     return std::filesystem::path(headerFile).filename().string();
 }
-
-}  // namespace
 
 Status checkOutputOptions(const CommandInfo& command, const OutputOptions& options) {
     using output::Style;
@@ -117,8 +116,6 @@ Status checkOutputOptions(const CommandInfo& command, const OutputOptions& optio
     return Status::success();
 }
 
-namespace {
-
 output::RenderOptions renderOptions(const OutputOptions& options, bool gbkSource) {
     output::RenderOptions render;
     render.prefix = options.prefix;
@@ -127,6 +124,8 @@ output::RenderOptions renderOptions(const OutputOptions& options, bool gbkSource
     if (options.headerFile) render.headerInclude = includeName(*options.headerFile);
     return render;
 }
+
+namespace {
 
 Expected<StyledOutput> rendered(const output::SourceModel& model, const OutputOptions& options,
                                 const output::RenderOptions& render) {

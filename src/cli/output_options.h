@@ -72,6 +72,12 @@ struct StyledOutput {
     std::optional<std::string> header;  // the text for --header FILE
 };
 
+// The name an #include gives the header: its file name, for a source beside it.
+std::string includeName(const std::string& headerFile);
+
+// What the options ask of a renderer (the header included when one is given).
+output::RenderOptions renderOptions(const OutputOptions& options, bool gbkSource);
+
 // A model in a style other than keil, and its header when --header is given.
 Expected<StyledOutput> renderStyled(const output::SourceModel& model, const OutputOptions& options,
                                     bool gbkSource);

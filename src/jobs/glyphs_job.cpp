@@ -3,10 +3,54 @@
 #include <algorithm>
 
 #include "fonts/font_source.h"
-#include "engine/glyph_arrays.h"
+#include "output/gfx_font.h"
+#include "output/glyph_models.h"
 #include "patch/apply_patches.h"
 
 namespace dotmold {
+
+namespace {
+
+// Characters drawn between two progress reports.
+constexpr int kProgressStep = 32;
+
+// A glyph source that tells the front end how far the drawing has gone and
+// asks it whether to go on. The engine draws the whole text in one run, so
+// its warnings read the same however the job is watched; once cancelled, the
+// source answers every further character with no ink at once, and the job
+// throws that run away.
+class WatchedSource final : public GlyphSource {
+  public:
+    WatchedSource(GlyphSource& source, const JobCallbacks& callbacks, int total)
+        : source_(source), callbacks_(callbacks), total_(total) {}
+
+    std::optional<Ink> ink(char32_t character) override {
+        if (cancelled_) return Ink{};
+        if (callbacks_.cancelled && callbacks_.cancelled()) {
+            cancelled_ = true;
+            return Ink{};
+        }
+        std::optional<Ink> drawn = source_.ink(character);
+        ++done_;
+        if (callbacks_.progress && (done_ % kProgressStep == 0 || done_ == total_)) {
+            callbacks_.progress(done_, total_);
+        }
+        return drawn;
+    }
+    std::string name() const override { return source_.name(); }
+    Expected<std::unique_ptr<GlyphSource>> copy() const override { return source_.copy(); }
+
+    bool cancelled() const { return cancelled_; }
+
+  private:
+    GlyphSource& source_;
+    const JobCallbacks& callbacks_;
+    int total_;
+    int done_ = 0;
+    bool cancelled_ = false;
+};
+
+}  // namespace
 
 std::vector<char32_t> distinctCharacters(const std::vector<char32_t>& characters) {
     std::vector<char32_t> distinct;
@@ -19,25 +63,52 @@ std::vector<char32_t> distinctCharacters(const std::vector<char32_t>& characters
     return distinct;
 }
 
-Expected<GlyphsRun> renderGlyphsJob(const GlyphsJob& job) {
+Expected<GlyphsText> writeGlyphs(const GlyphArrays& arrays, const GlyphsWriting& writing) {
+    GlyphsText text;
+    if (writing.format == GlyphsFormat::Gfx) {
+        const Expected<output::GfxFont> font = output::glyphArraysGfxFont(arrays);
+        if (!font) return font.status();
+        text.source = output::renderGfxFont(*font, "Font", writing.render);
+        return text;
+    }
+    if (writing.style == output::Style::Keil) {
+        text.source = writeGlyphArrays(arrays);
+        return text;
+    }
+    const output::SourceModel model = output::glyphArraysModel(arrays);
+    Expected<std::string> source = output::renderSource(model, writing.style, writing.render);
+    if (!source) return source.status();
+    text.source = std::move(*source);
+    if (writing.header && output::styleHasHeader(writing.style)) {
+        output::RenderOptions options = writing.render;
+        options.headerInclude = *writing.header;
+        Expected<std::string> header = output::renderHeader(model, writing.style, options);
+        if (!header) return header.status();
+        text.header = std::move(*header);
+    }
+    return text;
+}
+
+Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& callbacks) {
     Expected<std::vector<char32_t>> points = codePoints(job.text);
     if (!points) return points.status();
     const std::vector<char32_t> characters = distinctCharacters(*points);
-    if (characters.empty()) return Expected<GlyphsRun>::failure("TEXT holds no characters");
+    if (characters.empty()) return Expected<GlyphsOutput>::failure("TEXT holds no characters");
     Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(job.font, job.placement.cell);
     if (!source) return source.status();
-    Expected<GlyphRun> run = renderText(**source, characters, job.placement, job.missing);
+    WatchedSource watched(**source, callbacks, static_cast<int>(characters.size()));
+    Expected<GlyphRun> run = renderText(watched, characters, job.placement, job.missing);
+    if (watched.cancelled()) return Expected<GlyphsOutput>::failure(kCancelled);
     if (!run) return run.status();
     if (job.patches) applyPatches(*job.patches, job.font, job.placement, run->glyphs);
-    GlyphArrays arrays{std::move(run->glyphs), job.layout, job.placement.cell, job.art,
-                       job.placement.proportional};
-    return GlyphsRun{std::move(arrays), std::move(run->warnings)};
-}
-
-Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job) {
-    Expected<GlyphsRun> run = renderGlyphsJob(job);
-    if (!run) return run.status();
-    return GlyphsOutput{writeGlyphArrays(run->arrays), std::move(run->warnings)};
+    GlyphsOutput output{GlyphArrays{std::move(run->glyphs), job.layout, job.placement.cell, job.art,
+                                    job.placement.proportional},
+                        {},
+                        std::move(run->warnings)};
+    Expected<GlyphsText> text = writeGlyphs(output.arrays, job.writing);
+    if (!text) return text.status();
+    output.text = std::move(*text);
+    return output;
 }
 
 }  // namespace dotmold

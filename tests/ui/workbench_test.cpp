@@ -263,6 +263,44 @@ class WorkbenchTest : public QObject {
         QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
     }
 
+    // Both front ends run one job: the same settings give the same bytes.
+    void theTextEqualsDotmoldCliGlyphsForEachSetting_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("proportional");
+        QTest::newRow("keil proportional") << "keil"
+                                           << "" << true;
+        QTest::newRow("sdcc") << "sdcc"
+                              << "" << false;
+        QTest::newRow("arduino named") << "arduino"
+                                       << "menu_" << false;
+        QTest::newRow("a51 proportional") << "a51"
+                                          << "" << true;
+        QTest::newRow("python named") << "python"
+                                      << "big_" << false;
+    }
+
+    void theTextEqualsDotmoldCliGlyphsForEachSetting() {
+        QFETCH(QString, style);
+        QFETCH(QString, name);
+        QFETCH(bool, proportional);
+        auto* styles = control<QComboBox>("style");
+        styles->setCurrentIndex(styles->findText(style));
+        control<QLineEdit>("arrayName")->setText(name);
+        control<QCheckBox>("proportional")->setChecked(proportional);
+        setText(QString::fromUtf8("文中\n中"));
+        QCOMPARE(window_->error(), QString());
+        QStringList arguments{"glyphs", "--font", QString::fromStdString(file("Hzk16.fnb")),
+                              "--style", style};
+        if (!name.isEmpty()) arguments << "--name" << name;
+        if (proportional) arguments << "--proportional";
+        int exitCode = -1;
+        const QByteArray cli =
+            testing::runCli(arguments << QString::fromUtf8("文中\n中"), &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+    }
+
     // A scalable font at 24 pixels, and the same fix applied by dotmold-cli glyphs --patch.
     void aFixReachesDotmoldCliThroughThePatchFile() {
         const QString font = QStringLiteral("WenQuanYi Zen Hei");
@@ -676,22 +714,20 @@ class WorkbenchPipelineTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void renderingStopsWhenTheProgressSaysSo() {
+    void renderingStopsWhenTheJobIsCancelled() {
         testing::TempDir directory;
         testing::writeFixtureFonts(directory.path());
         workbench::TextRequest request;
         request.text = "中文中文";
         request.font = directory.file("Hzk16.fnb");
-        int calls = 0;
+        int asked = 0;
+        JobCallbacks callbacks;
+        callbacks.cancelled = [&asked] { return ++asked > 1; };
         Expected<workbench::TextResult> result =
-            workbench::renderText(request, PatchSet(), [&calls](int done, int total) {
-                ++calls;
-                return done < 1 && total == 2;
-            });
+            workbench::renderText(request, PatchSet(), callbacks);
         QVERIFY(!result.ok());
-        QCOMPARE(QString::fromStdString(result.message()),
-                 QString::fromUtf8(workbench::kCancelled));
-        QCOMPARE(calls, 1);
+        QCOMPARE(QString::fromStdString(result.message()), QString::fromUtf8(kCancelled));
+        QCOMPARE(asked, 2);
     }
 
     // A 3x2 glyph on a 7-pixel-wide screen: two fit a line; lines are a page (8 rows) apart.

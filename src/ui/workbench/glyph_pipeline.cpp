@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
-#include "fonts/font_source.h"
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
-#include "jobs/glyphs_job.h"
-#include "output/glyph_models.h"
-#include "patch/apply_patches.h"
 
 namespace dotmold::workbench {
 
 namespace {
-
-// Characters rendered between two progress reports.
-constexpr std::size_t kBatch = 32;
 
 Placement placementOf(const TextRequest& request) {
     Placement placement;
@@ -30,48 +23,67 @@ PlacedGlyph placed(const WorkbenchGlyph& glyph) {
     return out;
 }
 
+// The header is written beside a source that declares its names itself, so
+// that the C file stands alone whatever the header is saved as.
+GlyphsWriting writingOf(const TextRequest& request) {
+    GlyphsWriting writing;
+    writing.style = request.style;
+    writing.render.prefix = request.name;
+    if (output::styleHasHeader(request.style)) writing.header = "glyphs.h";
+    return writing;
+}
+
+void takeText(GlyphsText text, TextResult& result) {
+    result.source = std::move(text.source);
+    result.header = text.header ? std::move(*text.header) : std::string();
+}
+
+void encodeEach(const Layout& layout, TextResult& result) {
+    result.image.clear();
+    for (WorkbenchGlyph& glyph : result.glyphs) {
+        glyph.bytes = encodeGlyph(glyph.pixels, layout);
+        result.image.insert(result.image.end(), glyph.bytes.begin(), glyph.bytes.end());
+    }
+}
+
 }  // namespace
 
 PatchKey patchKey(const TextRequest& request, char32_t character) {
     return PatchKey{request.font, request.size.width, request.size.height, character};
 }
 
+GlyphsJob glyphsJob(const TextRequest& request, const PatchSet& patches) {
+    GlyphsJob job;
+    job.font = request.font;
+    job.placement = placementOf(request);
+    job.layout = request.layout;
+    job.missing = MissingGlyphs::Blank;
+    job.text = request.text;
+    job.patches = &patches;
+    job.writing = writingOf(request);
+    return job;
+}
+
 Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patches,
-                                const Progress& progress) {
-    Expected<std::vector<char32_t>> points = codePoints(request.text);
-    if (!points) return points.status();
-    const std::vector<char32_t> characters = distinctCharacters(*points);
+                                const JobCallbacks& callbacks) {
     TextResult result;
-    if (characters.empty()) return result;
-    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(request.font, request.size);
-    if (!source) return source.status();
-    const Placement placement = placementOf(request);
-    for (std::size_t first = 0; first < characters.size(); first += kBatch) {
-        const std::vector<char32_t> batch(
-            characters.begin() + static_cast<std::ptrdiff_t>(first),
-            characters.begin() +
-                static_cast<std::ptrdiff_t>(std::min(first + kBatch, characters.size())));
-        Expected<GlyphRun> run =
-            dotmold::renderText(**source, batch, placement, MissingGlyphs::Blank);
-        if (!run) return run.status();
-        applyPatches(patches, request.font, placement, run->glyphs);
-        for (PlacedGlyph& glyph : run->glyphs) {
-            WorkbenchGlyph shown;
-            shown.character = glyph.character;
-            shown.utf8 = utf8Of(glyph.character);
-            shown.patched = patches.find(patchKey(request, glyph.character)) != nullptr;
-            shown.missing = glyph.missing;
-            shown.clipped = glyph.clipped;
-            shown.pixels = std::move(glyph.pixels);
-            result.glyphs.push_back(std::move(shown));
-        }
-        result.warnings.insert(result.warnings.end(), run->warnings.begin(), run->warnings.end());
-        const int done = static_cast<int>(result.glyphs.size());
-        if (progress && !progress(done, static_cast<int>(characters.size()))) {
-            return Expected<TextResult>::failure(kCancelled);
-        }
+    // Nothing but line breaks: an empty result, not the command line's error.
+    if (request.text.find_first_not_of("\r\n") == std::string::npos) return result;
+    Expected<GlyphsOutput> output = runGlyphsJob(glyphsJob(request, patches), callbacks);
+    if (!output) return output.status();
+    for (PlacedGlyph& glyph : output->arrays.glyphs) {
+        WorkbenchGlyph shown;
+        shown.character = glyph.character;
+        shown.utf8 = utf8Of(glyph.character);
+        shown.patched = patches.find(patchKey(request, glyph.character)) != nullptr;
+        shown.missing = glyph.missing;
+        shown.clipped = glyph.clipped;
+        shown.pixels = std::move(glyph.pixels);
+        result.glyphs.push_back(std::move(shown));
     }
-    if (Status encoded = encodeGlyphs(request, result); !encoded.ok()) return encoded;
+    takeText(std::move(output->text), result);
+    result.warnings = std::move(output->warnings);
+    encodeEach(request.layout, result);
     addByteMaps(result, request.layout);
     return result;
 }
@@ -94,34 +106,17 @@ const ByteMap* byteMapFor(const std::vector<ByteMap>& maps, int width, int heigh
 }
 
 Status encodeGlyphs(const TextRequest& request, TextResult& result) {
-    result.image.clear();
+    encodeEach(request.layout, result);
     result.header.clear();
-    GlyphArrays arrays{{}, request.layout, request.size, false, request.proportional};
-    for (WorkbenchGlyph& glyph : result.glyphs) {
-        glyph.bytes = encodeGlyph(glyph.pixels, request.layout);
-        result.image.insert(result.image.end(), glyph.bytes.begin(), glyph.bytes.end());
-        arrays.glyphs.push_back(placed(glyph));
-    }
     if (result.glyphs.empty()) {
         result.source.clear();
         return Status::success();
     }
-    if (request.style == output::Style::Keil) {
-        result.source = writeGlyphArrays(arrays);
-        return Status::success();
-    }
-    output::RenderOptions options;
-    options.prefix = request.name;
-    const output::SourceModel model = output::glyphArraysModel(arrays);
-    Expected<std::string> source = output::renderSource(model, request.style, options);
-    if (!source) return source.status();
-    result.source = std::move(*source);
-    if (output::styleHasHeader(request.style)) {
-        options.headerInclude = "glyphs.h";
-        Expected<std::string> header = output::renderHeader(model, request.style, options);
-        if (!header) return header.status();
-        result.header = std::move(*header);
-    }
+    GlyphArrays arrays{{}, request.layout, request.size, false, request.proportional};
+    for (const WorkbenchGlyph& glyph : result.glyphs) arrays.glyphs.push_back(placed(glyph));
+    Expected<GlyphsText> text = writeGlyphs(arrays, writingOf(request));
+    if (!text) return text.status();
+    takeText(std::move(*text), result);
     return Status::success();
 }
 

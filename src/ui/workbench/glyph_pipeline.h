@@ -6,13 +6,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/expected.h"
 #include "core/glyph_orders.h"
 #include "engine/layout.h"
+#include "jobs/glyphs_job.h"
 #include "output/style.h"
 #include "patch/patch_file.h"
 
@@ -64,15 +64,15 @@ struct TextResult {
 void addByteMaps(TextResult& result, const Layout& layout);
 const ByteMap* byteMapFor(const std::vector<ByteMap>& maps, int width, int height);
 
-// Called after each glyph; returning false cancels the work.
-using Progress = std::function<bool(int done, int total)>;
+// The glyph job of dotmold-cli glyphs for these settings, the characters the
+// font lacks left blank.
+GlyphsJob glyphsJob(const TextRequest& request, const PatchSet& patches);
 
-// Renders with the engine (the characters the font lacks left blank), fixes
-// and encodes. Fails (with the message the user sees) when the font cannot be
-// opened or the text is not UTF-8; a cancelled run fails with kCancelled.
-inline constexpr const char* kCancelled = "cancelled";
+// Runs that job and takes its glyphs apart for the window. Fails (with the
+// message the user sees) when the font cannot be opened; a cancelled run fails
+// with kCancelled.
 Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patches,
-                                const Progress& progress = {});
+                                const JobCallbacks& callbacks = {});
 
 // Encodes the glyphs' pixels again and rewrites the texts, as after a pixel
 // edit: the font is not read again. The text is dotmold-cli glyphs' in every

@@ -752,11 +752,13 @@ void WorkbenchWindow::startRender() {
         const TextRequest job = pendingRequest_;
         watcher_->setFuture(QtConcurrent::run([job, patches, report](QPromise<JobOutput>& promise) {
             JobOutput output;
-            report(output, renderText(job, patches, [&promise](int done, int total) {
-                       promise.setProgressRange(0, total);
-                       promise.setProgressValue(done);
-                       return !promise.isCanceled();
-                   }));
+            JobCallbacks callbacks;
+            callbacks.progress = [&promise](int done, int total) {
+                promise.setProgressRange(0, total);
+                promise.setProgressValue(done);
+            };
+            callbacks.cancelled = [&promise] { return promise.isCanceled(); };
+            report(output, renderText(job, patches, callbacks));
             promise.addResult(std::move(output));
         }));
     }
