@@ -29,6 +29,8 @@ test_packages=(
   jq strace libxcb-damage0-dev
   # compilers the generated source is checked with, and the 8051 simulator
   sdcc sdcc-ucsim gcc-arm-none-eabi libnewlib-arm-none-eabi gcc-avr avr-libc binutils-avr
+  # the STM32 example is built by its Makefile
+  make
   # packaging checks
   desktop-file-utils appstream lintian
 )
