@@ -1,7 +1,6 @@
 #include "fontdata/font_builder.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -52,12 +51,9 @@ Status renderImage(const std::string& font, const Layout& layout,
     for (const auto& character : characters) {
         if (character) shown.push_back(*character);
     }
-    std::unique_ptr<GlyphRenderer> renderer;
-    if (Status opened =
-            GlyphRenderer::open(location, layout.cellWidth, layout.cellHeight, shown, renderer);
-        !opened.ok()) {
-        return opened;
-    }
+    const Expected<GlyphRenderer> renderer =
+        GlyphRenderer::open(location, layout.cellWidth, layout.cellHeight, shown);
+    if (!renderer) return renderer.status();
     const std::size_t recordSize =
         static_cast<std::size_t>(layout.cellHeight) * ((layout.cellWidth + 7) / 8);
     FontImage image;

@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/status.h"
+#include "core/expected.h"
 #include "fontdata/font_locator.h"
 
 namespace dotmold {
-
-// Why FreeType could not open a font file, from its error code, for messages.
-std::string freetypeReason(int error);
 
 // One glyph in a cell of up to 16x16 pixels: row y (0 = top) in rows[y], pixel
 // column x (0 = left) in bit 15 - x.
@@ -44,13 +41,12 @@ struct RenderedGlyph {
 // cell is moved in rather than cut.
 class GlyphRenderer {
   public:
+    GlyphRenderer(GlyphRenderer&&) noexcept;
+    GlyphRenderer& operator=(GlyphRenderer&&) noexcept;
     ~GlyphRenderer();
-    GlyphRenderer(const GlyphRenderer&) = delete;
-    GlyphRenderer& operator=(const GlyphRenderer&) = delete;
 
-    static Status open(const FontLocation& font, int cellWidth, int cellHeight,
-                       const std::vector<char32_t>& characters,
-                       std::unique_ptr<GlyphRenderer>& out);
+    static Expected<GlyphRenderer> open(const FontLocation& font, int cellWidth, int cellHeight,
+                                        const std::vector<char32_t>& characters);
 
     RenderedGlyph render(char32_t character) const;
 

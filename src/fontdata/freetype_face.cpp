@@ -1,0 +1,218 @@
+#include "fontdata/freetype_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "fontdata/freetype_bitmap.h"
+
+namespace dotmold {
+
+namespace {
+
+// The ink box of a rendered bitmap, in bitmap coordinates.
+struct InkBox {
+    int left = 0, right = -1, top = 0, bottom = -1;
+    bool empty() const { return right < 0; }
+};
+
+// Monochrome rows are read a byte at a time: clear bytes are passed over whole.
+InkBox inkBoxOf(const FT_Bitmap& bitmap) {
+    const int width = static_cast<int>(bitmap.width);
+    const int rows = static_cast<int>(bitmap.rows);
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    int left = width, right = -1, top = rows, bottom = -1;
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* line = bitmapRow(bitmap, y);
+        if (mono) {
+            // FreeType leaves the bits past the width clear.
+            for (int byte = 0; byte < (width + 7) / 8; ++byte) {
+                const unsigned bits = line[byte];
+                if (bits == 0) continue;
+                left = std::min(left, byte * 8 + std::countl_zero(static_cast<std::uint8_t>(bits)));
+                right = std::max(right, byte * 8 + 7 - std::countr_zero(bits));
+                top = std::min(top, y);
+                bottom = y;
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            if (!bitmapPixel(bitmap, x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    InkBox box;
+    right = std::min(right, width - 1);
+    if (right < 0) return box;
+    box.left = left;
+    box.right = right;
+    box.top = top;
+    box.bottom = bottom;
+    return box;
+}
+
+FT_Int32 loadFlags(Hinting hinting) {
+    switch (hinting) {
+        case Hinting::Native:
+            return FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+        case Hinting::Light:
+            return FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
+        case Hinting::None:
+            return FT_LOAD_NO_HINTING;
+    }
+    return FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+}
+
+}  // namespace
+
+std::string freetypeReason(int error) {
+    if (error == FT_Err_Unknown_File_Format) return "not a font file FreeType can read";
+    if (error == FT_Err_Cannot_Open_Resource) return "cannot be opened";
+    if (error == FT_Err_Invalid_File_Format) return "a damaged font file";
+    return "FreeType error " + std::to_string(error);
+}
+
+struct FreeTypeFace::Handle {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    bool strike = false;
+
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+FreeTypeFace::FreeTypeFace(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+FreeTypeFace::FreeTypeFace(FreeTypeFace&&) noexcept = default;
+FreeTypeFace& FreeTypeFace::operator=(FreeTypeFace&&) noexcept = default;
+FreeTypeFace::~FreeTypeFace() = default;
+
+Expected<FreeTypeFace> FreeTypeFace::open(const FontLocation& location) {
+    auto handle = std::make_unique<Handle>();
+    if (FT_Init_FreeType(&handle->library) != 0) {
+        return Expected<FreeTypeFace>::failure("FreeType cannot be started");
+    }
+    if (const FT_Error error =
+            FT_New_Face(handle->library, location.file.c_str(), location.index, &handle->face)) {
+        handle->face = nullptr;
+        return Expected<FreeTypeFace>::failure("cannot open font file " + location.file + ": " +
+                                               freetypeReason(error));
+    }
+    if (FT_Select_Charmap(handle->face, FT_ENCODING_UNICODE) != 0) {
+        return Expected<FreeTypeFace>::failure("font " + location.file +
+                                               " has no Unicode character map");
+    }
+    return FreeTypeFace(std::move(handle));
+}
+
+bool FreeTypeFace::scalable() const { return FT_IS_SCALABLE(handle_->face); }
+bool FreeTypeFace::fixedWidth() const { return FT_IS_FIXED_WIDTH(handle_->face); }
+
+std::string FreeTypeFace::familyName() const {
+    const char* family = handle_->face->family_name;
+    return family ? std::string(family) : std::string();
+}
+
+std::vector<Strike> FreeTypeFace::strikes() const {
+    std::vector<Strike> list;
+    const FT_Face face = handle_->face;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        list.push_back(Strike{i, static_cast<long>(face->available_sizes[i].y_ppem)});
+    }
+    return list;
+}
+
+std::string FreeTypeFace::strikeSizesText() const {
+    std::string sizes;
+    for (const Strike& strike : strikes()) {
+        sizes += (sizes.empty() ? "" : ", ") + std::to_string(strike.pixels());
+    }
+    return sizes.empty() ? std::string("none") : sizes + " pixels";
+}
+
+Status FreeTypeFace::selectStrike(int index) {
+    if (FT_Select_Size(handle_->face, index) != 0) {
+        return Status::failure("the font's bitmap size " + std::to_string(index) +
+                               " cannot be selected");
+    }
+    handle_->strike = true;
+    return Status::success();
+}
+
+Status FreeTypeFace::setPixelSize(int pixels) {
+    if (pixels < 1 || !scalable() ||
+        FT_Set_Pixel_Sizes(handle_->face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+        return Status::failure("the font cannot be scaled to " + std::to_string(pixels) +
+                               " pixels");
+    }
+    handle_->strike = false;
+    return Status::success();
+}
+
+Status FreeTypeFace::sizeForEm(int pixels, const std::string& name) {
+    for (const Strike& strike : strikes()) {
+        if (strike.pixels() == pixels && selectStrike(strike.index).ok()) return Status::success();
+    }
+    if (scalable() && setPixelSize(pixels).ok()) return Status::success();
+    return Status::failure(name + " has no strike of " + std::to_string(pixels) +
+                           " pixels (its strikes: " + strikeSizesText() +
+                           "); give a --size of one of them, or a scalable font");
+}
+
+bool FreeTypeFace::sizedByStrike() const { return handle_->strike; }
+
+FaceMetrics FreeTypeFace::metrics() const {
+    const FT_Size_Metrics& size = handle_->face->size->metrics;
+    FaceMetrics metrics;
+    metrics.ascent = ceilPixels(size.ascender);
+    metrics.descent = ceilPixels(-size.descender);
+    metrics.lineHeight = ceilPixels(size.height);
+    metrics.maxAdvance = ceilPixels(size.max_advance);
+    return metrics;
+}
+
+bool FreeTypeFace::hasGlyph(char32_t character) const {
+    return FT_Get_Char_Index(handle_->face, character) != 0;
+}
+
+std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hinting) const {
+    const FT_Face face = handle_->face;
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0) return std::nullopt;
+    // A strike is drawn as it is: the hinting choice is for outlines.
+    const Hinting used = handle_->strike ? Hinting::Native : hinting;
+    if (FT_Load_Glyph(face, index, loadFlags(used)) != 0) return std::nullopt;
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+        return std::nullopt;
+    }
+    FaceGlyph glyph;
+    glyph.advance = roundPixels(slot->advance.x);
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const InkBox box = inkBoxOf(bitmap);
+    if (box.empty()) return glyph;
+    glyph.ink = PixelGrid(box.right - box.left + 1, box.bottom - box.top + 1);
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        const unsigned char* line = bitmapRow(bitmap, y);
+        for (int x = box.left; x <= box.right; ++x) {
+            const bool lit = mono ? (line[x / 8] >> (7 - x % 8)) & 1 : bitmapPixel(bitmap, x, y);
+            if (lit) glyph.ink.set(x - box.left, y - box.top, true);
+        }
+    }
+    glyph.bearingX = slot->bitmap_left + box.left;
+    glyph.bearingY = slot->bitmap_top - box.top;
+    return glyph;
+}
+
+}  // namespace dotmold

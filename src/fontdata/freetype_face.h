@@ -1,0 +1,117 @@
+#pragma once
+
+// One font face read through FreeType, for every caller that renders with it
+// (the font builder and the engine's font source). FreeType stays behind this
+// header.
+//
+// Usage:
+//   Expected<FreeTypeFace> face = FreeTypeFace::open(location);   // Unicode charmap chosen
+//   if (!face) return face.status();
+//   if (Status sized = face->setPixelSize(16); !sized.ok()) return sized;
+//   std::optional<FaceGlyph> glyph = face->render(U'中', Hinting::Native);
+//   // glyph->ink: the lit pixels; bearingX/bearingY place them from the pen
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/expected.h"
+#include "core/glyph_orders.h"
+#include "core/status.h"
+#include "fontdata/font_locator.h"
+
+namespace dotmold {
+
+// Why FreeType could not open a font file, from its error code, for messages.
+std::string freetypeReason(int error);
+
+// FreeType's 26.6 fixed-point pixels, rounded to whole pixels.
+inline int ceilPixels(long value) { return static_cast<int>((value + 63) >> 6); }
+inline int roundPixels(long value) { return static_cast<int>((value + 32) >> 6); }
+// Half of a value rounded towards minus infinity, for centring.
+inline int floorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+
+// How outlines are fitted to the pixel grid when they are rendered.
+//  - Native: the font's own hinting instructions (FreeType's monochrome
+//    hinter; FreeType autohints a font without instructions).
+//  - Light: FreeType's light autohinter (vertical fitting only), rendered
+//    grey and thresholded at half coverage.
+//  - None: no hinting, rendered grey and thresholded at half coverage.
+// A bitmap strike is drawn as it is whatever the choice.
+enum class Hinting { Native, Light, None };
+
+// The pixel metrics of the face at its current size, in whole pixels:
+// ascent above and descent below the baseline (both positive for a usual
+// font), the distance from one baseline to the next, the widest advance.
+// From FreeType's size metrics for outlines; for a bitmap strike FreeType
+// fills them from the strike (a BDF's or PCF's FONT_ASCENT/FONT_DESCENT).
+struct FaceMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int lineHeight = 0;
+    int maxAdvance = 0;
+};
+
+// One rendered glyph: its ink box and where the box sits from the pen.
+//  - bearingX: columns from the pen position to the box's left edge;
+//  - bearingY: rows from the baseline up to the box's top edge (the top row of
+//    the ink is bearingY rows above the baseline row below it);
+//  - advance: how far the pen moves, in whole pixels.
+// A glyph without ink (a space) has a 0 x 0 box, bearings 0.
+struct FaceGlyph {
+    PixelGrid ink{0, 0};
+    int bearingX = 0;
+    int bearingY = 0;
+    int advance = 0;
+};
+
+// A strike of a bitmap font: its index in the face and its size.
+struct Strike {
+    int index = 0;
+    long ppem = 0;  // 26.6 pixels
+    int pixels() const { return roundPixels(ppem); }
+};
+
+class FreeTypeFace {
+  public:
+    // Opens the face and selects its Unicode character map; fails naming the
+    // file when it cannot be read or has no Unicode map.
+    static Expected<FreeTypeFace> open(const FontLocation& location);
+
+    FreeTypeFace(FreeTypeFace&&) noexcept;
+    FreeTypeFace& operator=(FreeTypeFace&&) noexcept;
+    ~FreeTypeFace();
+
+    bool scalable() const;
+    bool fixedWidth() const;
+    // "DejaVu Sans", or empty when the font names no family.
+    std::string familyName() const;
+    std::vector<Strike> strikes() const;
+    // "12, 13, 16 pixels", or "none".
+    std::string strikeSizesText() const;
+
+    // Sizes the face: a strike by its index, a scalable face by its em in
+    // pixels.
+    Status selectStrike(int index);
+    Status setPixelSize(int pixels);
+    // The strike of exactly `pixels`, or else the scalable face at that size.
+    // Fails naming the face's strikes and the way out.
+    Status sizeForEm(int pixels, const std::string& name);
+    // Whether the face is sized by a bitmap strike.
+    bool sizedByStrike() const;
+
+    FaceMetrics metrics() const;
+
+    bool hasGlyph(char32_t character) const;
+    // The glyph monochrome at the current size, or nothing when the face has
+    // no glyph for the character (or FreeType cannot load it).
+    std::optional<FaceGlyph> render(char32_t character, Hinting hinting) const;
+
+  private:
+    struct Handle;
+    explicit FreeTypeFace(std::unique_ptr<Handle> handle);
+    std::unique_ptr<Handle> handle_;
+};
+
+}  // namespace dotmold
