@@ -6,6 +6,8 @@
      (headings turned into anchors as the repository's web view does).
   2. Every option that `dotmold-cli --help` and `dotmold-cli COMMAND --help`
      list appears on the docs page of that command (PAGES below).
+  3. Every module that the pipeline map of docs/HACKING.md names (`engine/layout`,
+     `fonts/`) is a folder, header or source of src/.
 
 The checks first run on a small planted tree (a broken link, a broken anchor,
 an option no page names) and must find each fault there, so that a check that
@@ -153,6 +155,29 @@ def option_faults(root, helps):
     return faults
 
 
+MAP_HEADING = "## The pipeline"
+MODULE = re.compile(r"`([a-z_]+/(?:[a-z_]+(?:\.h)?)?)`")
+
+
+def map_faults(root, page="docs/HACKING.md"):
+    with open(os.path.join(root, page), encoding="utf-8") as f:
+        text = f.read()
+    start = text.find(MAP_HEADING)
+    if start < 0:
+        return [f"{page} has no section '{MAP_HEADING}'"]
+    end = text.find("\n## ", start + 1)
+    section = text[start:end if end >= 0 else len(text)]
+    faults = []
+    for module in sorted(set(MODULE.findall(section))):
+        base = os.path.join(root, "src", module)
+        if module.startswith(("tests/", "docs/", "src/")):
+            continue
+        if not any(os.path.exists(base + suffix) for suffix in ("", ".h", ".cpp")):
+            faults.append(f"{page}: the pipeline map names `{module}`, which src/ does not "
+                          f"hold: update the map to the tree")
+    return faults
+
+
 def doc_pages(root):
     docs = sorted("docs/" + name for name in os.listdir(os.path.join(root, "docs"))
                   if name.endswith(".md"))
@@ -180,8 +205,15 @@ def planted_faults_found():
         finally:
             globals()["GLOBAL_PAGE"] = saved
         ok = ok and found == ["docs/page.md does not name --height, which dotmold-cli --help lists"]
+        os.makedirs(os.path.join(root, "src", "engine"))
+        open(os.path.join(root, "src", "engine", "layout.h"), "w").close()
+        with open(os.path.join(root, "docs", "HACKING.md"), "w", encoding="utf-8") as f:
+            f.write("# Hacking\n\n## The pipeline\n\n| `engine/layout` | `engine/` | `gone/away` |\n"
+                    "\n## Next\n\n`other/thing`\n")
+        mapped = map_faults(root)
+        ok = ok and len(mapped) == 1 and "`gone/away`" in mapped[0]
         if not ok:
-            print("FAIL: the checks missed a planted fault:", faults, found)
+            print("FAIL: the checks missed a planted fault:", faults, found, mapped)
         return ok
 
 
@@ -202,11 +234,13 @@ def main():
     for command in help_commands(helps[None]):
         helps[command] = run_help(cli, command)
     faults += option_faults(root, helps)
+    faults += map_faults(root)
     for fault in faults:
         print("FAIL:", fault)
     if faults:
         return 1
-    print(f"ok   {len(doc_pages(root))} pages: every link resolves, every option is described")
+    print(f"ok   {len(doc_pages(root))} pages: every link resolves, every option is described, "
+          f"the pipeline map names modules of src/")
     return 0
 
 
