@@ -71,3 +71,25 @@ start_window_on_x_server() {
   done
   [ -n "$window" ] || { echo "FAIL: the window did not appear"; cat "$work/dotmold.log"; exit 1; }
 }
+
+# wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
+# returns 1 when it has not succeeded by the time SECONDS have passed.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# click_at X Y: a left click at X, Y of the window's client area, the pointer
+# there first (--sync waits until the server has moved it).
+click_at() {
+  xdotool mousemove --sync --window "$window" "$1" "$2" click 1
+}
+
+# clipboard_to FILE: the X clipboard's text into FILE; fails when it holds none.
+clipboard_to() {
+  timeout 2 xclip -o -selection clipboard >"$1" 2>/dev/null && [ -s "$1" ]
+}

@@ -26,12 +26,6 @@ put_glyph 5029 '\x00\x00\x00\x80\x00\x80\x3f\xf8\x20\x88\x20\x88\x20\x88\x3f\xf8
 put_glyph 4265 '\x00\x00\x01\x00\x00\x80\x7f\xfe\x10\x10\x08\x20\x04\x40\x02\x80\x01\x00\x02\x80\x04\x40\x18\x30\x60\x0e\x00\x00\x00\x00\x00\x00'
 
 start_window_on_x_server "$work" "$work/dotmold"
-sleep 0.5
-
-click() {  # x y in the window's client area
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.2
-}
 
 "$cli" --dir "$work" single '中文' >"$work/expected"
 if [ ! -s "$work/expected" ]; then
@@ -39,17 +33,24 @@ if [ ! -s "$work/expected" ]; then
   exit 1
 fi
 
+# Command2 copies the result box: once Command1's arrays are there, the
+# clipboard holds them. The window handles its events in order, so the copy
+# is pressed until the clipboard shows Command1's result, within a bound.
+copied_result() {
+  click_at 168 456 # Command2 (120, 440, 97 x 33)
+  clipboard_to "$work/clipboard" && grep -q '^UBYTE' "$work/clipboard"
+}
+
 # Into Text2 (left 120, top 24, 609 x 57 pixels), replace the sample text,
 # press Command1 and Command2, and read the clipboard.
 type_press_and_copy() {
-  click 400 50
+  printf '' | xclip -selection clipboard
+  click_at 400 50
   xdotool key --window "$window" ctrl+a
   xdotool type --delay 100 '中文'
-  sleep 0.3
-  click 64 376   # Command1 (16, 360, 97 x 33)
-  click 168 456  # Command2 (120, 440, 97 x 33)
+  click_at 64 376 # Command1 (16, 360, 97 x 33)
+  wait_for 20 copied_result || { echo "FAIL: Command2 copied no arrays"; cat "$work/dotmold.log"; exit 1; }
   kill -0 "$window_pid" || { echo "FAIL: the window has gone"; cat "$work/dotmold.log"; exit 1; }
-  timeout 10 xclip -o -selection clipboard >"$work/clipboard"
 }
 
 # xdotool types a Chinese character by remapping a key for a moment; on a busy

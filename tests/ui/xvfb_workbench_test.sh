@@ -25,45 +25,53 @@ cp "$font" "$work/Hzk16.fnb"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 start_window_on_x_server "$work" "$work/dotmold"
-sleep 0.5
+
+"$cli" --dir "$work" --vertical single '点阵字模' >"$work/vertical-single"
+"$cli" --dir "$work" --order column-lsb single '点阵字模' >"$work/expected"
+grep -o '0x[0-9A-F][0-9A-F]' "$work/expected" >"$work/expected-bytes"
+[ "$(wc -l <"$work/expected-bytes")" -eq 128 ] || { echo "FAIL: dotmold-cli gave no 128 bytes"; exit 1; }
 
 # Option2 (纵向取模) lies at 16, 272 (73 x 17) of the client area; Text3 at
-# 120, 88 (609 x 265).
-xdotool mousemove --window "$window" 30 280 click 1
-sleep 0.2
+# 120, 88 (609 x 265); Command1 at 16, 360 and Command2 at 120, 440 (97 x 33).
+# That Option2 took is seen in the result: Command1 then gives the vertical
+# arrays, which Command2 puts on the clipboard.
+click_at 30 280
+vertical_result_copied() {
+  click_at 64 376
+  click_at 168 456
+  clipboard_to "$work/clipboard" && cmp -s "$work/clipboard" "$work/vertical-single"
+}
+wait_for 20 vertical_result_copied || {
+  echo "FAIL: after the click on Option2, Command1 gave no vertical arrays"
+  cat "$work/dotmold.log"
+  exit 1
+}
+
+workbench_shown() {
+  workbench=$(xdotool search --onlyvisible --name '字模工作台' 2>/dev/null | head -n1 || true)
+  [ -n "$workbench" ]
+}
 workbench=""
 for attempt in 1 2 3; do
-  xdotool mousemove --window "$window" 400 200 click 3
-  sleep 0.5
+  xdotool mousemove --sync --window "$window" 400 200 click 3
+  # The context menu is a window of its own; its last entry opens the workbench.
+  wait_for 5 bash -c '[ "$(xdotool search --onlyvisible --pid '"$window_pid"' 2>/dev/null | wc -l)" -ge 2 ]' || true
   xdotool key Up Return
-  for _ in $(seq 100); do
-    workbench=$(xdotool search --onlyvisible --name '字模工作台' 2>/dev/null | head -n1 || true)
-    [ -n "$workbench" ] && break 2
-    sleep 0.05
-  done
+  wait_for 5 workbench_shown && break
   echo "note: attempt $attempt opened no workbench; right-clicking again"
   xdotool key Escape
 done
 [ -n "$workbench" ] || { echo "FAIL: the workbench did not open"; cat "$work/dotmold.log"; exit 1; }
 kill -0 "$window_pid" || { echo "FAIL: the program has gone"; cat "$work/dotmold.log"; exit 1; }
-sleep 1
 
-"$cli" --dir "$work" --order column-lsb single '点阵字模' >"$work/expected"
-grep -o '0x[0-9A-F][0-9A-F]' "$work/expected" >"$work/expected-bytes"
-[ "$(wc -l <"$work/expected-bytes")" -eq 128 ] || { echo "FAIL: dotmold-cli gave no 128 bytes"; exit 1; }
-
-copied=no
-for _ in 1 2 3 4 5; do
+workbench_copied() {
   xdotool windowactivate --sync "$workbench" 2>/dev/null || xdotool windowfocus "$workbench"
   xdotool key --window "$workbench" ctrl+shift+c
-  sleep 0.3
-  if timeout 10 xclip -o -selection clipboard >"$work/clipboard" 2>/dev/null &&
-    [ "$(grep -o '0x[0-9A-F][0-9A-F]' "$work/clipboard" | wc -l)" -eq 128 ]; then
-    copied=yes
-    break
-  fi
-  sleep 0.5
-done
+  clipboard_to "$work/clipboard" && ! cmp -s "$work/clipboard" "$work/vertical-single" &&
+    [ "$(grep -o '0x[0-9A-F][0-9A-F]' "$work/clipboard" | wc -l)" -eq 128 ]
+}
+copied=no
+wait_for 20 workbench_copied && copied=yes
 [ "$copied" = yes ] || { echo "FAIL: the workbench copied nothing"; cat "$work/dotmold.log"; exit 1; }
 grep -o '0x[0-9A-F][0-9A-F]' "$work/clipboard" >"$work/copied-bytes"
 if ! cmp -s "$work/copied-bytes" "$work/expected-bytes"; then
