@@ -6,7 +6,9 @@
      (headings turned into anchors as the repository's web view does).
   2. Every option that `dotmold-cli --help` and `dotmold-cli COMMAND --help`
      list appears on the docs page of that command (PAGES below).
-  3. Every module that the pipeline map of docs/HACKING.md names (`engine/layout`,
+  3. Every key that src/project/project_file.cpp reads from dotmold.toml is
+     shown on the subsets page (`key =`, or `[key]` for a table).
+  4. Every module that the pipeline map of docs/HACKING.md names (`engine/layout`,
      `fonts/`) is a folder, header or source of src/.
 
 The checks first run on a small planted tree (a broken link, a broken anchor,
@@ -155,6 +157,22 @@ def option_faults(root, helps):
     return faults
 
 
+PROJECT_PAGE = "docs/subsets.md"
+PROJECT_READER = "src/project/project_file.cpp"
+
+
+def key_faults(root):
+    with open(os.path.join(root, PROJECT_READER), encoding="utf-8") as f:
+        keys = sorted(set(re.findall(r'name == "([a-z_]+)"', f.read())))
+    with open(os.path.join(root, PROJECT_PAGE), encoding="utf-8") as f:
+        page = f.read()
+    if not keys:
+        return [f"{PROJECT_READER} reads no key this test can find (name == \"key\")"]
+    return [f"{PROJECT_PAGE} does not show the dotmold.toml key '{key}' that {PROJECT_READER} reads"
+            for key in keys
+            if not re.search(r"(^|[\s#])" + key + r" = |\[\[?" + key + r"\]", page, flags=re.M)]
+
+
 MAP_HEADING = "## The pipeline"
 MODULE = re.compile(r"`([a-z_]+/(?:[a-z_]+(?:\.h)?)?)`")
 
@@ -234,12 +252,13 @@ def main():
     for command in help_commands(helps[None]):
         helps[command] = run_help(cli, command)
     faults += option_faults(root, helps)
+    faults += key_faults(root)
     faults += map_faults(root)
     for fault in faults:
         print("FAIL:", fault)
     if faults:
         return 1
-    print(f"ok   {len(doc_pages(root))} pages: every link resolves, every option is described, "
+    print(f"ok   {len(doc_pages(root))} pages: every link resolves, every option and project key is described, "
           f"the pipeline map names modules of src/")
     return 0
 
