@@ -4,6 +4,10 @@
 
 #include <cerrno>
 
+#ifdef DOTMOLD_CP936_TABLE
+#include "core/cp936_table.h"
+#endif
+
 namespace dotmold {
 
 namespace {
@@ -148,6 +152,9 @@ Conversion IconvConverter::convert(std::string_view input) {
 Conversion utf8ToCp936(std::string_view utf8) {
     if (auto bad = firstInvalidUtf8(utf8)) return Conversion{{}, bad};
     Expected<IconvConverter>& converter = toCp936();
+#ifdef DOTMOLD_CP936_TABLE
+    if (!converter) return utf8ToCp936ByTable(utf8);
+#endif
     if (!converter) return Conversion{{}, std::size_t{0}};
     return converter->convert(utf8);
 }
@@ -155,19 +162,29 @@ Conversion utf8ToCp936(std::string_view utf8) {
 std::optional<std::size_t> utf8ToCp936Into(std::string_view utf8, std::span<char> out) {
     if (firstInvalidUtf8(utf8).has_value()) return std::nullopt;
     Expected<IconvConverter>& converter = toCp936();
+#ifdef DOTMOLD_CP936_TABLE
+    if (!converter) return utf8ToCp936IntoByTable(utf8, out);
+#endif
     if (!converter) return std::nullopt;
     return converter->convertInto(utf8, out);
 }
 
 Conversion cp936ToUtf8(std::string_view cp936) {
     Expected<IconvConverter>& converter = fromCp936();
+#ifdef DOTMOLD_CP936_TABLE
+    if (!converter) return cp936ToUtf8ByTable(cp936);
+#endif
     if (!converter) return Conversion{{}, std::size_t{0}};
     return converter->convert(cp936);
 }
 
 Status codePage936Status() {
+#ifdef DOTMOLD_CP936_TABLE
+    return Status::success();  // the table stands in for a missing converter
+#else
     if (!toCp936()) return toCp936().status();
     return fromCp936().status();
+#endif
 }
 
 std::string toCrLf(std::string_view text) {
