@@ -33,6 +33,9 @@ test_packages=(
   make
   # packaging checks
   desktop-file-utils appstream lintian
+  # the page: its core with emscripten (FreeType from its source package, which
+  # dpkg-dev unpacks), tested in headless Chromium
+  emscripten chromium
 )
 
 case "${1:-}" in
@@ -54,7 +57,20 @@ missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
+# npm drives the page's tests; a Node.js from elsewhere brings its own.
+if [ -z "${1:-}" ] && ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 if [ "${#missing[@]}" -gt 0 ]; then
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The page's test driver (puppeteer-core, as the committed lock pins it).
+if [ -z "${1:-}" ]; then
+  web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  if [ ! -d "$web_tests/node_modules" ] || [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules" ]; then
+    (cd "$web_tests" && npm ci --no-audit --no-fund)
+    touch "$web_tests/node_modules"
+  fi
 fi

@@ -13,6 +13,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTMOLD_WERROR=
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --timeout 600
 
+echo "== the page (the core with emscripten, in headless Chromium)"
+bash scripts/build-web.sh --native build/bin
+bash tests/web/run.sh
+
 echo "== sanitizer build (ASan+UBSan)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -1,0 +1,196 @@
+// The page's entry into the core: dotmold-cli's commands run in the module,
+// on files the page has placed in the module's file system.
+//
+//   const core = await createDotmoldCore();
+//   core.FS.writeFile("/fonts/a.ttf", bytes);
+//   const result = core.run(["glyphs", "--font", "/fonts/a.ttf", "中"], "");
+//   // result.status: 0, 1 or 2; result.out: Uint8Array; result.err: Uint8Array
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/command_registry.h"
+#include "cli/decode_command.h"
+#include "cli/glyphs_command.h"
+#include "cli/scan_command.h"
+#include "cli/show_command.h"
+#include "engine/displays.h"
+#include "engine/layout.h"
+#include "jobs/glyphs_job.h"
+#include "patch/patch_file.h"
+
+namespace dotmold {
+
+namespace {
+
+// The directory the page keeps the application's font data files in.
+constexpr const char* kApplicationDirectory = "/app";
+
+const CommandRegistry& pageCommands() {
+    static const CommandRegistry registry({
+        commandEntry<ShowCommand, Links::HeavyLibraries>(),
+        commandEntry<DecodeCommand, Links::HeavyLibraries>(),
+        commandEntry<GlyphsCommand, Links::HeavyLibraries>(),
+        commandEntry<ScanCommand, Links::HeavyLibraries>(),
+    });
+    return registry;
+}
+
+emscripten::val bytesOf(const std::string& text) {
+    const emscripten::val view = emscripten::val(emscripten::typed_memory_view(
+        text.size(), reinterpret_cast<const unsigned char*>(text.data())));
+    return emscripten::val::global("Uint8Array").new_(view);  // a copy the page keeps
+}
+
+emscripten::val run(const emscripten::val& arguments, const std::string& input) {
+    const std::vector<std::string> words = emscripten::vecFromJSArray<std::string>(arguments);
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const DirectoryDefault directory = [] {
+        return Expected<std::filesystem::path>(std::filesystem::path(kApplicationDirectory));
+    };
+    const int status = runCli(words, CliEnvironment{pageCommands(), in, out, err, directory, {}});
+    emscripten::val result = emscripten::val::object();
+    result.set("status", status);
+    result.set("out", bytesOf(out.str()));
+    result.set("err", bytesOf(err.str()));
+    return result;
+}
+
+emscripten::val failure(const std::string& message) {
+    emscripten::val result = emscripten::val::object();
+    result.set("ok", false);
+    result.set("message", message);
+    return result;
+}
+
+emscripten::val gridBits(const PixelGrid& grid) {
+    std::string bits(static_cast<std::size_t>(grid.width()) * grid.height(), '\0');
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            bits[static_cast<std::size_t>(y) * grid.width() + x] = grid.at(x, y) ? 1 : 0;
+    return bytesOf(bits);
+}
+
+Expected<PatchSet> patchesOf(const emscripten::val& settings) {
+    if (!settings.hasOwnProperty("patch")) return PatchSet();
+    return parsePatch(settings["patch"].as<std::string>(), "patch file");
+}
+
+// The placed glyphs of the settings (font, width, height, text, proportional,
+// offsetX, offsetY, missing "blank", patch: a patch file's text), the same
+// the glyphs command writes, and each glyph's bytes in `layout`. `progress`
+// is called with the characters done and their count.
+emscripten::val glyphs(const emscripten::val& settings, const emscripten::val& progress) {
+    GlyphsJob job;
+    job.font = settings["font"].as<std::string>();
+    job.placement.cell = {settings["width"].as<int>(), settings["height"].as<int>()};
+    job.placement.proportional = settings["proportional"].as<bool>();
+    job.placement.offsetX = settings["offsetX"].as<int>();
+    job.placement.offsetY = settings["offsetY"].as<int>();
+    job.missing = settings["missing"].as<std::string>() == "blank" ? MissingGlyphs::Blank
+                                                                   : MissingGlyphs::Error;
+    job.text = settings["text"].as<std::string>();
+    Expected<Layout> layout = parseLayout(settings["layout"].as<std::string>());
+    if (!layout) return failure(layout.message());
+    job.layout = *layout;
+    Expected<PatchSet> patches = patchesOf(settings);
+    if (!patches) return failure(patches.message());
+    job.patches = &*patches;
+    JobCallbacks callbacks;
+    if (!progress.isUndefined() && !progress.isNull()) {
+        callbacks.progress = [&progress](int done, int total) { progress(done, total); };
+    }
+    Expected<GlyphsOutput> run = runGlyphsJob(job, callbacks);
+    if (!run) return failure(run.message());
+    emscripten::val list = emscripten::val::array();
+    for (const PlacedGlyph& glyph : run->arrays.glyphs) {
+        emscripten::val each = emscripten::val::object();
+        each.set("character", static_cast<unsigned>(glyph.character));
+        each.set("width", glyph.pixels.width());
+        each.set("height", glyph.pixels.height());
+        each.set("pixels", gridBits(glyph.pixels));
+        const std::vector<std::uint8_t> bytes = encodeGlyph(glyph.pixels, job.layout);
+        each.set("bytes", bytesOf(std::string(bytes.begin(), bytes.end())));
+        each.set("missing", glyph.missing);
+        list.call<void>("push", each);
+    }
+    emscripten::val warnings = emscripten::val::array();
+    for (const std::string& warning : run->warnings) warnings.call<void>("push", warning);
+    emscripten::val result = emscripten::val::object();
+    result.set("ok", true);
+    result.set("glyphs", list);
+    result.set("warnings", warnings);
+    return result;
+}
+
+// The patch file's text with one glyph's fix put in (pixels: 0 or 1 a byte,
+// row by row) or, when `pixels` is null, taken out.
+emscripten::val putFix(const emscripten::val& settings) {
+    Expected<PatchSet> patches = patchesOf(settings);
+    if (!patches) return failure(patches.message());
+    const PatchKey key{settings["font"].as<std::string>(), settings["width"].as<int>(),
+                       settings["height"].as<int>(),
+                       static_cast<char32_t>(settings["character"].as<unsigned>())};
+    const emscripten::val pixels = settings["pixels"];
+    if (pixels.isNull()) {
+        patches->erase(key);
+    } else {
+        const std::vector<std::uint8_t> bits =
+            emscripten::convertJSArrayToNumberVector<std::uint8_t>(pixels);
+        if (bits.size() != static_cast<std::size_t>(key.width) * key.height)
+            return failure("the fix is not the cell's size");
+        PixelGrid grid(key.width, key.height);
+        for (int y = 0; y < key.height; ++y)
+            for (int x = 0; x < key.width; ++x)
+                grid.set(x, y, bits[static_cast<std::size_t>(y) * key.width + x] != 0);
+        patches->put(key, std::move(grid));
+    }
+    emscripten::val result = emscripten::val::object();
+    result.set("ok", true);
+    result.set("patch", formatPatch(*patches));
+    result.set("count", static_cast<unsigned>(patches->size()));
+    return result;
+}
+
+// A layout string's parts, for the preview's byte boundaries.
+emscripten::val layoutInfo(const std::string& text) {
+    Expected<Layout> layout = parseLayout(text);
+    if (!layout) return failure(layout.message());
+    emscripten::val result = emscripten::val::object();
+    result.set("ok", true);
+    result.set("name", layoutName(*layout));
+    result.set("scan", static_cast<int>(layout->scan));
+    result.set("wordBits", layout->wordBits);
+    return result;
+}
+
+emscripten::val displays() {
+    emscripten::val list = emscripten::val::array();
+    for (const DisplayPreset& preset : displayPresets()) {
+        emscripten::val each = emscripten::val::object();
+        each.set("name", std::string(preset.name));
+        each.set("layout", layoutName(preset.layout));
+        each.set("pageHeight", preset.pageHeight);
+        each.set("why", std::string(preset.why));
+        list.call<void>("push", each);
+    }
+    return list;
+}
+
+}  // namespace
+
+}  // namespace dotmold
+
+EMSCRIPTEN_BINDINGS(dotmold_core) {
+    emscripten::function("run", &dotmold::run);
+    emscripten::function("glyphs", &dotmold::glyphs);
+    emscripten::function("putFix", &dotmold::putFix);
+    emscripten::function("layoutInfo", &dotmold::layoutInfo);
+    emscripten::function("displays", &dotmold::displays);
+}

@@ -1,0 +1,86 @@
+// Puts the page together in a site folder (scripts/build-web.sh runs it):
+// the page's own files, the core module, and the shipped fonts. Binary files
+// travel gzip-compressed inside small scripts ("data/*.js"), because a page
+// opened from a folder on disk may load scripts but may not fetch files.
+//   node make-site.mjs --core DIR --native DIR --freetype DIR --site DIR
+import { gzipSync } from 'node:zlib';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const pageSource = path.join(here, '..', 'site');
+
+function options() {
+  const given = {};
+  const words = process.argv.slice(2);
+  for (let i = 0; i < words.length; i += 2) {
+    if (!words[i].startsWith('--') || i + 1 >= words.length) {
+      throw new Error(`usage: make-site.mjs --core DIR --native DIR --freetype DIR --site DIR`);
+    }
+    given[words[i].slice(2)] = words[i + 1];
+  }
+  for (const name of ['core', 'native', 'freetype', 'site']) {
+    if (!given[name]) throw new Error(`make-site.mjs: --${name} is missing`);
+  }
+  given.fonts = given.fonts || '/usr/share/fonts/X11/misc';
+  return given;
+}
+
+// A script that hands the page one compressed file: dotmoldData[name].
+function dataScript(name, bytes) {
+  const packed = gzipSync(bytes, { level: 9 }).toString('base64');
+  return `(self.dotmoldData = self.dotmoldData || {})[${JSON.stringify(name)}] = "${packed}";\n`;
+}
+
+function copyTree(from, to) {
+  fs.mkdirSync(to, { recursive: true });
+  for (const entry of fs.readdirSync(from, { withFileTypes: true })) {
+    const source = path.join(from, entry.name);
+    const target = path.join(to, entry.name);
+    if (entry.isDirectory()) copyTree(source, target);
+    else fs.copyFileSync(source, target);
+  }
+}
+
+function need(file, what) {
+  if (!fs.existsSync(file)) throw new Error(`make-site.mjs: ${what} ${file} is missing`);
+  return file;
+}
+
+function main() {
+  const given = options();
+  const staging = `${given.site}.part`;
+  fs.rmSync(staging, { recursive: true, force: true });
+  copyTree(pageSource, staging);
+  fs.copyFileSync(need(path.join(given.core, 'dotmold-core.js'), 'the core module'),
+                  path.join(staging, 'dotmold-core.js'));
+  const data = path.join(staging, 'data');
+  fs.mkdirSync(data, { recursive: true });
+  const shipped = [
+    ['core-wasm.js', 'dotmold-core.wasm', path.join(given.core, 'dotmold-core.wasm'), 'the core module'],
+    ['wqy-12.js', 'wenquanyi_9pt.pcf', path.join(given.fonts, 'wenquanyi_9pt.pcf'), 'WenQuanYi Bitmap Song 12 px'],
+    ['wqy-16.js', 'wenquanyi_12pt.pcf', path.join(given.fonts, 'wenquanyi_12pt.pcf'), 'WenQuanYi Bitmap Song 16 px'],
+    ['hzk16.js', 'Hzk16.fnb', path.join(given.native, 'Hzk16.fnb'), 'the Hzk16 image'],
+  ];
+  for (const [script, name, file, what] of shipped) {
+    fs.writeFileSync(path.join(data, script), dataScript(name, fs.readFileSync(need(file, what))));
+  }
+  const licences = path.join(staging, 'licences');
+  fs.mkdirSync(licences, { recursive: true });
+  fs.copyFileSync(need('/usr/share/doc/xfonts-wqy/copyright', 'the WenQuanYi licence'),
+                  path.join(licences, 'wenquanyi-bitmap-song.txt'));
+  fs.copyFileSync(need(path.join(given.freetype, 'docs', 'FTL.TXT'), 'the FreeType licence'),
+                  path.join(licences, 'freetype.txt'));
+  fs.copyFileSync(need(path.join(here, '..', '..', 'LICENSE'), "dotmold's licence"),
+                  path.join(licences, 'dotmold.txt'));
+  fs.rmSync(given.site, { recursive: true, force: true });
+  fs.renameSync(staging, given.site);
+}
+
+try {
+  main();
+} catch (error) {
+  console.error(error.message);
+  process.exit(1);
+}
