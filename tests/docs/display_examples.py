@@ -37,6 +37,7 @@ PLACES = {
     "sh1106": ((8, 48), (128, 64)),
     "st7565": ((40, 16), (128, 64)),
     "pcd8544": ((10, 24), (84, 48)),
+    "ks0108": ((56, 24), (128, 64)),
 }
 
 
@@ -228,13 +229,36 @@ def pcd8544(stream):
     return pages_screen(ram, 84, 48)
 
 
-MODELS = {"st7920": st7920, "ssd1306": ssd1306, "sh1106": sh1106, "st7565": st7565,
+def ks0108(stream):
+    """Two chips of 8 pages by 64 columns, chosen by chip select; to the chosen
+    one, 0xB8 + page, 0x40 + column (counting up, wrapping at 63); screen
+    columns 64..127 are the second chip's."""
+    ram = [[[0] * 64 for _ in range(8)] for _ in range(2)]
+    page, column = [0, 0], [0, 0]
+    selected = 0
+    for kind, value in stream:
+        if kind == "S":
+            selected = value
+        elif kind == "C":
+            if value & 0xF8 == 0xB8:
+                page[selected] = value & 0x07
+            elif value & 0xC0 == 0x40:
+                column[selected] = value & 0x3F
+        else:
+            ram[selected][page[selected]][column[selected]] = value
+            column[selected] = (column[selected] + 1) % 64
+    return ["".join("#" if ram[x // 64][y // 8][x % 64] >> (y % 8) & 1 else "."
+                    for x in range(128)) for y in range(64)]
+
+
+MODELS = {"ks0108": ks0108, "st7920": st7920, "ssd1306": ssd1306, "sh1106": sh1106, "st7565": st7565,
           "pcd8544": pcd8544}
 
 HOST_BUS = """#include <stdint.h>
 #include <stdio.h>
 void display_command(uint8_t command) { printf("C %02X\\n", command); }
 void display_data(uint8_t data) { printf("D %02X\\n", data); }
+void ks0108_select(uint8_t chip) { printf("S %02X\\n", chip); }
 void {name}_demo(void);
 int main(void) { {name}_demo(); return 0; }
 """
