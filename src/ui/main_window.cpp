@@ -85,8 +85,8 @@ Form1::Form1(std::filesystem::path applicationDirectory, QWidget* parent)
     workbench::addWorkbenchEntry(
         *text3_,
         [this] {
-            return workbench::firstWindowStart(text2_->toPlainText(), workspace_.horizontalScan,
-                                               workspace_.byteReverse, applicationDirectory_);
+            return workbench::firstWindowStart(text2_->toPlainText(), resultLayout(),
+                                               applicationDirectory_);
         },
         applicationDirectory_);
     command_[1]->setFocus(Qt::OtherFocusReason);
@@ -214,16 +214,21 @@ void Form1::connectEvents() {
     connect(check2_, &QCheckBox::toggled, this,
             [this](bool ticked) { setWriteBin(workspace_, ticked); });
 
-    auto onClick = [this](int number, std::function<void(const CommandContext&)> command) {
+    auto onClick = [this](int number, GeneratingCommand press,
+                          std::function<void(const CommandContext&)> command) {
         connect(command_[number], &QPushButton::clicked, this,
-                [this, command = std::move(command)] { runCommand(command); });
+                [this, press, command = std::move(command)] {
+                    resultPress_ =
+                        ResultPress{press, workspace_.horizontalScan, workspace_.byteReverse};
+                    runCommand(command);
+                });
     };
-    onClick(1, generateSingleCharArrays);
-    onClick(4, generateNumberedGlyph);
-    onClick(5, generateAscii8x12Table);
-    onClick(6, generateChineseLibrary);
-    onClick(7, generateAscii8x16Table);
-    onClick(8, generateStructureTable);
+    onClick(1, GeneratingCommand::SingleCharArrays, generateSingleCharArrays);
+    onClick(4, GeneratingCommand::NumberedGlyph, generateNumberedGlyph);
+    onClick(5, GeneratingCommand::Ascii8x12Table, generateAscii8x12Table);
+    onClick(6, GeneratingCommand::ChineseLibrary, generateChineseLibrary);
+    onClick(7, GeneratingCommand::Ascii8x16Table, generateAscii8x16Table);
+    onClick(8, GeneratingCommand::StructureTable, generateStructureTable);
     connect(command_[2], &QPushButton::clicked, this, &Form1::copyResult);
     connect(command_[3], &QPushButton::clicked, this, &Form1::clearResult);
 
@@ -245,6 +250,15 @@ bool Form1::event(QEvent* event) {
 void Form1::giveText2ItsNamedFont() {
     const QFont named = namedFont(kSongTypeface, 12);
     if (text2_->font() != named) text2_->setFont(named);
+}
+
+Layout Form1::resultLayout() const {
+    if (resultPress_) {
+        return workbench::firstWindowLayout(resultPress_->command, resultPress_->horizontalScan,
+                                            resultPress_->byteReverse);
+    }
+    return workbench::firstWindowLayout(GeneratingCommand::SingleCharArrays,
+                                        workspace_.horizontalScan, workspace_.byteReverse);
 }
 
 void Form1::runCommand(const std::function<void(const CommandContext&)>& command) {

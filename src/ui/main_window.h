@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "core/glyph_orders.h"
 #include "core/workspace.h"
+#include "engine/layout.h"
 #include "ui/message_box.h"
 #include "ui/text_box_adapter.h"
 
@@ -52,6 +55,10 @@ class Form1 : public QWidget {
     QPlainTextEdit* addTextBox(const char* name, QRect geometry);
 
     void runCommand(const std::function<void(const CommandContext&)>& command);
+    // The layout of the result box's bytes: the order of the press that wrote
+    // them, with the options it ran with (before any press, 汉字单字取模's
+    // with the options as they are).
+    Layout resultLayout() const;
     void emptyStatus();
     void emptyStatusWhenWritingBin();
     void copyResult();
@@ -74,6 +81,13 @@ class Form1 : public QWidget {
     QString songFamily_;
     bool firstFrameDrawn_ = false;
 
+    // The last press, and its options, for the workbench entry.
+    struct ResultPress {
+        GeneratingCommand command;
+        bool horizontalScan;
+        bool byteReverse;
+    };
+    std::optional<ResultPress> resultPress_;
     std::unique_ptr<WindowTextBoxes> boxes_;
     WindowMessageBox messageBox_;
 };

@@ -8,25 +8,17 @@
 
 namespace dotmold::workbench {
 
-Layout firstWindowLayout(bool horizontalScan, bool byteReverse) {
-    for (GlyphOrder order : kGlyphOrders) {
-        const std::optional<OrderSettings> settings =
-            settingsForOrder(GeneratingCommand::SingleCharArrays, order);
-        if (settings && settings->horizontalScan == horizontalScan &&
-            settings->byteReverse == byteReverse) {
-            return layoutOf(order);
-        }
-    }
-    return Layout();
+Layout firstWindowLayout(GeneratingCommand press, bool horizontalScan, bool byteReverse) {
+    return layoutOf(emittedOrder(press, OrderSettings{horizontalScan, byteReverse}));
 }
 
-WorkbenchStart firstWindowStart(const QString& inputText, bool horizontalScan, bool byteReverse,
+WorkbenchStart firstWindowStart(const QString& inputText, const Layout& layout,
                                 const std::filesystem::path& applicationDirectory) {
     WorkbenchStart start;
     start.text = inputText;
     start.font = QFile::decodeName((applicationDirectory / kHzk16FileName).string().c_str());
     start.size = CellSize{16, 16};
-    start.layout = firstWindowLayout(horizontalScan, byteReverse);
+    start.layout = layout;
     return start;
 }
 

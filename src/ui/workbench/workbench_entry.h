@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/glyph_orders.h"
 #include "engine/layout.h"
 #include "ui/workbench/workbench_window.h"
 
@@ -11,14 +12,14 @@ class QPlainTextEdit;
 
 namespace dotmold::workbench {
 
-// The layout of the arrays the first window's single-character press writes
-// for its options: 横向 row-msb, 横向 + 字节倒序 row-lsb, 纵向 column-lsb,
-// 纵向 + 字节倒序 column-msb.
-Layout firstWindowLayout(bool horizontalScan, bool byteReverse);
+// The layout of the bytes a press of the first window writes into its result
+// box with these options: the order `decode` names for that press's text
+// (汉字单字取模 with 纵向取模 column-lsb, 汉字结构取模 with it column-msb, ...).
+Layout firstWindowLayout(GeneratingCommand press, bool horizontalScan, bool byteReverse);
 
-// The first window's input text and options as a start of the workbench: the
-// Hzk16 font file of its application directory at 16x16, in that layout.
-WorkbenchStart firstWindowStart(const QString& inputText, bool horizontalScan, bool byteReverse,
+// The first window's input text as a start of the workbench: the Hzk16 font
+// file of its application directory at 16x16, in the given layout.
+WorkbenchStart firstWindowStart(const QString& inputText, const Layout& layout,
                                 const std::filesystem::path& applicationDirectory);
 
 // Opens a new workbench window, which is deleted when closed.
