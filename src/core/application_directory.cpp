@@ -100,6 +100,11 @@ Expected<fs::path> resolveApplicationDirectory(const fs::path& executableDirecto
             "找不到个人目录：XDG_DATA_HOME 和 HOME 都不是绝对路径，用户数据库里也没有主目录；"
             "已安装的 dotmold 在个人目录里读字库、写图像文件");
     }
+    // Another user's link on the way (root running with that user's HOME)
+    // must not send the images elsewhere.
+    if (Expected<std::string> followed = followLinksSafely(perUser->string()); !followed) {
+        return unusable(*perUser, followed.message());
+    }
     std::error_code error;
     fs::create_directories(*perUser, error);
     if (error) return unusable(*perUser, error.message());
@@ -112,6 +117,9 @@ Expected<fs::path> resolveApplicationDirectory(const fs::path& executableDirecto
     if (Status linked = linkFontFiles(executableDirectory, *perUser); !linked.ok()) return linked;
     fs::path real = fs::canonical(*perUser, error);
     if (error) return unusable(*perUser, error.message());
+    if (insideInstalledProgramDirectory(real / kHzk16FileName)) {
+        return unusable(*perUser, "它在已安装的程序目录里");
+    }
     return real;
 }
 

@@ -1,6 +1,9 @@
 #include "core/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -8,8 +11,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <istream>
 #include <optional>
+#include <string_view>
 #include <utility>
+
+#include "core/application_directory.h"
 
 namespace dotmold {
 
@@ -32,28 +40,86 @@ Status cannotWrite(const std::string& path, const std::string& target, int error
     return Status::failure("无法写入文件：" + file + "（" + reason(error) + "）");
 }
 
-// The file a chain of symbolic links leads to; the last one need not exist
-// yet. Returns 0 or an errno value (ELOOP for a chain too long or circular).
-int resolveLinks(const std::string& path, std::string& target) {
+namespace fs = std::filesystem;
+
+std::string userName(uid_t uid) {
+    const passwd* entry = ::getpwuid(uid);
+    const std::string number = std::to_string(uid);
+    if (entry == nullptr || entry->pw_name == nullptr) return "uid " + number;
+    return std::string(entry->pw_name) + " (uid " + number + ")";
+}
+
+// Links that the user running the program or root made: following them
+// cannot turn this user's write into somebody else's.
+bool trustedLinkOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+std::string refusedLink(const std::string& path, const fs::path& link, const fs::path& target,
+                        uid_t owner, const std::string& why) {
+    return "无法写入文件：" + path + "（符号链接 " + link.string() + " → " + target.string() +
+           " 属于用户 " + userName(owner) + "，" + why +
+           "；文件没有改动。请删除这个链接，或写到别的文件）";
+}
+
+// The file a chain of symbolic links leads to, checked link by link; the last
+// component need not exist yet. Returns 0 or an errno value (ELOOP for a chain
+// too long or circular); `refusal` is set when a link must not be followed.
+int walkLinks(const std::string& path, bool replaceLastLink, std::string& target,
+              std::string& refusal) {
     constexpr int kMostLinks = 40;  // as the kernel follows
-    std::filesystem::path current(path);
-    for (int hops = 0; hops <= kMostLinks; ++hops) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (error) return error.value();
+    const fs::path given = absolute.relative_path();
+    std::deque<fs::path> rest(given.begin(), given.end());
+    fs::path resolved = absolute.root_path();
+    int hops = 0;
+    bool followed = false;
+    fs::path lastLink;
+    fs::path lastLinkTarget;
+    uid_t lastOwner = 0;
+    while (!rest.empty()) {
+        const fs::path part = rest.front();
+        rest.pop_front();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        const fs::path candidate = resolved / part;
         struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) {
+        if (::lstat(candidate.c_str(), &info) != 0) {
             if (errno != ENOENT) return errno;
-            target = current.string();
-            return 0;
+            resolved = candidate;
+            for (const fs::path& missing : rest) resolved /= missing;
+            break;
         }
-        if (!S_ISLNK(info.st_mode)) {
-            target = current.string();
-            return 0;
+        if (!S_ISLNK(info.st_mode) || (rest.empty() && replaceLastLink)) {
+            resolved = candidate;
+            continue;
         }
-        std::error_code error;
-        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (++hops > kMostLinks) return ELOOP;
+        const fs::path next = fs::read_symlink(candidate, error);
         if (error) return error.value();
-        current = next.is_absolute() ? next : current.parent_path() / next;
+        if (!trustedLinkOwner(info.st_uid)) {
+            refusal = refusedLink(path, candidate, next, info.st_uid,
+                                  "不是运行本程序的用户 " + userName(::geteuid()) +
+                                      " 或 root 的，跟随它会把写入交给别人");
+            return 0;
+        }
+        followed = true;
+        lastLink = candidate;
+        lastLinkTarget = next;
+        lastOwner = info.st_uid;
+        if (next.is_absolute()) resolved = next.root_path();
+        const fs::path relative = next.relative_path();
+        rest.insert(rest.begin(), relative.begin(), relative.end());
     }
-    return ELOOP;
+    target = followed ? resolved.string() : path;
+    if (followed && insideInstalledProgramDirectory(resolved)) {
+        refusal = refusedLink(path, lastLink, lastLinkTarget, lastOwner,
+                              "它通向已安装的 dotmold 程序目录，程序从不改写那里的文件");
+    }
+    return 0;
 }
 
 // The file about to be replaced: its mode and owner, or why it must stay.
@@ -137,6 +203,57 @@ int nameUnnamedFile(int fd, std::string& name) {
         if (errno != EEXIST) return errno;
     }
     return EEXIST;
+}
+
+constexpr std::string_view kTemporaryMark = ".dotmold-tmp-";
+constexpr std::time_t kAbandonedAfterSeconds = 60 * 60;
+
+// The temporary file's name for `target`: hidden, with this process's id, and
+// six letters (XXXXXX) that nameUnnamedFile or mkstemp choose.
+std::string temporaryNameFor(const fs::path& target) {
+    return (target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) +
+                                    std::to_string(::getpid()) + "-XXXXXX"))
+        .string();
+}
+
+// The process id in a name temporaryNameFor made, or 0.
+pid_t writerOf(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos) return 0;
+    std::string_view rest = name.substr(mark + kTemporaryMark.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != 6) return 0;
+    pid_t pid = 0;
+    for (const char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 100'000'000) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    for (const char c : rest.substr(dash + 1)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return 0;
+    }
+    return pid;
+}
+
+// Removes the temporary files that runs of ours, killed between naming one
+// and renaming it, left in `directory`: only regular files of this user whose
+// process is gone, or that nothing has written for an hour (a process id that
+// was used again).
+void removeLeftovers(const fs::path& directory) {
+    DIR* folder = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (folder == nullptr) return;
+    const std::time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t writer = writerOf(entry->d_name);
+        if (writer <= 0 || writer == ::getpid()) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        const bool writerGone = ::kill(writer, 0) != 0 && errno == ESRCH;
+        const bool abandoned = now - info.st_mtime > kAbandonedAfterSeconds;
+        if (writerGone || abandoned) ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 // Lets go of a regular file's cached pages; its contents stay as they are.
@@ -304,17 +421,18 @@ Status AtomicFile::fail(int error) {
 
 Expected<AtomicFile> AtomicFile::create(const std::string& path, LinkHandling links) {
     std::string target = path;
-    if (links == LinkHandling::FollowLink) {
-        if (const int error = resolveLinks(path, target); error != 0) {
-            return cannotWrite(path, target, error);
-        }
+    std::string refusal;
+    if (const int error = walkLinks(path, links == LinkHandling::ReplaceLink, target, refusal);
+        error != 0) {
+        return cannotWrite(path, target, error);
     }
+    if (!refusal.empty()) return Status::failure(refusal);
     const std::optional<ReplacedFile> replaced = replacedFile(target, links);
     if (replaced && replaced->error != 0) return cannotWrite(path, target, replaced->error);
 
-    const std::filesystem::path targetPath(target);
-    std::string temporary =
-        (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+    const fs::path targetPath(target);
+    removeLeftovers(targetPath.parent_path());
+    std::string temporary = temporaryNameFor(targetPath);
     // Where no unnamed file can be had, mkstemp makes a named one, and says
     // what stands in the way of both.
     int fd = openUnnamedFile(targetPath.parent_path());
@@ -359,14 +477,29 @@ Status AtomicFile::appendFrom(const OpenFile& source, std::size_t offset, std::s
     return Status::success();
 }
 
-Status AtomicFile::commit() {
+Status AtomicFile::prepare() {
     if (fd_ < 0) return cannotWrite(path_, target_, EBADF);
+    if (prepared_) return Status::success();
     // The device starts on the new bytes while this process lets go of the
     // old file's cached pages, which the rename would otherwise free itself.
     ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (replacesRegularFile_) forgetCachedPages(target_);
     if (::fsync(fd_) != 0) return fail(errno);
+    prepared_ = true;
+    return Status::success();
+}
+
+Status AtomicFile::commit() {
+    if (Status prepared = prepare(); !prepared.ok()) return prepared;
     if (!named_) {
+        // Where nothing stands at the target yet, the file takes its name
+        // there at once, and no temporary name ever exists.
+        const std::string source = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            ::close(std::exchange(fd_, -1));
+            return Status::success();
+        }
+        if (errno != EEXIST) return fail(errno);
         if (const int error = nameUnnamedFile(fd_, temporary_); error != 0) return fail(error);
         named_ = true;
     }
@@ -385,6 +518,120 @@ Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t
     if (!file) return file.status();
     if (Status appended = file->append(bytes); !appended.ok()) return appended;
     return file->commit();
+}
+
+Expected<std::string> writeFileAtomicallyTo(const std::string& path,
+                                            std::span<const std::uint8_t> bytes,
+                                            LinkHandling links) {
+    Expected<AtomicFile> file = AtomicFile::create(path, links);
+    if (!file) return file.status();
+    std::string target = file->target();
+    if (Status appended = file->append(bytes); !appended.ok()) return appended;
+    if (Status committed = file->commit(); !committed.ok()) return committed;
+    return target;
+}
+
+bool insideInstalledProgramDirectory(const fs::path& file) {
+    for (fs::path folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        struct stat info {};
+        if (::stat((folder / kInstallationMarkerFileName).c_str(), &info) == 0) return true;
+        if (folder == folder.parent_path()) break;
+    }
+    return false;
+}
+
+Expected<std::string> followLinksSafely(const std::string& path, bool replaceLastLink) {
+    std::string target = path;
+    std::string refusal;
+    // A path that cannot be walked comes back as given: what uses it says why.
+    if (walkLinks(path, replaceLastLink, target, refusal) != 0) return path;
+    if (!refusal.empty()) return Status::failure(refusal);
+    return target;
+}
+
+std::string tooLargeMessage(const std::string& shownName, const SizeLimit& limit) {
+    const std::string size = limit.bytes % kMebibyte == 0
+                                 ? std::to_string(limit.bytes / kMebibyte) + " MiB"
+                                 : std::to_string(limit.bytes / 1024) + " KiB";
+    return "cannot read " + shownName + ": it is larger than " + size + " (" +
+           std::to_string(limit.bytes) + " bytes), the most dotmold reads of a " + limit.kind +
+           " (" + limit.wayOut + ")";
+}
+
+namespace {
+
+Expected<std::string> cannotReadInput(const std::string& path, const std::string& why) {
+    return Expected<std::string>::failure("cannot read " + path + ": " + why);
+}
+
+// Reads `fd` to its end, at most limit.bytes bytes.
+Expected<std::string> readBounded(int fd, const std::string& shownName, const SizeLimit& limit,
+                                  std::size_t expected) {
+    std::string bytes;
+    bytes.reserve(std::min(expected, limit.bytes));
+    char piece[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return cannotReadInput(shownName, reason(errno));
+        }
+        if (n == 0) return bytes;
+        if (bytes.size() + static_cast<std::size_t>(n) > limit.bytes) {
+            return Expected<std::string>::failure(tooLargeMessage(shownName, limit));
+        }
+        bytes.append(piece, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+Expected<std::string> readFileWithin(const std::string& path, const SizeLimit& limit) {
+    // O_NONBLOCK: a FIFO without a writer opens at once (and then reads as empty).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return cannotReadInput(path, reason(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return cannotReadInput(path, reason(error));
+    }
+    std::string refusal;
+    if (S_ISDIR(info.st_mode)) {
+        refusal = cannotReadInput(path, reason(EISDIR)).message();
+    } else if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        refusal = cannotReadInput(path,
+                                  "it is a device or socket, not a file (give a file, or "
+                                  "pipe the data into a FIFO)")
+                      .message();
+    } else if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > limit.bytes) {
+        refusal = tooLargeMessage(path, limit);
+    } else if (S_ISFIFO(info.st_mode)) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    if (!refusal.empty()) {
+        ::close(fd);
+        return Expected<std::string>::failure(refusal);
+    }
+    const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+    Expected<std::string> bytes = readBounded(fd, path, limit, expected);
+    ::close(fd);
+    return bytes;
+}
+
+Expected<std::string> readStreamWithin(std::istream& in, const std::string& shownName,
+                                       const SizeLimit& limit) {
+    std::string bytes;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (bytes.size() + n > limit.bytes) {
+            return Expected<std::string>::failure(tooLargeMessage(shownName, limit));
+        }
+        bytes.append(piece, n);
+    }
+    if (in.bad()) return cannotReadInput(shownName, "read error");
+    return bytes;
 }
 
 }  // namespace dotmold

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,56 @@ static_assert(kHzk16Size == kHzk16GlyphCount * 32 &&
               kAscii8x12Size == kAsciiGlyphCount * 12 && kAscii8x16Size == kAsciiGlyphCount * 16);
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The most bytes a reader takes from one input of a kind, and what a user with
+// a larger one can do.
+struct SizeLimit {
+    std::size_t bytes;
+    const char* kind;    // "C source", "project file", ...
+    const char* wayOut;  // "split it", ...
+};
+
+inline constexpr std::size_t kMebibyte = 1024 * 1024;
+inline constexpr SizeLimit kTextLimit{4 * kMebibyte, "text input",
+                                      "give the text in smaller pieces"};
+inline constexpr SizeLimit kGlyphBytesLimit{64 * kMebibyte, "glyph data to decode",
+                                            "decode a part of it (split the file)"};
+inline constexpr SizeLimit kCSourceLimit{16 * kMebibyte, "C source",
+                                         "split it, or leave it out of the sources scanned"};
+inline constexpr SizeLimit kProjectFileLimit{256 * 1024, "project file",
+                                             "move long lists into the source files"};
+inline constexpr SizeLimit kPatchFileLimit{16 * kMebibyte, "patch file", "split it"};
+inline constexpr SizeLimit kPictureLimit{64 * kMebibyte, "picture file",
+                                         "save it smaller or in a compressed format (PNG)"};
+inline constexpr SizeLimit kFontLimit{512 * kMebibyte, "font file",
+                                      "use a font file that holds one face"};
+
+// Reads a whole file of at most `limit.bytes` bytes. A regular file's size is
+// checked (fstat) before anything is allocated; a FIFO or pipe is opened
+// without waiting for a writer and read up to the bound; a folder, device or
+// socket is refused. Each refusal names the file, the limit and the way out.
+Expected<std::string> readFileWithin(const std::string& path, const SizeLimit& limit);
+
+// Reads a stream to its end, refusing it once it holds more than `limit.bytes`;
+// `shownName` names it in the message ("standard input").
+Expected<std::string> readStreamWithin(std::istream& in, const std::string& shownName,
+                                       const SizeLimit& limit);
+
+// The message for an input larger than its limit.
+std::string tooLargeMessage(const std::string& shownName, const SizeLimit& limit);
+
+// Whether `file` lies in (or below) a folder holding the installation marker
+// file (application_directory.h): the installed programs' own folder.
+bool insideInstalledProgramDirectory(const std::filesystem::path& file);
+
+// Where `path` leads when every symbolic link on it is followed (the last
+// component need not exist). A link is followed only when the user running
+// the program or root owns it, and never into the installed programs' own
+// folder; otherwise the failure names the link, its owner and its target.
+// With `replaceLastLink` a link standing at the end is taken as it is. The
+// path comes back as given when no link was followed, or when it cannot be
+// walked (a missing folder: what uses the path says why).
+Expected<std::string> followLinksSafely(const std::string& path, bool replaceLastLink = false);
 
 // The application directory followed directly by the separator and the file name,
 // as status lines show it.
@@ -85,11 +136,20 @@ enum class LinkHandling {
 // Creates or replaces a file so that it holds exactly `bytes`: they are written
 // to a temporary file in the same directory, flushed, and renamed over the old
 // file, which keeps its permissions (and, where the caller may, its owner).
+// Links are followed as followLinksSafely says. A temporary file that a run of
+// ours left when it was killed (named ".NAME.dotmold-tmp-PID-XXXXXX", owned by
+// this user, its process gone or it older than an hour) is removed from the
+// directory first.
 // A file without any write permission, or one the user may not write, is left
 // as it is and reported as "Permission denied", even to root. On failure the
 // old file is untouched and no temporary file remains.
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                            LinkHandling links = LinkHandling::FollowLink);
+
+// writeFileAtomically that gives back the file replaced (see AtomicFile::target).
+Expected<std::string> writeFileAtomicallyTo(const std::string& path,
+                                            std::span<const std::uint8_t> bytes,
+                                            LinkHandling links = LinkHandling::FollowLink);
 
 // writeFileAtomically for bytes that come piece by piece, so that a large file
 // need not be held in memory whole: the temporary file is made by create(),
@@ -116,8 +176,12 @@ class AtomicFile {
     // without passing through this process where it can; the failures of
     // append and of OpenFile::read.
     Status appendFrom(const OpenFile& source, std::size_t offset, std::size_t count);
-    // Flushes the new file to the device and puts it in the old one's place.
+    // Flushes the new file to the device; commit() then only puts it in place.
+    Status prepare();
+    // Flushes the new file (unless prepared) and puts it in the old one's place.
     Status commit();
+    // The file replaced: the path given, or where its links led.
+    const std::string& target() const { return target_; }
 
   private:
     AtomicFile(int fd, std::string path, std::string target, std::string temporary, bool named,
@@ -131,6 +195,7 @@ class AtomicFile {
     std::string temporary_;  // the name the new file has, or gets before the rename
     bool named_ = false;     // false while it is an unnamed (O_TMPFILE) file
     bool replacesRegularFile_ = false;
+    bool prepared_ = false;
 };
 
 }  // namespace dotmold
