@@ -135,12 +135,15 @@ void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& l
         rowText += glyphLine(records->row[k], k);
     }
 
-    const std::string path = imagePath(context, layout);
+    std::string path = imagePath(context, layout);
     if (ws.writeBin) {
-        if (Status written = writeFileAtomically(path, image); !written.ok()) {
+        // The status names the file replaced, where a link at `path` led.
+        Expected<std::string> written = writeFileAtomicallyTo(path, image);
+        if (!written) {
             context.messageBox.showMessage(written.message());
             return;
         }
+        path = std::move(*written);
     }
     columnText += "};";
     rowText += "};";

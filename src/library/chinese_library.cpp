@@ -59,9 +59,10 @@ Status writeImage(const OpenFile& font, const Workspace& ws, AtomicFile& image) 
     return image.commit();
 }
 
-// The image file at `path`, from the font in the application directory; on a
-// failure, the reason, and the file stays as it was.
-Status makeImage(const CommandContext& context, const std::string& path) {
+// The image file at `path`, from the font in the application directory, and
+// the file replaced (where a link at `path` led); on a failure, the reason,
+// and the file stays as it was.
+Expected<std::string> makeImage(const CommandContext& context, const std::string& path) {
     Workspace& ws = context.workspace;
     Expected<OpenFile> font = OpenFile::open(
         applicationFilePath(context.applicationDirectory, kHzk16FileName), kHzk16Size);
@@ -71,7 +72,9 @@ Status makeImage(const CommandContext& context, const std::string& path) {
     }
     Expected<AtomicFile> image = AtomicFile::create(path);
     if (!image) return image.status();
-    return writeImage(*font, ws, *image);
+    std::string replaced = image->target();
+    if (Status written = writeImage(*font, ws, *image); !written.ok()) return written;
+    return replaced;
 }
 
 std::string statusLines(const std::string& path) {
@@ -96,11 +99,12 @@ void generateChineseLibrary(const CommandContext& context) {
     const std::string path =
         applicationFilePath(context.applicationDirectory,
                             chineseLibraryFileName(context.workspace, context.imageNaming));
-    if (Status made = makeImage(context, path); !made.ok()) {
+    const Expected<std::string> made = makeImage(context, path);
+    if (!made) {
         context.messageBox.showMessage(made.message());
         return;
     }
-    appendText(context.boxes, Box::Text4, statusLines(path));
+    appendText(context.boxes, Box::Text4, statusLines(*made));
 }
 
 }  // namespace dotmold
