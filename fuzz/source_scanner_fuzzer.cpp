@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "core/code_kind.h"
 #include "core/text_encoding.h"
 #include "fuzz_support.h"
 #include "scan/source_scanner.h"
@@ -14,7 +13,7 @@
 namespace dotmold::fuzz {
 namespace {
 
-void checkScan(const std::string& text, SourceEncoding encoding, bool allText) {
+void checkScan(const std::string& text, Encoding encoding, bool allText) {
     ScanOptions options;
     options.encoding = encoding;
     options.allText = allText;
@@ -43,10 +42,9 @@ std::string distinctNonAscii(const std::string& text) {
     std::set<std::string> seen;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t length = validUtf8SequenceAt(text, i);
         const std::string character = text.substr(i, length);
-        if (lead >= 0x80 && seen.insert(character).second) out += character;
+        if (length > 1 && seen.insert(character).second) out += character;
         i += length;
     }
     return out;
@@ -66,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace dotmold;
     using namespace dotmold::fuzz;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (SourceEncoding encoding : {SourceEncoding::Utf8, SourceEncoding::Gbk}) {
+    for (Encoding encoding : {Encoding::Utf8, Encoding::Gbk}) {
         checkScan(text, encoding, false);
         checkScan(text, encoding, true);
     }

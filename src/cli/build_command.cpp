@@ -12,9 +12,10 @@
 
 #include "core/code_kind.h"
 #include "core/files.h"
-#include "fonts/font_source.h"
+#include "core/text_encoding.h"
 #include "engine/glyph_source.h"
 #include "engine/hzk_image_source.h"
+#include "fonts/font_source.h"
 #include "project/project_build.h"
 
 namespace dotmold {

@@ -1,8 +1,6 @@
 #include "cli/common_options.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <cctype>
 
 #include "core/workspace.h"
 
@@ -16,13 +14,6 @@ CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::string&
 }
 
 namespace {
-
-std::string lowercase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 struct ClickFlag {
     const char* name;
@@ -61,9 +52,7 @@ const ClickFlag* clickFlag(const std::string& name) {
 }  // namespace
 
 Expected<Encoding> parseEncoding(std::string_view option, std::string_view value) {
-    const std::string lower = lowercase(value);
-    if (lower == "utf-8" || lower == "utf8") return Encoding::Utf8;
-    if (lower == "gbk" || lower == "cp936" || lower == "gb2312") return Encoding::Gbk;
+    if (const std::optional<Encoding> encoding = parseEncodingName(value)) return *encoding;
     return Expected<Encoding>::failure("unknown encoding '" + std::string(value) + "' for " +
                                        std::string(option) + " (use utf-8 or gbk)");
 }

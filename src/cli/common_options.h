@@ -10,6 +10,7 @@
 #include "cli/output_options.h"
 #include "core/expected.h"
 #include "core/status.h"
+#include "core/text_encoding.h"
 
 namespace CLI {
 class App;
@@ -26,9 +27,7 @@ namespace dotmold {
 CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::string& value,
                             const std::string& valueName, const std::string& description);
 
-enum class Encoding { Utf8, Gbk };
-
-// "utf-8"/"utf8" or "gbk"/"cp936"/"gb2312", in any case.
+// parseEncodingName's names; the failure names the option.
 Expected<Encoding> parseEncoding(std::string_view option, std::string_view value);
 
 // --dir DIR: the application directory.

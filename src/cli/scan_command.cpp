@@ -57,7 +57,7 @@ class ScanCommandImpl final : public Command {
         ScanOptions options;
         options.allText = allText_;
         if (!sourceEncoding_.empty()) {
-            const std::optional<SourceEncoding> encoding = parseSourceEncoding(sourceEncoding_);
+            const std::optional<Encoding> encoding = parseEncodingName(sourceEncoding_);
             if (!encoding) {
                 return commandUsageError(
                     run.err, ScanCommand::kInfo,
@@ -65,7 +65,7 @@ class ScanCommandImpl final : public Command {
             }
             options.encoding = *encoding;
         }
-        CodeKind kind = options.encoding == SourceEncoding::Gbk ? CodeKind::Gbk : CodeKind::Unicode;
+        CodeKind kind = options.encoding == Encoding::Gbk ? CodeKind::Gbk : CodeKind::Unicode;
         if (!codes_.empty()) {
             const std::optional<CodeKind> given = parseCodeKind(codes_);
             if (!given) {

@@ -24,19 +24,6 @@ std::optional<CodeKind> parseCodeKind(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<char32_t> singleCodePoint(std::string_view character) {
-    if (character.empty() || firstInvalidUtf8(character).has_value()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(character[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (character.size() != length) return std::nullopt;
-    if (length == 1) return lead;
-    char32_t value = lead & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) {
-        value = (value << 6) | (static_cast<unsigned char>(character[k]) & 0x3F);
-    }
-    return value;
-}
-
 namespace {
 
 bool isGb2312Code(std::uint16_t code) {

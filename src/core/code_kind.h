@@ -24,7 +24,4 @@ std::optional<CodeKind> parseCodeKind(std::string_view name);
 // when the character has none there (ASCII has none in gb2312 and gbk).
 std::optional<std::uint32_t> characterCodeIn(std::string_view character, CodeKind kind);
 
-// The code point of text holding exactly one valid UTF-8 encoded character.
-std::optional<char32_t> singleCodePoint(std::string_view character);
-
 }  // namespace dotmold

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #ifdef DOTMOLD_CP936_TABLE
@@ -39,6 +40,20 @@ Expected<IconvConverter>& fromCp936() {
 
 }  // namespace
 
+std::string_view encodingName(Encoding encoding) {
+    return encoding == Encoding::Gbk ? "gbk" : "utf-8";
+}
+
+std::optional<Encoding> parseEncodingName(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    if (lower == "utf-8" || lower == "utf8") return Encoding::Utf8;
+    if (lower == "gbk" || lower == "cp936" || lower == "gb2312") return Encoding::Gbk;
+    return std::nullopt;
+}
+
 std::size_t validUtf8SequenceAt(std::string_view text, std::size_t i) {
     if (i >= text.size()) return 0;
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -65,6 +80,33 @@ char32_t decodeUtf8(std::string_view sequence) {
         value = (value << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
     }
     return value;
+}
+
+std::optional<char32_t> singleCodePoint(std::string_view character) {
+    if (character.empty() || validUtf8SequenceAt(character, 0) != character.size()) {
+        return std::nullopt;
+    }
+    return decodeUtf8(character);
+}
+
+std::string utf8Of(char32_t character) {
+    std::string text;
+    if (character < 0x80) {
+        text += static_cast<char>(character);
+    } else if (character < 0x800) {
+        text += static_cast<char>(0xC0 | (character >> 6));
+        text += static_cast<char>(0x80 | (character & 0x3F));
+    } else if (character < 0x10000) {
+        text += static_cast<char>(0xE0 | (character >> 12));
+        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (character >> 18));
+        text += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (character & 0x3F));
+    }
+    return text;
 }
 
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {

@@ -11,6 +11,16 @@
 
 namespace dotmold {
 
+// The two encodings of text dotmold reads and writes: UTF-8, and GBK (code
+// page 936, of which GB2312 is a part).
+enum class Encoding { Utf8, Gbk };
+
+// "utf-8" or "gbk".
+std::string_view encodingName(Encoding encoding);
+
+// "utf-8"/"utf8" or "gbk"/"cp936"/"gb2312", in any case.
+std::optional<Encoding> parseEncodingName(std::string_view name);
+
 // The byte offset of the first byte that is not valid UTF-8, or nothing when
 // the whole text is valid. Overlong forms, surrogates and code points above
 // U+10FFFF are invalid.
@@ -23,6 +33,12 @@ std::size_t validUtf8SequenceAt(std::string_view text, std::size_t offset);
 // The code point of one valid UTF-8 sequence (validUtf8SequenceAt(sequence, 0)
 // == sequence.size()).
 char32_t decodeUtf8(std::string_view sequence);
+
+// The code point of text holding exactly one valid UTF-8 encoded character.
+std::optional<char32_t> singleCodePoint(std::string_view character);
+
+// The UTF-8 form of a code point (at most U+10FFFF).
+std::string utf8Of(char32_t character);
 
 struct Conversion {
     std::string text;

@@ -1,6 +1,7 @@
 #include "engine/charsets.h"
 
 #include "core/character_code.h"
+#include "core/text_encoding.h"
 #include "engine/glyph_source.h"
 
 namespace dotmold {

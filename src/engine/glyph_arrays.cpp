@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/character_code.h"
+#include "core/text_encoding.h"
 
 namespace dotmold {
 

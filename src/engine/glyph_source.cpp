@@ -130,36 +130,11 @@ Expected<std::vector<char32_t>> codePoints(std::string_view utf8) {
     }
     std::vector<char32_t> points;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t value = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) {
-            value = (value << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        }
-        points.push_back(value);
+        const std::size_t length = validUtf8SequenceAt(utf8, i);
+        points.push_back(decodeUtf8(utf8.substr(i, length)));
         i += length;
     }
     return points;
-}
-
-std::string utf8Of(char32_t character) {
-    std::string text;
-    if (character < 0x80) {
-        text += static_cast<char>(character);
-    } else if (character < 0x800) {
-        text += static_cast<char>(0xC0 | (character >> 6));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        text += static_cast<char>(0xE0 | (character >> 12));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (character >> 18));
-        text += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    }
-    return text;
 }
 
 std::string characterLabel(char32_t character) {

@@ -106,9 +106,6 @@ Expected<GlyphRun> renderText(GlyphSource& source, const std::vector<char32_t>& 
 // The code points of UTF-8 text; fails at the first byte that is not UTF-8.
 Expected<std::vector<char32_t>> codePoints(std::string_view utf8);
 
-// The UTF-8 text of one code point.
-std::string utf8Of(char32_t character);
-
 // How messages name a character: "'中' (U+4E2D)", or just "U+000A" for
 // control characters.
 std::string characterLabel(char32_t character);

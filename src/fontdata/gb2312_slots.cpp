@@ -16,12 +16,6 @@ bool isGb2312(IconvConverter& eucCn, SlotCode code) {
     return !eucCn.convert(std::string_view(bytes, 2)).failedAt;
 }
 
-// The one code point of a UTF-8 text, or nothing when it holds another count.
-std::optional<char32_t> singleCodePoint(const std::string& utf8) {
-    if (utf8.empty() || validUtf8SequenceAt(utf8, 0) != utf8.size()) return std::nullopt;
-    return decodeUtf8(utf8);
-}
-
 }  // namespace
 
 SlotCode slotCode(int slot) {

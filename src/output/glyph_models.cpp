@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "core/text_encoding.h"
+
 namespace dotmold::output {
 
 namespace {

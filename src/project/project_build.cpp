@@ -85,7 +85,7 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
 }
 
 Expected<Bytes> cText(const ProjectOutput& output, const std::string& text) {
-    if (output.commentEncoding == SourceEncoding::Utf8) return Bytes(text.begin(), text.end());
+    if (output.commentEncoding == Encoding::Utf8) return Bytes(text.begin(), text.end());
     const Conversion converted = utf8ToCp936(text);
     if (converted.failedAt) {
         return Expected<Bytes>::failure(

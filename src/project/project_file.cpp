@@ -78,10 +78,10 @@ class Reader {
         return Status::success();
     }
 
-    Status readEncoding(const toml::node& node, std::string_view key, SourceEncoding& out) {
+    Status readEncoding(const toml::node& node, std::string_view key, Encoding& out) {
         std::string text;
         if (Status read = readString(node, key, text); !read.ok()) return read;
-        const std::optional<SourceEncoding> encoding = parseSourceEncoding(text);
+        const std::optional<Encoding> encoding = parseEncodingName(text);
         if (!encoding) {
             return problem_.at(
                 node.source(),

@@ -9,6 +9,7 @@
 
 #include "core/code_kind.h"
 #include "core/expected.h"
+#include "core/text_encoding.h"
 #include "engine/layout.h"
 #include "scan/source_scanner.h"
 
@@ -40,7 +41,7 @@ namespace dotmold {
 // Paths are relative to the folder holding the project file.
 struct ProjectScan {
     std::vector<std::string> sources;
-    SourceEncoding encoding = SourceEncoding::Utf8;
+    Encoding encoding = Encoding::Utf8;
     bool allText = false;
 };
 
@@ -53,7 +54,7 @@ struct ProjectOutput {
     std::string layoutText = "rows-msb";  // the canonical layout name
     CodeKind codes = CodeKind::Gb2312;
     std::string style = "c";
-    SourceEncoding commentEncoding = SourceEncoding::Utf8;
+    Encoding commentEncoding = Encoding::Utf8;
     std::string cSource;
     std::string header;
     std::string image;

@@ -5,24 +5,9 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "core/code_kind.h"
 #include "core/text_encoding.h"
-#include "engine/glyph_source.h"
 
 namespace dotmold {
-
-std::string_view sourceEncodingName(SourceEncoding encoding) {
-    return encoding == SourceEncoding::Gbk ? "gbk" : "utf-8";
-}
-
-std::optional<SourceEncoding> parseSourceEncoding(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower == "utf-8" || lower == "utf8") return SourceEncoding::Utf8;
-    if (lower == "gbk" || lower == "cp936") return SourceEncoding::Gbk;
-    return std::nullopt;
-}
 
 std::string describeLocation(const SourceLocation& location) {
     return location.file + ":" + std::to_string(location.line) + ":" +
@@ -48,23 +33,15 @@ std::string hexBytes(std::string_view bytes) {
     return out;
 }
 
-std::size_t utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 1;
-}
-
 // Splits the file into characters. Sets `bad` to the offset and length of the
 // first invalid sequence.
 class Decoder {
   public:
-    Decoder(std::string_view bytes, SourceEncoding encoding) : bytes_(bytes), encoding_(encoding) {}
+    Decoder(std::string_view bytes, Encoding encoding) : bytes_(bytes), encoding_(encoding) {}
 
     bool decode(std::vector<Unit>& units, std::size_t& badOffset, std::size_t& badLength) {
         std::size_t i = 0;
-        if (encoding_ == SourceEncoding::Utf8 && bytes_.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+        if (encoding_ == Encoding::Utf8 && bytes_.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
         int line = 1;
         int column = 1;
         while (i < bytes_.size()) {
@@ -98,15 +75,12 @@ class Decoder {
             c = lead;
             return 1;
         }
-        return encoding_ == SourceEncoding::Utf8 ? nextUtf8(i, c) : nextGbk(i, c);
+        return encoding_ == Encoding::Utf8 ? nextUtf8(i, c) : nextGbk(i, c);
     }
 
     std::size_t nextUtf8(std::size_t i, char32_t& c) const {
-        const std::size_t length = utf8Length(static_cast<unsigned char>(bytes_[i]));
-        if (length == 1 || i + length > bytes_.size()) return 0;
-        const std::optional<char32_t> point = singleCodePoint(bytes_.substr(i, length));
-        if (!point) return 0;
-        c = *point;
+        const std::size_t length = validUtf8SequenceAt(bytes_, i);
+        if (length != 0) c = decodeUtf8(bytes_.substr(i, length));
         return length;
     }
 
@@ -124,15 +98,14 @@ class Decoder {
 
     std::size_t badSequenceLength(std::size_t i) const {
         const auto lead = static_cast<unsigned char>(bytes_[i]);
-        if (encoding_ == SourceEncoding::Gbk && lead >= 0x81 && lead <= 0xFE &&
-            i + 1 < bytes_.size()) {
+        if (encoding_ == Encoding::Gbk && lead >= 0x81 && lead <= 0xFE && i + 1 < bytes_.size()) {
             return 2;
         }
         return 1;
     }
 
     std::string_view bytes_;
-    SourceEncoding encoding_;
+    Encoding encoding_;
     Unit bad_{};
 };
 
@@ -389,7 +362,7 @@ Expected<std::vector<FoundCharacter>> scanSource(std::string_view bytes,
     if (!decoder.decode(units, badOffset, badLength)) {
         const Unit& bad = decoder.badUnit();
         const SourceLocation where{fileName, bad.line, bad.column};
-        const bool gbk = options.encoding == SourceEncoding::Gbk;
+        const bool gbk = options.encoding == Encoding::Gbk;
         return Expected<std::vector<FoundCharacter>>::failure(
             describeLocation(where) + ": " + (badLength == 2 ? "the bytes " : "the byte ") +
             hexBytes(bytes.substr(badOffset, badLength)) + (badLength == 2 ? " are" : " is") +

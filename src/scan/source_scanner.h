@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "core/text_encoding.h"
 
 namespace dotmold {
-
-// How the bytes of a source file are to be read.
-enum class SourceEncoding { Utf8, Gbk };
-
-// "utf-8" or "gbk"; parse also takes "utf8" and "cp936", in any case.
-std::string_view sourceEncodingName(SourceEncoding encoding);
-std::optional<SourceEncoding> parseSourceEncoding(std::string_view name);
 
 // Where a character stands: line and column count from 1, the column in
 // characters (a GBK or UTF-8 encoded Chinese character is one column).
@@ -34,7 +28,7 @@ struct FoundCharacter {
 };
 
 struct ScanOptions {
-    SourceEncoding encoding = SourceEncoding::Utf8;
+    Encoding encoding = Encoding::Utf8;
     // Every non-ASCII character of the file, comments and identifiers too.
     bool allText = false;
 };

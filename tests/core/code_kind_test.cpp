@@ -28,10 +28,7 @@ TEST(CodeKind, CodesOfCharacters) {
     }
 }
 
-TEST(CodeKind, Utf8OneCodePoint) {
-    EXPECT_EQ(singleCodePoint("中"), U'中');
-    EXPECT_FALSE(singleCodePoint("中文").has_value());
-    EXPECT_FALSE(singleCodePoint("").has_value());
+TEST(CodeKind, Names) {
     EXPECT_EQ(parseCodeKind("gbk"), CodeKind::Gbk);
     EXPECT_FALSE(parseCodeKind("big5").has_value());
 }

@@ -1,4 +1,5 @@
 #include "engine/glyph_source.h"
+#include "core/text_encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,7 @@ TEST(ProjectFile, ReadsEveryKey) {
     Expected<Project> project = parseProject(text, "dotmold.toml");
     ASSERT_TRUE(project.ok()) << project.message();
     EXPECT_EQ(project->scan.sources, (std::vector<std::string>{"src", "include/menu.h"}));
-    EXPECT_EQ(project->scan.encoding, SourceEncoding::Gbk);
+    EXPECT_EQ(project->scan.encoding, Encoding::Gbk);
     EXPECT_TRUE(project->scan.allText);
     ASSERT_EQ(project->outputs.size(), 2u);
 
@@ -43,7 +43,7 @@ TEST(ProjectFile, ReadsEveryKey) {
     EXPECT_EQ(menu.size, (CellSize{12, 14}));
     EXPECT_EQ(menu.layoutText, "pages-lsb");  // what an SSD1306 takes
     EXPECT_EQ(menu.codes, CodeKind::Gbk);
-    EXPECT_EQ(menu.commentEncoding, SourceEncoding::Gbk);
+    EXPECT_EQ(menu.commentEncoding, Encoding::Gbk);
     EXPECT_EQ(menu.cSource, "font/menu_font.c");
     EXPECT_EQ(menu.header, "font/menu_font.h");
     EXPECT_EQ(menu.image, "font/menu_font.bin");
@@ -64,7 +64,7 @@ TEST(ProjectFile, ReadsEveryKey) {
     Expected<Project> plain = parseProject("[[output]]\nheader = \"f.h\"\n", "dotmold.toml");
     ASSERT_TRUE(plain.ok()) << plain.message();
     EXPECT_EQ(plain->outputs[0].layoutText, "rows-msb");
-    EXPECT_EQ(plain->scan.encoding, SourceEncoding::Utf8);
+    EXPECT_EQ(plain->scan.encoding, Encoding::Utf8);
 }
 
 TEST(ProjectFile, AMalformedFileNamesLineAndWhatWasExpected) {

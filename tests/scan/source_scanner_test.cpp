@@ -73,7 +73,7 @@ TEST(SourceScanner, AllTextTakesEveryNonAsciiCharacter) {
 
 TEST(SourceScanner, ReadsGbk) {
     ScanOptions gbk;
-    gbk.encoding = SourceEncoding::Gbk;
+    gbk.encoding = Encoding::Gbk;
     // 中 0xD6D0, 文 0xCEC4; 0x80 alone is the euro sign.
     EXPECT_EQ(scanned("// \xD7\xA2\n\"\xD6\xD0\" '\xCE\xC4' \"\x80\"", gbk), "中文€");
 
@@ -99,20 +99,18 @@ TEST(SourceScanner, RecordsWhereACharacterWasFirstSeen) {
 TEST(SourceScanner, InvalidBytesNameFileLineAndColumn) {
     struct Failure {
         const char* source;
-        SourceEncoding encoding;
+        Encoding encoding;
         const char* start;
     };
     for (const Failure& f : {
              // the column counts characters: " is 1, 中 is 2, the bad byte 3
-             Failure{"int a;\n\"中\xFF\"", SourceEncoding::Utf8,
+             Failure{"int a;\n\"中\xFF\"", Encoding::Utf8,
                      "menu.c:2:3: the byte 0xFF is not UTF-8"},
-             Failure{"\"\xE4\xB8", SourceEncoding::Utf8, "menu.c:1:2: the byte 0xE4 is not UTF-8"},
-             Failure{"\xC0\x80", SourceEncoding::Utf8, "menu.c:1:1: the byte 0xC0 is not UTF-8"},
-             Failure{"\"\xD6\xD0\"\n  \xFF", SourceEncoding::Gbk,
-                     "menu.c:2:3: the byte 0xFF is not GBK"},
-             Failure{"\xA1\x40", SourceEncoding::Gbk,
-                     "menu.c:1:1: the bytes 0xA1 0x40 are not GBK"},
-             Failure{"x\xD6", SourceEncoding::Gbk, "menu.c:1:2: the byte 0xD6 is not GBK"},
+             Failure{"\"\xE4\xB8", Encoding::Utf8, "menu.c:1:2: the byte 0xE4 is not UTF-8"},
+             Failure{"\xC0\x80", Encoding::Utf8, "menu.c:1:1: the byte 0xC0 is not UTF-8"},
+             Failure{"\"\xD6\xD0\"\n  \xFF", Encoding::Gbk, "menu.c:2:3: the byte 0xFF is not GBK"},
+             Failure{"\xA1\x40", Encoding::Gbk, "menu.c:1:1: the bytes 0xA1 0x40 are not GBK"},
+             Failure{"x\xD6", Encoding::Gbk, "menu.c:1:2: the byte 0xD6 is not GBK"},
          }) {
         SCOPED_TRACE(f.start);
         ScanOptions options;
@@ -121,14 +119,6 @@ TEST(SourceScanner, InvalidBytesNameFileLineAndColumn) {
         ASSERT_FALSE(found.ok());
         EXPECT_EQ(found.message().rfind(f.start, 0), 0u) << found.message();
     }
-}
-
-TEST(SourceScanner, EncodingNames) {
-    EXPECT_EQ(parseSourceEncoding("UTF-8"), SourceEncoding::Utf8);
-    EXPECT_EQ(parseSourceEncoding("utf8"), SourceEncoding::Utf8);
-    EXPECT_EQ(parseSourceEncoding("GBK"), SourceEncoding::Gbk);
-    EXPECT_EQ(parseSourceEncoding("cp936"), SourceEncoding::Gbk);
-    EXPECT_FALSE(parseSourceEncoding("latin1").has_value());
 }
 
 }  // namespace

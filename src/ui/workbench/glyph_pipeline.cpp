@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text_encoding.h"
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
 
