@@ -8,6 +8,7 @@
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
 #include "inspect/c_source_reader.h"
+#include "inspect/font_format_decoding.h"
 #include "inspect/gfx_decoding.h"
 #include "inspect/styled_source.h"
 
@@ -385,6 +386,7 @@ Glyphs decodeSourceGlyphs(std::string_view data, const std::string& where,
     const Expected<std::string> text = sourceText(data, where);
     if (!text) return text.status();
     if (holdsGfxFont(*text)) return decodeGfxGlyphs(*text, where, request);
+    if (fontFormatOfText(*text)) return decodeFontFormatText(*text, where, request.selections);
     if (holdsStyledSource(*text)) {
         return decodeStyledGlyphs(*text, where, request.selections, std::nullopt, std::nullopt);
     }

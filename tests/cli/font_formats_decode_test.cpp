@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/all_commands.h"
+#include "cli/cli.h"
+#include "output/u8g2_font.h"
+#include "view_fixtures.h"
+
+// decode draws the font formats' glyphs, each on the font's line, without options.
+namespace dotmold::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class FontFormatsDecode : public ::testing::Test {
+  protected:
+    CliRun decodeFile(const std::string& name, const Bytes& bytes,
+                      std::vector<std::string> options = {}) {
+        const std::string path = dir_.file(name);
+        writeFile(path, bytes);
+        options.insert(options.begin(), {"decode", "--plain"});
+        options.push_back(path);
+        return runCliCapture(options, dir_.path());
+    }
+
+    TempDir dir_;
+};
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The u8g2 font of output/u8g2_font_test.cpp: ' ', 'A' (3x3, advance 4) and
+// 中 (1x2 one column right, one row below the baseline, advance 3).
+const Bytes kU8g2ThreeGlyphs = {
+    0x03, 0x00, 0x02, 0x03, 0x02, 0x02, 0x02, 0x01, 0x04, 0x03, 0x03, 0x00, 0xFF, 0x03, 0x00, 0x03,
+    0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x0B, 0x20, 0x04, 0x60, 0x05, 0x41, 0x05, 0x6F, 0x2E, 0x45,
+    0x00, 0x00, 0x00, 0x04, 0xFF, 0xFF, 0x4E, 0x2D, 0x06, 0xB9, 0x45, 0x00, 0x00, 0x00,
+};
+
+TEST_F(FontFormatsDecode, U8g2FontSourceIsDrawnOnItsLine) {
+    const std::string source =
+        output::renderU8g2Source(kU8g2ThreeGlyphs, "u8g2_font_three", {}, {});
+    const CliRun run = decodeFile("font.c", bytesOf(source));
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The line: 3 rows above the baseline, 1 below. 'A' is 4 wide, 中 3.
+    const std::vector<Drawing> drawn = drawingsOfArt(run.out);
+    ASSERT_EQ(drawn.size(), 3u) << run.out;
+    EXPECT_EQ(drawn[1], padded({".#.", "#.#", "###", ""}, 4));
+    EXPECT_EQ(drawn[2], padded({"", "", ".#", ".#"}, 3));
+    EXPECT_NE(run.out.find("u8g2 glyph 2 '中'  U+4E2D  1x2 at 1,-1  advance 3"), std::string::npos)
+        << run.out;
+
+    const CliRun chosen = decodeFile("font.c", bytesOf(source), {"--char", "中"});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(drawingsOfArt(chosen.out).size(), 1u);
+}
+
+TEST_F(FontFormatsDecode, DamagedU8g2FontSaysWhatIsWrong) {
+    Bytes damaged = kU8g2ThreeGlyphs;
+    damaged[22] = 0x0C;
+    const CliRun run =
+        decodeFile("font.c", bytesOf(output::renderU8g2Source(damaged, "f", {}, {})));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the u8g2 font: the header puts the Unicode part"), std::string::npos)
+        << run.err;
+}
+
+}  // namespace
+}  // namespace dotmold::testing
