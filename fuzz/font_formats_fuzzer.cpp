@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "output/lvgl_font.h"
 #include "output/u8g2_font.h"
 
 namespace dotmold::fuzz {
@@ -27,6 +28,26 @@ void checkU8g2(std::span<const std::uint8_t> bytes) {
                        back.ok() ? "other glyphs" : back.message());
 }
 
+void checkFont(const Expected<output::BitmapFont>& font) {
+    if (!font) {
+        DOTMOLD_FUZZ_CHECK(!font.message().empty(), "an empty message");
+        return;
+    }
+    DOTMOLD_FUZZ_CHECK(output::checkBitmapFont(*font).ok(),
+                       output::checkBitmapFont(*font).message());
+}
+
+void checkLvglBinary(std::span<const std::uint8_t> bytes) {
+    const Expected<output::BitmapFont> font = output::decodeLvglBinary(bytes);
+    checkFont(font);
+    if (!font) return;
+    const Expected<std::vector<std::uint8_t>> again = output::encodeLvglBinary(*font);
+    if (!again) return;  // a glyph beyond LVGL's fields
+    const Expected<output::BitmapFont> back = output::decodeLvglBinary(*again);
+    DOTMOLD_FUZZ_CHECK(back.ok() && back->glyphs == font->glyphs,
+                       back.ok() ? "other glyphs" : back.message());
+}
+
 }  // namespace
 }  // namespace dotmold::fuzz
 
@@ -34,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace dotmold;
     const std::span<const std::uint8_t> bytes(data, size);
     fuzz::checkU8g2(bytes);
+    fuzz::checkLvglBinary(bytes);
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Expected<std::vector<std::uint8_t>> source = output::readU8g2Source(text);
     if (source) fuzz::checkU8g2(*source);
+    fuzz::checkFont(output::readLvglSource(text));
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "cli/paths.h"
 #include "cli/usage.h"
 #include "cli/view_options.h"
+#include "inspect/font_format_decoding.h"
 #include "inspect/glyph_decoding.h"
 #include "inspect/subset_glyphs.h"
 #include "subset/subset_image.h"
@@ -79,6 +80,8 @@ Expected<std::vector<ViewedGlyph>> decodeInput(const DecodeInput& input, std::is
     if (!data) return data.status();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data->data()),
                                               data->size());
+    if (looksLikeFontFile(bytes))
+        return decodeFontFile(bytes, inputName(input), input.decoding.selections);
     if (looksLikeSubsetImage(bytes)) {
         return decodeSubsetImageGlyphs(bytes, inputName(input), input.decoding);
     }

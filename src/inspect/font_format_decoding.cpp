@@ -4,6 +4,7 @@
 
 #include "core/character_code.h"
 #include "engine/glyph_source.h"
+#include "output/lvgl_font.h"
 #include "output/u8g2_font.h"
 
 namespace dotmold {
@@ -50,6 +51,7 @@ ViewedGlyph view(const output::BitmapFont& font, const std::string& format, std:
 
 std::optional<std::string> fontFormatOfText(std::string_view text) {
     if (output::holdsU8g2Font(text)) return "u8g2";
+    if (output::holdsLvglFont(text)) return "LVGL";
     return std::nullopt;
 }
 
@@ -107,11 +109,35 @@ Glyphs viewFontGlyphs(const output::BitmapFont& font, const std::string& format,
 
 Glyphs decodeFontFormatText(std::string_view text, const std::string& where,
                             const std::vector<GlyphSelection>& selections) {
+    if (output::holdsLvglFont(text)) {
+        const Expected<output::BitmapFont> font = output::readLvglSource(text);
+        if (!font) return Glyphs::failure(where + ": the LVGL font: " + font.message());
+        return viewFontGlyphs(*font, "LVGL", where, selections);
+    }
     const Expected<std::vector<std::uint8_t>> bytes = output::readU8g2Source(text);
     if (!bytes) return Glyphs::failure(where + ": " + bytes.message());
     const Expected<output::BitmapFont> font = output::decodeU8g2Font(*bytes);
     if (!font) return Glyphs::failure(where + ": the u8g2 font: " + font.message());
     return viewFontGlyphs(*font, "u8g2", where, selections);
+}
+
+}  // namespace dotmold
+
+namespace dotmold {
+
+bool looksLikeFontFile(std::span<const std::uint8_t> bytes) {
+    return output::looksLikeLvglBinary(bytes);
+}
+
+Expected<std::vector<ViewedGlyph>> decodeFontFile(std::span<const std::uint8_t> bytes,
+                                                  const std::string& where,
+                                                  const std::vector<GlyphSelection>& selections) {
+    const Expected<output::BitmapFont> font = output::decodeLvglBinary(bytes);
+    if (!font) {
+        return Expected<std::vector<ViewedGlyph>>::failure(
+            where + ": the LVGL binary font: " + font.message());
+    }
+    return viewFontGlyphs(*font, "LVGL binary", where, selections);
 }
 
 }  // namespace dotmold

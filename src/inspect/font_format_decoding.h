@@ -17,12 +17,20 @@ namespace dotmold {
 // decode for the font formats dotmold writes (output/u8g2_font.h and the
 // others beside it): which format a text or a file holds, and its glyphs.
 
-// The format C source text holds, by the names only it uses: "u8g2", or nothing.
+// The format C source text holds, by the names only it uses: "u8g2", "LVGL", or nothing.
 std::optional<std::string> fontFormatOfText(std::string_view text);
 
 // The glyphs of such text, each drawn on its line (drawFontGlyph).
 Expected<std::vector<ViewedGlyph>> decodeFontFormatText(
     std::string_view text, const std::string& where, const std::vector<GlyphSelection>& selections);
+
+// Whether bytes are a binary font of a format dotmold writes (LVGL's).
+bool looksLikeFontFile(std::span<const std::uint8_t> bytes);
+
+// The glyphs of such a file, each drawn on its line.
+Expected<std::vector<ViewedGlyph>> decodeFontFile(std::span<const std::uint8_t> bytes,
+                                                  const std::string& where,
+                                                  const std::vector<GlyphSelection>& selections);
 
 // Each glyph of a font as a line of it shows it: as wide as its advance (or
 // its ink, where that reaches further left or right) and as tall as the

@@ -4,6 +4,7 @@
 
 #include "cli/all_commands.h"
 #include "cli/cli.h"
+#include "output/lvgl_font.h"
 #include "output/u8g2_font.h"
 #include "view_fixtures.h"
 
@@ -63,6 +64,42 @@ TEST_F(FontFormatsDecode, DamagedU8g2FontSaysWhatIsWrong) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the u8g2 font: the header puts the Unicode part"), std::string::npos)
         << run.err;
+}
+
+// The binary font of output/lvgl_font_test.cpp: 'A' 2x2 at 2 bits a pixel
+// (levels 3 1 / 0 2), 'B' one pixel right of the pen and one row below the
+// baseline, 中 without ink.
+const Bytes kLvglBinaryThreeGlyphs = {
+    0x30, 0x00, 0x00, 0x00, 'h',  'e',  'a',  'd',  0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x04,
+    0x00, 0x02, 0x00, 0xFF, 0xFF, 0x02, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x02, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x02, 0x02, 0x07, 0x00, 0x00, 0x00, 0xFF,
+    0xFF, 0x01, 0x00, 0x24, 0x00, 0x00, 0x00, 'c',  'm',  'a',  'p',  0x01, 0x00, 0x00, 0x00,
+    0x1C, 0x00, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00, 0xED, 0x4D, 0x01, 0x00, 0x03, 0x00, 0x03,
+    0x00, 0x00, 0x00, 0x01, 0x00, 0xEC, 0x4D, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 'l',  'o',
+    'c',  'a',  0x04, 0x00, 0x00, 0x00, 0x08, 0x00, 0x08, 0x00, 0x0B, 0x00, 0x0E, 0x00, 0x10,
+    0x00, 0x00, 0x00, 'g',  'l',  'y',  'f',  0x50, 0x15, 0xA4, 0x60, 0xEB, 0x80, 0x80, 0x00,
+};
+
+TEST_F(FontFormatsDecode, LvglBinaryAndCFontsAreDrawnOnTheirLine) {
+    const CliRun binary = decodeFile("font.bin", kLvglBinaryThreeGlyphs);
+    ASSERT_EQ(binary.status, 0) << binary.err;
+    // The line: 2 rows above the baseline, 1 below; a pixel at any level is lit.
+    const std::vector<Drawing> drawn = drawingsOfArt(binary.out);
+    ASSERT_EQ(drawn.size(), 3u) << binary.out;
+    EXPECT_EQ(drawn[0], padded({"##", ".#", ""}, 3));
+    EXPECT_EQ(drawn[1], padded({"", "", ".#"}, 3));
+    EXPECT_NE(binary.out.find("LVGL binary glyph 1 'B'  U+0042  1x1 at 1,-1  advance 3"),
+              std::string::npos)
+        << binary.out;
+
+    const Expected<output::BitmapFont> font = output::decodeLvglBinary(kLvglBinaryThreeGlyphs);
+    ASSERT_TRUE(font.ok()) << font.message();
+    const Expected<std::string> source =
+        output::renderLvglSource(*font, {"three", output::LvglVersion::V8, {}});
+    ASSERT_TRUE(source.ok()) << source.message();
+    const CliRun text = decodeFile("font.c", bytesOf(*source), {"--char", "AB"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(drawingsOfArt(text.out), (std::vector<Drawing>{drawn[0], drawn[1]}));
 }
 
 }  // namespace
