@@ -192,6 +192,24 @@ TEST_F(BuildCli, CheckNamesStaleFilesAndNewCharacters) {
     EXPECT_NE(checked.err.find("not up to date"), std::string::npos);
 }
 
+TEST_F(BuildCli, CheckCountsOutputsAndNamesAnOutputOverItsBudget) {
+    const std::string second = "\n[[output]]\nname = \"other\"\nimage = \"gen/other.bin\"\n";
+    writeProject(kOutput + "budget = 100\n" + second);
+    ASSERT_EQ(build().status, 0);
+    CliRun checked = build({"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, "up to date: 2 outputs, 1 characters\n");
+
+    // The files stay as they are; only the budget shrinks below the 34 bytes.
+    writeProject(kOutput + "budget = 33\n" + second);
+    checked = build({"--check"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out,
+              "over budget: output 'menu': 34 bytes exceed the budget of 33 by 1 (1 glyphs of "
+              "32 bytes and 2 bytes of codes)\n");
+    EXPECT_NE(checked.err.find("not up to date"), std::string::npos) << checked.err;
+}
+
 TEST_F(BuildCli, NothingIsWrittenWhenAnOutputFails) {
     struct Case {
         std::string outputs;
