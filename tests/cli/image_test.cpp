@@ -80,6 +80,27 @@ TEST_F(ImageCommand, OptionsReachTheBytes) {
         // Doubled into 10x8 for SSD1306: columns ##, then the shaft, then the head.
         {{"--display", "SSD1306", "--size", "10x8", "--resample", "nearest", arrow},
          {0xFC, 0xFC, 0x0C, 0x0C, 0x0C, 0x0C, 0x3F, 0x3F, 0x0C, 0x0C}},
+        // The canvas, fit and align, the arrow's rows placed by hand. Not
+        // scaled, bottom right of 8x6: rows 2-5 from column 3.
+        {{"--size", "8x6", "--fit", "none", "--align", "bottom-right", arrow},
+         {0x00, 0x00, 0x02, 0x1F, 0x12, 0x10}},
+        {{"--size", "8x6", "--fit", "none", "--align", "top-left", arrow},
+         {0x10, 0xF8, 0x90, 0x80, 0x00, 0x00}},
+        // Centred in 7x4: one column on each side.
+        {{"--size", "7x4", "--fit", "none", arrow}, {0x08, 0x7C, 0x48, 0x40}},
+        // Contained in 12x8: doubled to 10x8, then to the left or the right.
+        {{"--size", "12x8", "--fit", "contain", "--resample", "nearest", "--align", "left", arrow},
+         {0x03, 0x00, 0x03, 0x00, 0xFF, 0xC0, 0xFF, 0xC0, 0xC3, 0x00, 0xC3, 0x00, 0xC0, 0x00, 0xC0,
+          0x00}},
+        {{"--size", "12x8", "--fit", "contain", "--resample", "nearest", "--align", "right", arrow},
+         {0x00, 0xC0, 0x00, 0xC0, 0x3F, 0xF0, 0x3F, 0xF0, 0x30, 0xC0, 0x30, 0xC0, 0x30, 0x00, 0x30,
+          0x00}},
+        // Stretched to 10x4: each column doubled, the rows kept.
+        {{"--size", "10x4", "--fit", "stretch", "--resample", "nearest", arrow},
+         {0x03, 0x00, 0xFF, 0xC0, 0xC3, 0x00, 0xC0, 0x00}},
+        // Covering 5x2 needs no scaling; the top or the bottom two rows stay.
+        {{"--size", "5x2", "--fit", "cover", "--align", "top", arrow}, {0x10, 0xF8}},
+        {{"--size", "5x2", "--fit", "cover", "--align", "bottom", arrow}, {0x90, 0x80}},
         // On black, the transparent ground is lit too.
         {{"--background", "black", arrow}, {0xF8, 0xF8, 0xF8, 0xF8}},
         // Grey 128 is not darker than 128, but darker than 129.
