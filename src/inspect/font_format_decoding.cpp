@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/character_code.h"
+#include "core/text_encoding.h"
 #include "engine/glyph_source.h"
 #include "output/lvgl_font.h"
 #include "output/u8g2_font.h"
