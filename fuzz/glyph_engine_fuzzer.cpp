@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "fonts/font_source.h"
+#include "core/layout.h"
 #include "engine/glyph_source.h"
 #include "engine/hzk_image_source.h"
-#include "engine/layout.h"
+#include "fonts/font_source.h"
 #include "fuzz_support.h"
 
 namespace dotmold::fuzz {

@@ -14,13 +14,13 @@
 #include "cli/output_text.h"
 #include "cli/usage.h"
 #include "core/files.h"
-#include "engine/layout.h"
+#include "core/layout.h"
+#include "output/style.h"
 #include "picture/canvas.h"
 #include "picture/one_bit.h"
 #include "picture/picture_arrays.h"
 #include "picture/picture_file.h"
 #include "picture/preview.h"
-#include "output/style.h"
 
 namespace dotmold {
 

@@ -5,8 +5,8 @@
 
 #include "cli/common_options.h"
 #include "core/expected.h"
+#include "core/layout.h"
 #include "engine/glyph_source.h"
-#include "engine/layout.h"
 
 namespace CLI {
 class App;

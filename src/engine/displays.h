@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "core/expected.h"
-#include "engine/layout.h"
+#include "core/layout.h"
 
 namespace dotmold {
 

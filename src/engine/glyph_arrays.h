@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "core/layout.h"
 #include "engine/glyph_source.h"
-#include "engine/layout.h"
 
 namespace dotmold {
 

@@ -43,7 +43,7 @@
 
 #include "core/expected.h"
 #include "core/glyph_orders.h"
-#include "engine/layout.h"
+#include "core/layout.h"
 
 namespace dotmold {
 

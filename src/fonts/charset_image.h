@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "core/layout.h"
 #include "engine/charsets.h"
 #include "engine/glyph_source.h"
-#include "engine/layout.h"
 
 namespace dotmold {
 

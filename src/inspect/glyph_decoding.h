@@ -9,8 +9,8 @@
 
 #include "core/expected.h"
 #include "core/glyph_orders.h"
+#include "core/layout.h"
 #include "engine/charsets.h"
-#include "engine/layout.h"
 #include "inspect/viewed_glyph.h"
 
 namespace dotmold {

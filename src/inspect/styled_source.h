@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/expected.h"
-#include "engine/layout.h"
+#include "core/layout.h"
 
 namespace dotmold {
 

@@ -4,9 +4,9 @@
 
 #include "core/character_code.h"
 #include "core/code_kind.h"
+#include "core/layout.h"
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
-#include "engine/layout.h"
 #include "subset/subset_image.h"
 
 namespace dotmold {

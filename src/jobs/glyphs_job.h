@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "core/layout.h"
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
-#include "engine/layout.h"
 #include "output/style.h"
 
 namespace dotmold {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/layout.h"
 #include "engine/glyph_arrays.h"
-#include "engine/layout.h"
 #include "output/gfx_font.h"
 #include "output/source_model.h"
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/glyph_orders.h"
-#include "engine/layout.h"
-#include "picture/canvas.h"
+#include "core/layout.h"
 #include "output/source_model.h"
+#include "picture/canvas.h"
 
 namespace dotmold {
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "core/character_code.h"
+#include "core/layout.h"
 #include "core/text_encoding.h"
-#include "engine/layout.h"
 #include "patch/patch_file.h"
 #include "scan/source_files.h"
 #include "subset/subset_c_source.h"

@@ -9,8 +9,8 @@
 
 #include "core/code_kind.h"
 #include "core/expected.h"
+#include "core/layout.h"
 #include "core/text_encoding.h"
-#include "engine/layout.h"
 #include "scan/source_scanner.h"
 
 namespace dotmold {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "core/glyph_orders.h"
+#include "core/layout.h"
 #include "core/workspace.h"
-#include "engine/layout.h"
 #include "ui/message_box.h"
 #include "ui/text_box_adapter.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/layout_fixtures.h"
+#include "core/layout_fixtures.h"
 #include "inspect/c_source_reader.h"
 #include "view_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "engine/layout_fixtures.h"
+#include "core/layout_fixtures.h"
 
 namespace dotmold {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "core/files.h"
+#include "core/layout_fixtures.h"
 #include "engine/hzk_image_source.h"
-#include "engine/layout_fixtures.h"
 #include "support/fixture_fonts.h"
 
 namespace dotmold {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/layout_fixtures.h"
+#include "core/layout_fixtures.h"
 #include "fontdata/bdf_fixture.h"
 
 namespace dotmold {

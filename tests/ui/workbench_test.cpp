@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "core/files.h"
-#include "engine/layout.h"
+#include "core/layout.h"
 #include "patch/patch_file.h"
 #include "ui/workbench/glyph_pipeline.h"
 #include "ui/workbench/glyph_sheet.h"

@@ -18,8 +18,8 @@
 #include "cli/glyphs_command.h"
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
+#include "core/layout.h"
 #include "engine/displays.h"
-#include "engine/layout.h"
 #include "jobs/glyphs_job.h"
 #include "patch/patch_file.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/expected.h"
 #include "core/glyph_orders.h"
-#include "engine/layout.h"
+#include "core/layout.h"
 #include "jobs/glyphs_job.h"
 #include "output/style.h"
 #include "patch/patch_file.h"

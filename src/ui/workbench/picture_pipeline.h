@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/expected.h"
-#include "engine/layout.h"
+#include "core/layout.h"
+#include "output/style.h"
 #include "picture/canvas.h"
 #include "picture/one_bit.h"
-#include "output/style.h"
 #include "ui/workbench/glyph_pipeline.h"
 
 namespace dotmold::workbench {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/glyph_orders.h"
-#include "engine/layout.h"
+#include "core/layout.h"
 #include "ui/workbench/workbench_window.h"
 
 class QPlainTextEdit;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/layout.h"
+#include "core/layout.h"
 #include "patch/patch_file.h"
 #include "ui/workbench/glyph_pipeline.h"
 #include "ui/workbench/picture_pipeline.h"

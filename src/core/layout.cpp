@@ -1,4 +1,4 @@
-#include "engine/layout.h"
+#include "core/layout.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "engine/layout.h"
+#include "core/layout.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "engine/layout_fixtures.h"
+#include "core/layout_fixtures.h"
 #include "support/fixture_glyphs.h"
 
 namespace dotmold {

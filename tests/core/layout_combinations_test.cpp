@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout.h"
-#include "engine/layout_fixtures.h"
+#include "core/layout.h"
+#include "core/layout_fixtures.h"
 
 namespace dotmold {
 namespace {
