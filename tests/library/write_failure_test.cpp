@@ -14,51 +14,14 @@
 #include "core/workspace.h"
 #include "library/chinese_library.h"
 #include "library/library_fixture.h"
+#include "support/private_mounts.h"
 
 namespace dotmold {
 namespace {
 
 using testing::Bytes;
 
-// Mounts made by these tests stay inside a mount namespace of this process when
-// one can be had, so a crashed test leaves nothing mounted behind.
-void enterPrivateMountNamespace() {
-    static const bool entered = [] {
-        if (::unshare(CLONE_NEWNS) != 0) return false;
-        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    }();
-    (void)entered;
-}
-
-// A tmpfs mounted on a directory for the life of the object.
-class TmpfsMount {
-  public:
-    TmpfsMount(const std::string& directory, const std::string& options) : directory_(directory) {
-        enterPrivateMountNamespace();
-        if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            problem_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-        }
-    }
-    ~TmpfsMount() {
-        if (problem_.empty()) ::umount2(directory_.c_str(), MNT_DETACH);
-    }
-    TmpfsMount(const TmpfsMount&) = delete;
-    TmpfsMount& operator=(const TmpfsMount&) = delete;
-
-    // Empty when mounted.
-    const std::string& problem() const { return problem_; }
-    bool makeReadOnly() {
-        if (::mount(nullptr, directory_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
-            return true;
-        }
-        problem_ = std::string("cannot remount read-only: ") + std::strerror(errno);
-        return false;
-    }
-
-  private:
-    std::string directory_;
-    std::string problem_;
-};
+using testing::Tmpfs;
 
 class LibraryWriteFailureTest : public ::testing::Test {
   protected:
@@ -105,7 +68,7 @@ TEST_F(LibraryWriteFailureTest, DirectoryInTheImagesPlace) {
 }
 
 TEST_F(LibraryWriteFailureTest, ReadOnlyDirectory) {
-    std::optional<TmpfsMount> mount;
+    std::optional<Tmpfs> mount;
     int expected = EACCES;
     if (::geteuid() == 0) {
         // Permission bits do not stop root: use a file system mounted read-only.
@@ -116,9 +79,13 @@ TEST_F(LibraryWriteFailureTest, ReadOnlyDirectory) {
         }
         linkFont();
         writeOldImage();
-        if (!mount->makeReadOnly()) GTEST_SKIP() << mount->problem();
+        if (!mount->remountReadOnly()) GTEST_SKIP() << mount->problem();
         expected = EROFS;
     } else {
+        if (!testing::permissionBitsHold()) {
+            GTEST_SKIP() << "an earlier test of this process took a user namespace, where "
+                            "permission bits do not stop writes: run this test alone (ctest does)";
+        }
         linkFont();
         writeOldImage();
         std::filesystem::permissions(
@@ -129,12 +96,8 @@ TEST_F(LibraryWriteFailureTest, ReadOnlyDirectory) {
 }
 
 TEST_F(LibraryWriteFailureTest, FullDevice) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "mounting a tiny file system needs root (/dev/full cannot take the "
-                        "rename of a temporary file)";
-    }
     // 75 pages: the old image (66 pages) fits, a second copy does not.
-    TmpfsMount mount(app.string(), "size=300k");
+    Tmpfs mount(app.string(), "size=300k");
     if (!mount.problem().empty()) GTEST_SKIP() << mount.problem();
     linkFont();
     writeOldImage();
@@ -173,11 +136,10 @@ class FileSizeLimit {
 // Without /proc (a tmpfs over it, in this process's mount namespace) a new
 // file cannot be named from its descriptor: it is made with a name at once.
 TEST_F(LibraryWriteFailureTest, WithoutProcTheImageIsStillWrittenWhole) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting over /proc needs root";
     linkFont();
     writeOldImage();
     {
-        TmpfsMount hiddenProc("/proc", "size=1m");
+        Tmpfs hiddenProc("/proc", "size=1m");
         if (!hiddenProc.problem().empty()) GTEST_SKIP() << hiddenProc.problem();
         ASSERT_NE(::access("/proc/self/fd", F_OK), 0);
         MemoryTextBoxes boxes("", "keep", "status\r\n");

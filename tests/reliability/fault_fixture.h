@@ -26,6 +26,7 @@
 #include "library/chinese_library.h"
 #include "support/as_nobody.h"
 #include "support/fixture_fonts.h"
+#include "support/private_mounts.h"
 
 namespace dotmold::reliability {
 
@@ -107,48 +108,9 @@ inline std::vector<std::string> temporaryFiles(const std::filesystem::path& dire
 }
 
 using testing::runAsNobody;
+using testing::runWherePermissionsHold;
 
-// Mounts made here stay in a mount namespace of this process, so a crashed
-// test leaves nothing mounted.
-inline bool privateMounts() {
-    static const bool entered = [] {
-        if (::unshare(CLONE_NEWNS) != 0) return false;
-        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    }();
-    return entered;
-}
-
-// A tmpfs on a directory for the life of the object.
-class Tmpfs {
-  public:
-    Tmpfs(const std::filesystem::path& directory, const std::string& options)
-        : directory_(directory) {
-        if (!privateMounts()) {
-            problem_ = std::string("no mount namespace: ") + std::strerror(errno);
-        } else if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            problem_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-        }
-    }
-    ~Tmpfs() {
-        if (problem_.empty()) ::umount2(directory_.c_str(), MNT_DETACH);
-    }
-    Tmpfs(const Tmpfs&) = delete;
-    Tmpfs& operator=(const Tmpfs&) = delete;
-
-    // Empty when mounted.
-    const std::string& problem() const { return problem_; }
-    bool remountReadOnly() {
-        if (::mount(nullptr, directory_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
-            return true;
-        }
-        problem_ = std::string("cannot remount read-only: ") + std::strerror(errno);
-        return false;
-    }
-
-  private:
-    std::filesystem::path directory_;
-    std::string problem_;
-};
+using testing::Tmpfs;
 
 // Writes a file until the device is full.
 inline void fillDevice(const std::filesystem::path& file) {

@@ -80,7 +80,8 @@ TEST_F(FileFaultTest, DirectoryWhereTheImageShouldBe) {
     }
 }
 
-// Permission bits do not stop root, so these run in a child as the user nobody.
+// Permission bits do not stop root, so these run in a child as the user nobody
+// (or as the test's own user, when that is not root).
 TEST_F(FileFaultTest, FontFileWithoutReadPermission) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
     for (const CommandCase& command : commandCases()) {
@@ -89,7 +90,7 @@ TEST_F(FileFaultTest, FontFileWithoutReadPermission) {
         placePreviousImage(command);
         ::chmod(path(command.fontFile).c_str(), 0);
         std::string problem;
-        const int status = runAsNobody(
+        const int status = runWherePermissionsHold(
             [&] {
                 const Press result = press(command, dir.path());
                 const bool named =
@@ -114,13 +115,15 @@ TEST_F(FileFaultTest, ApplicationDirectoryWithoutWritePermission) {
     for (const CommandCase& command : writingCommandCases()) {
         SCOPED_TRACE(command.name);
         placePreviousImage(command);
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all |
+        // Nobody may read and enter it, and no one write into it.
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec |
                                                      std::filesystem::perms::group_read |
                                                      std::filesystem::perms::group_exec |
                                                      std::filesystem::perms::others_read |
                                                      std::filesystem::perms::others_exec);
         std::string problem;
-        const int status = runAsNobody(
+        const int status = runWherePermissionsHold(
             [&] {
                 const Press result = press(command, dir.path());
                 const bool named =
@@ -130,6 +133,7 @@ TEST_F(FileFaultTest, ApplicationDirectoryWithoutWritePermission) {
                 return named && result.text4 == kOldText4 ? 0 : 1;
             },
             problem);
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
         if (status < 0) GTEST_SKIP() << problem;
         EXPECT_EQ(status, 0);
         EXPECT_EQ(testing::readFile(path(command.imageFile)), kPreviousImage);
