@@ -123,6 +123,33 @@ Expected<GlyphRun> renderText(GlyphSource& source, const std::vector<char32_t>& 
     return run;
 }
 
+Expected<ProportionalFont> renderProportional(GlyphSource& source,
+                                              const std::vector<char32_t>& characters,
+                                              MissingGlyphs missing) {
+    ProportionalFont font;
+    font.metrics = source.metrics();
+    for (char32_t character : characters) {
+        std::optional<FontGlyph> glyph = source.glyph(character);
+        if (!glyph) {
+            if (missing == MissingGlyphs::Error) {
+                return Expected<ProportionalFont>::failure(
+                    source.name() + " has no glyph for " + characterLabel(character) +
+                    "; choose a font that has it, or give --missing blank");
+            }
+            font.warnings.push_back("no glyph for " + characterLabel(character) + " in " +
+                                    source.name() + ": left blank");
+            font.glyphs.push_back(ProportionalGlyph{character, FontGlyph{}, true});
+            continue;
+        }
+        font.metrics.ascent = std::max(font.metrics.ascent, glyph->above());
+        font.metrics.descent = std::max(font.metrics.descent, glyph->below());
+        font.glyphs.push_back(ProportionalGlyph{character, std::move(*glyph), false});
+    }
+    font.metrics.lineHeight =
+        std::max(font.metrics.lineHeight, font.metrics.ascent + font.metrics.descent);
+    return font;
+}
+
 Expected<std::vector<char32_t>> codePoints(std::string_view utf8) {
     if (const std::optional<std::size_t> bad = firstInvalidUtf8(utf8)) {
         return Expected<std::vector<char32_t>>::failure(

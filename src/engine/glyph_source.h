@@ -44,6 +44,7 @@
 #include "core/expected.h"
 #include "core/glyph_orders.h"
 #include "core/layout.h"
+#include "engine/glyph_metrics.h"
 
 namespace dotmold {
 
@@ -78,6 +79,12 @@ class GlyphSource {
     // The ink of a character, or nothing when the source has no glyph for it.
     // Not safe to call from two threads at once: open one source per thread.
     virtual std::optional<Ink> ink(char32_t character) = 0;
+    // The glyph as the source draws it (glyph_metrics.h), before any
+    // placement, or nothing when the source has no glyph for it. Same
+    // threading rule as ink().
+    virtual std::optional<FontGlyph> glyph(char32_t character) = 0;
+    // The font's vertical metrics at the size drawn.
+    virtual FontMetrics metrics() const = 0;
     // How messages name the source, e.g. "font /usr/share/fonts/x.pcf".
     virtual std::string name() const = 0;
     // Another source of the same glyphs, for another thread.
@@ -102,6 +109,14 @@ struct GlyphRun {
 // it is a blank cell and a warning. Clipped characters are named in one warning.
 Expected<GlyphRun> renderText(GlyphSource& source, const std::vector<char32_t>& characters,
                               const Placement& placement, MissingGlyphs missing);
+
+// The proportional font of `characters` (glyph_metrics.h): each glyph as the
+// source draws it, in order. A character the source lacks fails, naming it,
+// unless `missing` is Blank: then it is a blank glyph of advance 0 and a
+// warning.
+Expected<ProportionalFont> renderProportional(GlyphSource& source,
+                                              const std::vector<char32_t>& characters,
+                                              MissingGlyphs missing);
 
 // The code points of UTF-8 text; fails at the first byte that is not UTF-8.
 Expected<std::vector<char32_t>> codePoints(std::string_view utf8);

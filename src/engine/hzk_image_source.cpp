@@ -30,6 +30,27 @@ class HzkImageSource final : public GlyphSource {
         : path_(std::move(path)), size_(size), bytes_(std::move(bytes)) {}
 
     std::optional<Ink> ink(char32_t character) override {
+        const std::optional<PixelGrid> drawing = drawingOf(character);
+        if (!drawing) return std::nullopt;
+        return inkOf(*drawing, 0, 0, size_.width);
+    }
+
+    // The record as drawn, its baseline the cell's bottom edge.
+    std::optional<FontGlyph> glyph(char32_t character) override {
+        const std::optional<Ink> drawn = ink(character);
+        if (!drawn) return std::nullopt;
+        FontGlyph glyph;
+        glyph.advance = size_.width;
+        if (drawn->pixels.height() == 0) return glyph;
+        glyph.bearingX = drawn->left;
+        glyph.bearingY = size_.height - drawn->top;
+        glyph.ink = drawn->pixels;
+        return glyph;
+    }
+
+    FontMetrics metrics() const override { return FontMetrics{size_.height, 0, size_.height}; }
+
+    std::optional<PixelGrid> drawingOf(char32_t character) const {
         const std::optional<std::size_t> slot = slotOfCharacter(Charset::Gb2312, character);
         const std::size_t record = recordBytes();
         if (!slot || (*slot + 1) * record > bytes_->size()) return std::nullopt;
@@ -43,7 +64,7 @@ class HzkImageSource final : public GlyphSource {
                 drawing.set(x, y, (byte >> (7 - x % 8)) & 1);
             }
         }
-        return inkOf(drawing, 0, 0, size_.width);
+        return drawing;
     }
 
     std::string name() const override { return "HZK image " + path_; }

@@ -74,6 +74,17 @@ class FreeTypeSource final : public GlyphSource {
         return ink;
     }
 
+    std::optional<FontGlyph> glyph(char32_t character) override {
+        std::optional<FaceGlyph> drawn = face_.render(character, Hinting::Native);
+        if (!drawn) return std::nullopt;
+        return FontGlyph{std::move(drawn->ink), drawn->bearingX, drawn->bearingY, drawn->advance};
+    }
+
+    FontMetrics metrics() const override {
+        const FaceMetrics face = face_.metrics();
+        return FontMetrics{face.ascent, face.descent, face.lineHeight};
+    }
+
     std::string name() const override { return "font " + location_.file; }
 
     Expected<std::unique_ptr<GlyphSource>> copy() const override { return open(location_, cell_); }

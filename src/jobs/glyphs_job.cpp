@@ -31,18 +31,33 @@ class WatchedSource final : public GlyphSource {
             return Ink{};
         }
         std::optional<Ink> drawn = source_.ink(character);
-        ++done_;
-        if (callbacks_.progress && (done_ % kProgressStep == 0 || done_ == total_)) {
-            callbacks_.progress(done_, total_);
-        }
+        report();
         return drawn;
     }
+    std::optional<FontGlyph> glyph(char32_t character) override {
+        if (cancelled_) return FontGlyph{};
+        if (callbacks_.cancelled && callbacks_.cancelled()) {
+            cancelled_ = true;
+            return FontGlyph{};
+        }
+        std::optional<FontGlyph> drawn = source_.glyph(character);
+        report();
+        return drawn;
+    }
+    FontMetrics metrics() const override { return source_.metrics(); }
     std::string name() const override { return source_.name(); }
     Expected<std::unique_ptr<GlyphSource>> copy() const override { return source_.copy(); }
 
     bool cancelled() const { return cancelled_; }
 
   private:
+    void report() {
+        ++done_;
+        if (callbacks_.progress && (done_ % kProgressStep == 0 || done_ == total_)) {
+            callbacks_.progress(done_, total_);
+        }
+    }
+
     GlyphSource& source_;
     const JobCallbacks& callbacks_;
     int total_;

@@ -24,6 +24,8 @@ class FixedSource final : public GlyphSource {
         if (found == glyphs.end()) return std::nullopt;
         return found->second;
     }
+    std::optional<FontGlyph> glyph(char32_t) override { return std::nullopt; }
+    FontMetrics metrics() const override { return {}; }
     std::string name() const override { return "font fixed.bdf"; }
     Expected<std::unique_ptr<GlyphSource>> copy() const override {
         return std::unique_ptr<GlyphSource>(new FixedSource(*this));
