@@ -16,9 +16,10 @@
 #include "core/chinese_glyph.h"
 #include "core/memory_text_boxes.h"
 #include "core/text_encoding.h"
-#include "core/workspace.h"
 #include "fuzz_support.h"
+#include "generators/command_context.h"
 #include "generators/numbered_glyph.h"
+#include "generators/workspace.h"
 
 namespace dotmold::fuzz {
 namespace {

@@ -16,8 +16,9 @@
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
 #include "core/memory_text_boxes.h"
-#include "core/workspace.h"
 #include "fuzz_support.h"
+#include "generators/command_context.h"
+#include "generators/workspace.h"
 
 namespace dotmold::fuzz {
 namespace {

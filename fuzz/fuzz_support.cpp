@@ -8,12 +8,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/workspace.h"
 #include "generators/ascii_8x12_table.h"
 #include "generators/ascii_8x16_table.h"
 #include "generators/numbered_glyph.h"
 #include "generators/single_char_arrays.h"
 #include "generators/structure_table.h"
+#include "generators/workspace.h"
 #include "library/chinese_library.h"
 
 namespace dotmold::fuzz {

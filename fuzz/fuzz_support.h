@@ -10,7 +10,8 @@
 
 #include "core/files.h"
 #include "core/text_boxes.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
+#include "generators/workspace.h"
 
 namespace dotmold::fuzz {
 

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "core/workspace.h"
+#include "generators/workspace.h"
 
 namespace dotmold {
 

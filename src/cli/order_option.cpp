@@ -1,6 +1,6 @@
 #include "cli/order_option.h"
 
-#include "core/workspace.h"
+#include "generators/workspace.h"
 
 namespace dotmold {
 

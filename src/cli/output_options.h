@@ -7,6 +7,7 @@
 #include "core/expected.h"
 #include "core/status.h"
 #include "core/text_boxes.h"
+#include "generators/command_context.h"
 #include "output/source_model.h"
 #include "output/style.h"
 

@@ -12,7 +12,8 @@
 #include "core/files.h"
 #include "core/memory_text_boxes.h"
 #include "core/text_encoding.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
+#include "generators/workspace.h"
 
 namespace dotmold {
 

@@ -6,6 +6,7 @@
 #include "cli/output_options.h"
 #include "core/glyph_orders.h"
 #include "core/text_boxes.h"
+#include "generators/command_context.h"
 
 namespace dotmold {
 

@@ -1,9 +1,8 @@
 #include "core/bit_transforms.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
-
-#include "core/workspace.h"
 
 namespace dotmold {
 
@@ -133,8 +132,9 @@ void columnScanGlyph16(const std::uint8_t* rows, std::uint8_t* columns, TopPixel
 
 }  // namespace
 
-void columnScan16(Workspace& ws) {
-    columnScanGlyph16(ws.rowBytes.data(), ws.columnBytes.data(), TopPixel::Bit0);
+void columnScan16(std::span<const std::uint8_t, 32> rowBytes,
+                  std::span<std::uint8_t, 32> columnBytes) {
+    columnScanGlyph16(rowBytes.data(), columnBytes.data(), TopPixel::Bit0);
 }
 
 void columnScan16Each(std::span<std::uint8_t> glyphs, TopPixel top) {
@@ -144,10 +144,11 @@ void columnScan16Each(std::span<std::uint8_t> glyphs, TopPixel top) {
     }
 }
 
-void columnScan8(Workspace& ws, int rows) {
-    ws.columnBytes.fill(0);
-    scanBand(ws.rowBytes.data(), 8, 1, ws.columnBytes.data());
-    scanBand(ws.rowBytes.data() + 8, rows - 8, 1, ws.columnBytes.data() + 8);
+void columnScan8(std::span<const std::uint8_t, 32> rowBytes, int rows,
+                 std::span<std::uint8_t, 32> columnBytes) {
+    std::fill(columnBytes.begin(), columnBytes.end(), std::uint8_t{0});
+    scanBand(rowBytes.data(), 8, 1, columnBytes.data());
+    scanBand(rowBytes.data() + 8, rows - 8, 1, columnBytes.data() + 8);
 }
 
 }  // namespace dotmold

@@ -1,12 +1,8 @@
 #include "core/chinese_glyph.h"
 
-#include <cstdio>
 #include <optional>
-#include <string>
-#include <utility>
 
-#include "core/bit_transforms.h"
-#include "core/workspace.h"
+#include "core/files.h"
 
 namespace dotmold {
 
@@ -30,52 +26,6 @@ std::optional<int> asciiFontGlyph(const CharacterCode& code) {
         return std::nullopt;
     }
     return code.value - kFirstCode;
-}
-
-namespace {
-
-Status outsideFont(std::string_view character, std::uint16_t code, int length) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, length == 2 ? "0x%04X" : "0x%02X", static_cast<unsigned>(code));
-    return Status::failure("字库中没有" + describeCharacter(character) + "的字模（机内码 " + hex +
-                           "，不在 Hzk16 字库的 8363 个字模之内）");
-}
-
-}  // namespace
-
-ChineseGlyphLookup::ChineseGlyphLookup(const std::filesystem::path& applicationDirectory,
-                                       Workspace& workspace)
-    : path_(applicationFilePath(applicationDirectory, kHzk16FileName)), workspace_(workspace) {}
-
-Status ChineseGlyphLookup::load(std::string_view character) {
-    const std::optional<CharacterCode> code = characterCode(character);
-    if (!code) return Status::failure(noCodeMessage(character));
-    return load(character, *code);
-}
-
-Status ChineseGlyphLookup::load(std::string_view character, const CharacterCode& code) {
-    // The file is opened and its size checked even for a glyph outside the font,
-    // so a missing font is reported first.
-    if (!font_) {
-        Expected<OpenFile> opened = OpenFile::open(path_, kHzk16Size);
-        if (!opened) return opened.status();
-        font_.emplace(std::move(opened).value());
-    }
-    const std::optional<int> index = hzk16FontGlyph(code.value);
-    // For a glyph outside the font the first slot is read all the same, so a
-    // file that cannot be read says so first, as a fresh open would.
-    GlyphBuffer glyph{};
-    const std::size_t offset = index ? static_cast<std::size_t>(*index) * glyph.size() : 0;
-    if (Status read = font_->read(offset, glyph.size(), glyph.data()); !read.ok()) return read;
-    if (!index) return outsideFont(character, code.value, code.length);
-    workspace_.rowBytes = glyph;
-    columnScan16(workspace_);
-    return Status::success();
-}
-
-Status loadChineseGlyph(Workspace& workspace, std::string_view character,
-                        const std::filesystem::path& applicationDirectory) {
-    return ChineseGlyphLookup(applicationDirectory, workspace).load(character);
 }
 
 }  // namespace dotmold

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace dotmold {
-
-struct Workspace;
 
 // The three text boxes a command can reach.
 enum class Box { Text2, Text3, Text4 };
@@ -26,21 +23,6 @@ class MessageBox {
   public:
     virtual ~MessageBox() = default;
     virtual void showMessage(const std::string& text) = 0;
-};
-
-// How the image files are named. The window's names carry the mode label in
-// Chinese ("ASCII_8x16横向取模.bin"); the ASCII names say the byte order instead
-// ("ascii8x16_row-msb.bin"), so that tools which turn file names into symbols
-// (objcopy -I binary) give every image a symbol of its own.
-enum class ImageNaming { Window, Ascii };
-
-// What a command is given when its button is pressed.
-struct CommandContext {
-    TextBoxInterface& boxes;
-    MessageBox& messageBox;
-    std::filesystem::path applicationDirectory;
-    Workspace& workspace;  // the window's, or the command-line run's
-    ImageNaming imageNaming = ImageNaming::Window;
 };
 
 // Appends to a box by reading its text and replacing it with text + addition.

@@ -1,6 +1,7 @@
 #include "generators/ascii_8x16_table.h"
 
 #include "generators/ascii_table.h"
+#include "generators/command_context.h"
 
 namespace dotmold {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/text_boxes.h"
+#include "generators/command_context.h"
 
 namespace dotmold {
 

@@ -6,7 +6,8 @@
 #include "core/bit_transforms.h"
 #include "core/byte_literal.h"
 #include "core/files.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
+#include "generators/workspace.h"
 
 namespace dotmold {
 
@@ -63,7 +64,7 @@ void takeGlyph(Workspace& ws, const Bytes& font, int k, const AsciiTableLayout& 
     if (layout.clearsRowBytes) ws.rowBytes.fill(0);
     for (int i = 0; i < rows; ++i) ws.rowBytes[i] = font[rows * k + i];
     if (ws.horizontalScan && ws.byteReverse) reverseBitsOfEach(std::span(ws.rowBytes).first(rows));
-    columnScan8(ws, rows);  // clears all of columnBytes first
+    columnScan8(ws.rowBytes, rows, ws.columnBytes);  // clears all of columnBytes first
     // columnScan8 puts the top pixel in bit 0; without byte reverse it belongs in bit 7.
     if (!ws.horizontalScan && !ws.byteReverse) {
         reverseBitsOfEach(std::span(ws.columnBytes).first(kRecordSize));

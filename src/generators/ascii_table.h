@@ -9,6 +9,7 @@
 #include "core/expected.h"
 #include "core/glyph_orders.h"
 #include "core/text_boxes.h"
+#include "generators/command_context.h"
 
 namespace dotmold {
 

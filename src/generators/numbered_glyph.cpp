@@ -10,7 +10,8 @@
 #include "core/byte_literal.h"
 #include "core/character_code.h"
 #include "core/files.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
+#include "generators/workspace.h"
 
 namespace dotmold {
 
@@ -117,7 +118,7 @@ Expected<NumberedGlyph> takeNumberedGlyph(Workspace& ws, const std::string& text
     }
 
     for (int i = 0; i < kGlyphRows; ++i) ws.rowBytes[i] = font[(*indices)[i]];
-    columnScan8(ws, kGlyphRows);  // clears all of columnBytes first
+    columnScan8(ws.rowBytes, kGlyphRows, ws.columnBytes);  // clears all of columnBytes first
     NumberedGlyph glyph{};
     std::copy_n(ws.columnBytes.begin(), kGlyphRows, glyph.columnBytes.begin());
     std::copy_n(ws.rowBytes.begin(), kGlyphRows, glyph.rowBytes.begin());

@@ -9,6 +9,7 @@
 
 #include "core/expected.h"
 #include "core/text_boxes.h"
+#include "generators/command_context.h"
 
 namespace dotmold {
 

@@ -5,7 +5,9 @@
 #include "core/chinese_glyph.h"
 #include "core/expected.h"
 #include "core/text_boxes.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
+#include "generators/glyph_lookup.h"
+#include "generators/workspace.h"
 
 namespace dotmold {
 

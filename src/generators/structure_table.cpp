@@ -9,8 +9,10 @@
 #include "core/byte_literal.h"
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
+#include "generators/glyph_lookup.h"
 #include "generators/input_check.h"
+#include "generators/workspace.h"
 
 namespace dotmold {
 

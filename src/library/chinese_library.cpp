@@ -7,7 +7,8 @@
 #include "core/bit_transforms.h"
 #include "core/files.h"
 #include "core/glyph_orders.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
+#include "generators/workspace.h"
 
 namespace dotmold {
 
@@ -37,7 +38,7 @@ Status leaveLastGlyph(const OpenFile& font, Workspace& ws) {
         return read;
     }
     ws.rowBytes = last;
-    columnScan16(ws);
+    columnScan16(ws.rowBytes, ws.columnBytes);
     return Status::success();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/text_boxes.h"
+#include "generators/command_context.h"
 
 namespace dotmold {
 

@@ -5,11 +5,12 @@
 
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
-#include "core/workspace.h"
+#include "generators/glyph_lookup.h"
 #include "generators/input_check.h"
 #include "generators/numbered_glyph.h"
 #include "generators/single_char_arrays.h"
 #include "generators/structure_table.h"
+#include "generators/workspace.h"
 
 namespace dotmold::output {
 

@@ -12,12 +12,13 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "core/workspace.h"
 #include "generators/ascii_8x12_table.h"
 #include "generators/ascii_8x16_table.h"
+#include "generators/command_context.h"
 #include "generators/numbered_glyph.h"
 #include "generators/single_char_arrays.h"
 #include "generators/structure_table.h"
+#include "generators/workspace.h"
 #include "library/chinese_library.h"
 #include "ui/command_button.h"
 #include "ui/fonts.h"

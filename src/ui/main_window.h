@@ -8,7 +8,8 @@
 
 #include "core/glyph_orders.h"
 #include "core/layout.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
+#include "generators/workspace.h"
 #include "ui/message_box.h"
 #include "ui/text_box_adapter.h"
 

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
-
-#include "core/workspace.h"
 
 namespace dotmold {
 namespace {
+
+using GlyphBuffer = std::array<std::uint8_t, 32>;
 
 TEST(ReverseBits, KnownBytes) {
     struct Case {
@@ -45,7 +46,11 @@ TEST(ReverseBits, BlocksOfAnyLengthAreReversedByteByByte) {
 
 class ColumnScanTest : public ::testing::Test {
   protected:
-    Workspace ws;
+    // The two glyph buffers of the window's workspace.
+    struct Buffers {
+        GlyphBuffer rowBytes{};
+        GlyphBuffer columnBytes{};
+    } ws;
     void SetUp() override {
         ws.rowBytes.fill(0);
         ws.columnBytes.fill(0xEE);  // stale content must leave no trace
@@ -77,44 +82,44 @@ TEST_F(ColumnScanTest, SixteenCornerPixels) {
                    Case{3, 0x40, 9, 0x02}}) {  // row 1, column 9
         SetUp();
         rows()[c.rowIndex] = c.rowValue;
-        columnScan16(ws);
+        columnScan16(ws.rowBytes, ws.columnBytes);
         expectOnly({{c.columnIndex, c.columnValue}});
     }
 }
 
 TEST_F(ColumnScanTest, SixteenTopRowAndLeftColumn) {
     rows()[0] = rows()[1] = 0xFF;
-    columnScan16(ws);
+    columnScan16(ws.rowBytes, ws.columnBytes);
     GlyphBuffer expected{};
     for (int i = 0; i < 16; ++i) expected[i] = 0x01;
     EXPECT_EQ(columns(), expected);
 
     SetUp();
     for (int y = 0; y < 16; ++y) rows()[2 * y] = 0x80;
-    columnScan16(ws);
+    columnScan16(ws.rowBytes, ws.columnBytes);
     expectOnly({{0, 0xFF}, {16, 0xFF}});
 }
 
 TEST_F(ColumnScanTest, EightPixelWideGlyphs) {
     rows()[15] = 0x80;  // 16 rows, bottom-left
-    columnScan8(ws, 16);
+    columnScan8(ws.rowBytes, 16, ws.columnBytes);
     expectOnly({{8, 0x80}});
 
     SetUp();
     rows()[11] = 0x01;  // 12 rows, bottom-right
-    columnScan8(ws, 12);
+    columnScan8(ws.rowBytes, 12, ws.columnBytes);
     expectOnly({{15, 0x08}});
 
     SetUp();
     rows()[0] = 0x01;  // top-right
-    columnScan8(ws, 16);
+    columnScan8(ws.rowBytes, 16, ws.columnBytes);
     expectOnly({{7, 0x01}});
 }
 
 TEST_F(ColumnScanTest, TwelveRowsIgnoreTheRowsBelow) {
     for (int y = 12; y < 32; ++y) rows()[y] = 0xFF;
     rows()[8] = 0x80;
-    columnScan8(ws, 12);
+    columnScan8(ws.rowBytes, 12, ws.columnBytes);
     expectOnly({{8, 0x01}});
 }
 
@@ -125,7 +130,7 @@ TEST_F(ColumnScanTest, RandomGlyphsFollowTheLayoutPixelByPixel) {
     std::mt19937 random(20261222);
     for (int round = 0; round < 500; ++round) {
         for (std::uint8_t& byte : rows()) byte = static_cast<std::uint8_t>(random());
-        columnScan16(ws);
+        columnScan16(ws.rowBytes, ws.columnBytes);
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 16; ++x) {
                 const bool pixel = rows()[2 * y + x / 8] & (0x80 >> (x % 8));
@@ -134,7 +139,7 @@ TEST_F(ColumnScanTest, RandomGlyphsFollowTheLayoutPixelByPixel) {
             }
         }
         for (int height : {16, 12}) {
-            columnScan8(ws, height);
+            columnScan8(ws.rowBytes, height, ws.columnBytes);
             for (int y = 0; y < 16; ++y) {
                 for (int x = 0; x < 8; ++x) {
                     const bool pixel = y < height && (rows()[y] & (0x80 >> x));

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "core/memory_text_boxes.h"
-#include "core/workspace.h"
 #include "generators/ascii_8x12_table.h"
 #include "generators/ascii_8x16_table.h"
+#include "generators/command_context.h"
+#include "generators/workspace.h"
 #include "support/fixture_fonts.h"
 
 namespace dotmold {

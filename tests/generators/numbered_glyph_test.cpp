@@ -1,4 +1,5 @@
 #include "generators/numbered_glyph.h"
+#include "generators/command_context.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 #include <vector>
 
 #include "core/memory_text_boxes.h"
-#include "core/workspace.h"
 #include "generators/ascii_8x16_table.h"
+#include "generators/workspace.h"
 #include "support/fixture_fonts.h"
 
 namespace dotmold {

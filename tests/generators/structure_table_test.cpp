@@ -1,12 +1,13 @@
 #include "generators/structure_table.h"
+#include "generators/command_context.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "core/memory_text_boxes.h"
-#include "core/workspace.h"
 #include "generators/not_gb2312_cases.h"
+#include "generators/workspace.h"
 #include "support/fixture_fonts.h"
 #include "support/fixture_glyphs.h"
 

@@ -1,11 +1,12 @@
 #include "library/chinese_library.h"
+#include "generators/command_context.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "core/memory_text_boxes.h"
-#include "core/workspace.h"
+#include "generators/workspace.h"
 #include "library/library_fixture.h"
 #include "support/fixture_glyphs.h"
 

@@ -4,8 +4,9 @@
 #include <sstream>
 
 #include "core/memory_text_boxes.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
 #include "generators/structure_table.h"
+#include "generators/workspace.h"
 #include "library/chinese_library.h"
 #include "library/library_fixture.h"
 

@@ -11,7 +11,8 @@
 #include <optional>
 
 #include "core/memory_text_boxes.h"
-#include "core/workspace.h"
+#include "generators/command_context.h"
+#include "generators/workspace.h"
 #include "library/chinese_library.h"
 #include "library/library_fixture.h"
 #include "support/private_mounts.h"

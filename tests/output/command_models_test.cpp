@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "core/workspace.h"
 #include "generators/input_check.h"
+#include "generators/workspace.h"
 #include "support/fixture_fonts.h"
 #include "support/fixture_glyphs.h"
 

@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "core/workspace.h"
+#include "generators/workspace.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"

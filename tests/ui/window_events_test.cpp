@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/workspace.h"
+#include "generators/workspace.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/text_box_adapter.h"

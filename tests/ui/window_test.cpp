@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "core/workspace.h"
 #include "generators/input_check.h"
+#include "generators/workspace.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"

@@ -1,4 +1,4 @@
-#include "core/workspace.h"
+#include "generators/workspace.h"
 
 namespace dotmold {
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "generators/command_context.h"
+
 namespace dotmold {
 
 using GlyphBuffer = std::array<std::uint8_t, 32>;
