@@ -95,9 +95,6 @@ std::optional<GlyphSize> parseGlyphSize(std::string_view name) {
     return std::nullopt;
 }
 
-PixelGrid::PixelGrid(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), 0) {}
-
 PixelGrid decodeGlyph(std::span<const std::uint8_t> record, GlyphSize size, GlyphOrder order) {
     const GlyphDimensions dimensions = glyphDimensions(size);
     assert(record.size() == dimensions.recordBytes);

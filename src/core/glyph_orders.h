@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/pixel_grid.h"
+
 namespace dotmold {
 
 // The four byte orders that dotmold's glyph bytes come in.
@@ -45,30 +47,6 @@ GlyphDimensions glyphDimensions(GlyphSize size);
 // "16x16", "8x16", "8x12".
 std::string_view glyphSizeName(GlyphSize size);
 std::optional<GlyphSize> parseGlyphSize(std::string_view name);
-
-// A monochrome picture, one flag a pixel, row by row from the top.
-class PixelGrid {
-  public:
-    PixelGrid(int width, int height);
-
-    int width() const { return width_; }
-    int height() const { return height_; }
-    bool at(int x, int y) const { return pixels_[index(x, y)] != 0; }
-    void set(int x, int y, bool on) { pixels_[index(x, y)] = on ? 1 : 0; }
-
-    bool operator==(const PixelGrid&) const = default;
-
-  private:
-    // Inline: every encoder and decoder asks it once a pixel.
-    std::size_t index(int x, int y) const {
-        assert(x >= 0 && x < width_ && y >= 0 && y < height_);
-        return static_cast<std::size_t>(y * width_ + x);
-    }
-
-    int width_;
-    int height_;
-    std::vector<std::uint8_t> pixels_;
-};
 
 // The pixels a display would draw from one glyph record read in `order`.
 // `record` holds exactly glyphDimensions(size).recordBytes bytes.
