@@ -9,13 +9,50 @@ namespace {
 struct NamedOrder {
     GlyphOrder order;
     std::string_view name;
+    Layout layout;
 };
 
-constexpr std::array<NamedOrder, 4> kOrderNames = {{
-    {GlyphOrder::RowMsb, "row-msb"},
-    {GlyphOrder::RowLsb, "row-lsb"},
-    {GlyphOrder::ColumnLsb, "column-lsb"},
-    {GlyphOrder::ColumnMsb, "column-msb"},
+constexpr Layout kRowMsb{Scan::Rows, BitOrder::MsbFirst};
+constexpr Layout kRowLsb{Scan::Rows, BitOrder::LsbFirst};
+constexpr Layout kColumnLsb{Scan::Pages, BitOrder::LsbFirst};
+constexpr Layout kColumnMsb{Scan::Pages, BitOrder::MsbFirst};
+
+constexpr std::array<NamedOrder, 4> kNamedOrders = {{
+    {GlyphOrder::RowMsb, "row-msb", kRowMsb},
+    {GlyphOrder::RowLsb, "row-lsb", kRowLsb},
+    {GlyphOrder::ColumnLsb, "column-lsb", kColumnLsb},
+    {GlyphOrder::ColumnMsb, "column-msb", kColumnMsb},
+}};
+
+// What each command writes, by the state of its scan and byte-reverse boxes.
+struct CommandLayouts {
+    GeneratingCommand command;
+    Layout horizontal;
+    Layout horizontalReversed;
+    Layout vertical;
+    Layout verticalReversed;
+};
+
+// The single-character arrays reverse both buffers when the box is ticked;
+// the others reverse the column bytes when it is clear, so in vertical scan
+// the box means the opposite there. The numbered glyph's result box is
+// column-lsb whatever the boxes say.
+constexpr std::array<CommandLayouts, 6> kCommandLayouts = {{
+    {GeneratingCommand::SingleCharArrays, kRowMsb, kRowLsb, kColumnLsb, kColumnMsb},
+    {GeneratingCommand::StructureTable, kRowMsb, kRowLsb, kColumnMsb, kColumnLsb},
+    {GeneratingCommand::NumberedGlyph, kColumnLsb, kColumnLsb, kColumnLsb, kColumnLsb},
+    {GeneratingCommand::Ascii8x12Table, kRowMsb, kRowLsb, kColumnMsb, kColumnLsb},
+    {GeneratingCommand::Ascii8x16Table, kRowMsb, kRowLsb, kColumnMsb, kColumnLsb},
+    {GeneratingCommand::ChineseLibrary, kRowMsb, kRowLsb, kColumnMsb, kColumnLsb},
+}};
+
+// The option states in the order settingsForOrder tries them: the start-up
+// state first.
+constexpr std::array<OrderSettings, 4> kOptionStates = {{
+    {true, false},
+    {true, true},
+    {false, false},
+    {false, true},
 }};
 
 struct NamedSize {
@@ -30,41 +67,17 @@ constexpr std::array<NamedSize, 3> kSizes = {{
     {GlyphSize::Size8x12, "8x12", {8, 12, 16}},
 }};
 
-// Where pixel (x, y) lives in a record: the byte and the bit within it.
-struct BitPlace {
-    std::size_t byte;
-    int bit;
-};
-
-BitPlace placeOf(int x, int y, int width, GlyphOrder order) {
-    switch (order) {
-        case GlyphOrder::RowMsb:
-        case GlyphOrder::RowLsb: {
-            const std::size_t byte = static_cast<std::size_t>(y * (width / 8) + x / 8);
-            const int offset = x % 8;
-            return {byte, order == GlyphOrder::RowMsb ? 7 - offset : offset};
-        }
-        case GlyphOrder::ColumnLsb:
-        case GlyphOrder::ColumnMsb: {
-            const std::size_t byte = static_cast<std::size_t>((y / 8) * width + x);
-            const int offset = y % 8;
-            return {byte, order == GlyphOrder::ColumnLsb ? offset : 7 - offset};
-        }
-    }
-    return {0, 0};
-}
-
 }  // namespace
 
 std::string_view glyphOrderName(GlyphOrder order) {
-    for (const NamedOrder& entry : kOrderNames) {
+    for (const NamedOrder& entry : kNamedOrders) {
         if (entry.order == order) return entry.name;
     }
     return {};
 }
 
 std::optional<GlyphOrder> parseGlyphOrder(std::string_view name) {
-    for (const NamedOrder& entry : kOrderNames) {
+    for (const NamedOrder& entry : kNamedOrders) {
         if (entry.name == name) return entry.order;
     }
     return std::nullopt;
@@ -72,6 +85,20 @@ std::optional<GlyphOrder> parseGlyphOrder(std::string_view name) {
 
 bool isRowScan(GlyphOrder order) {
     return order == GlyphOrder::RowMsb || order == GlyphOrder::RowLsb;
+}
+
+Layout layoutOf(GlyphOrder order) {
+    for (const NamedOrder& entry : kNamedOrders) {
+        if (entry.order == order) return entry.layout;
+    }
+    return kRowMsb;
+}
+
+std::optional<GlyphOrder> glyphOrderOf(const Layout& layout) {
+    for (const NamedOrder& entry : kNamedOrders) {
+        if (entry.layout == layout) return entry.order;
+    }
+    return std::nullopt;
 }
 
 GlyphDimensions glyphDimensions(GlyphSize size) {
@@ -95,65 +122,47 @@ std::optional<GlyphSize> parseGlyphSize(std::string_view name) {
     return std::nullopt;
 }
 
-PixelGrid decodeGlyph(std::span<const std::uint8_t> record, GlyphSize size, GlyphOrder order) {
+PixelGrid glyphOfRecord(std::span<const std::uint8_t> record, GlyphSize size, GlyphOrder order) {
     const GlyphDimensions dimensions = glyphDimensions(size);
     assert(record.size() == dimensions.recordBytes);
-    PixelGrid pixels(dimensions.width, dimensions.height);
-    for (int y = 0; y < dimensions.height; ++y) {
-        for (int x = 0; x < dimensions.width; ++x) {
-            const BitPlace place = placeOf(x, y, dimensions.width, order);
-            pixels.set(x, y, (record[place.byte] >> place.bit) & 1);
-        }
-    }
-    return pixels;
+    const Layout layout = layoutOf(order);
+    // An 8x12 glyph in row scan fills 12 of its record's 16 bytes.
+    const std::size_t used = bytesPerGlyph(dimensions.width, dimensions.height, layout);
+    Expected<PixelGrid> pixels =
+        decodeGlyph(record.first(used), dimensions.width, dimensions.height, layout);
+    assert(pixels.ok());
+    return std::move(pixels).value();
 }
 
-std::vector<std::uint8_t> encodeGlyph(const PixelGrid& pixels, GlyphSize size, GlyphOrder order) {
+std::vector<std::uint8_t> recordOfGlyph(const PixelGrid& pixels, GlyphSize size, GlyphOrder order) {
     const GlyphDimensions dimensions = glyphDimensions(size);
     assert(pixels.width() == dimensions.width && pixels.height() == dimensions.height);
-    std::vector<std::uint8_t> record(dimensions.recordBytes, 0);
-    for (int y = 0; y < dimensions.height; ++y) {
-        for (int x = 0; x < dimensions.width; ++x) {
-            if (!pixels.at(x, y)) continue;
-            const BitPlace place = placeOf(x, y, dimensions.width, order);
-            record[place.byte] = static_cast<std::uint8_t>(record[place.byte] | (1u << place.bit));
-        }
-    }
+    std::vector<std::uint8_t> record = encodeGlyph(pixels, layoutOf(order));
+    record.resize(dimensions.recordBytes, 0);
     return record;
 }
 
-std::optional<OrderSettings> settingsForOrder(GeneratingCommand command, GlyphOrder order) {
-    if (command == GeneratingCommand::NumberedGlyph) {
-        if (order == GlyphOrder::ColumnLsb) return OrderSettings{true, false};
-        return std::nullopt;
+Layout commandLayout(GeneratingCommand command, OrderSettings settings) {
+    for (const CommandLayouts& entry : kCommandLayouts) {
+        if (entry.command != command) continue;
+        if (settings.horizontalScan) {
+            return settings.byteReverse ? entry.horizontalReversed : entry.horizontal;
+        }
+        return settings.byteReverse ? entry.verticalReversed : entry.vertical;
     }
-    // The single-character arrays reverse both buffers; the others reverse the
-    // column bytes when the byte-reverse box is clear, so in vertical scan the
-    // box means the opposite there.
-    const bool singleRule = command == GeneratingCommand::SingleCharArrays;
-    switch (order) {
-        case GlyphOrder::RowMsb:
-            return OrderSettings{true, false};
-        case GlyphOrder::RowLsb:
-            return OrderSettings{true, true};
-        case GlyphOrder::ColumnLsb:
-            return OrderSettings{false, !singleRule};
-        case GlyphOrder::ColumnMsb:
-            return OrderSettings{false, singleRule};
+    return kRowMsb;
+}
+
+std::optional<OrderSettings> settingsForOrder(GeneratingCommand command, GlyphOrder order) {
+    for (const OrderSettings& settings : kOptionStates) {
+        if (commandLayout(command, settings) == layoutOf(order)) return settings;
     }
     return std::nullopt;
 }
 
 GlyphOrder emittedOrder(GeneratingCommand command, OrderSettings settings) {
-    for (GlyphOrder order : kGlyphOrders) {
-        const std::optional<OrderSettings> needed = settingsForOrder(command, order);
-        if (command == GeneratingCommand::NumberedGlyph && needed) return order;
-        if (needed && needed->horizontalScan == settings.horizontalScan &&
-            needed->byteReverse == settings.byteReverse) {
-            return order;
-        }
-    }
-    return GlyphOrder::RowMsb;  // not reached: the four orders cover the four option states
+    // Every entry of the table is a named order.
+    return glyphOrderOf(commandLayout(command, settings)).value_or(GlyphOrder::RowMsb);
 }
 
 }  // namespace dotmold

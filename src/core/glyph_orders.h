@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/layout.h"
 #include "core/pixel_grid.h"
 
 namespace dotmold {
@@ -31,6 +32,13 @@ inline constexpr std::array<GlyphOrder, 4> kGlyphOrders = {
 std::string_view glyphOrderName(GlyphOrder order);
 std::optional<GlyphOrder> parseGlyphOrder(std::string_view name);
 bool isRowScan(GlyphOrder order);
+
+// The named orders are layouts, one table of them:
+//   row-msb = rows-msb, row-lsb = rows-lsb,
+//   column-lsb = pages-lsb, column-msb = pages-msb.
+// glyphOrderOf gives nothing for a layout that is none of them.
+Layout layoutOf(GlyphOrder order);
+std::optional<GlyphOrder> glyphOrderOf(const Layout& layout);
 
 // The glyph sizes dotmold writes. Each fills a record of a fixed byte count:
 // 16x16 takes 32 bytes; 8x16 and 8x12 take 16 bytes (an 8x12 glyph is padded
@@ -55,11 +63,11 @@ std::optional<GlyphSize> parseGlyphSize(std::string_view name);
 // Column scan: 8-row bands from the top; the band's columns left to right,
 // byte band*width + x holding column x of rows 8*band .. 8*band+7.
 // For 8x12, bits of rows 12 to 15 are not read.
-PixelGrid decodeGlyph(std::span<const std::uint8_t> record, GlyphSize size, GlyphOrder order);
+PixelGrid glyphOfRecord(std::span<const std::uint8_t> record, GlyphSize size, GlyphOrder order);
 
-// The record that decodeGlyph turns back into `pixels` (rows 12 to 15 of an
+// The record that glyphOfRecord turns back into `pixels` (rows 12 to 15 of an
 // 8x12 record stay zero). `pixels` has the width and height of `size`.
-std::vector<std::uint8_t> encodeGlyph(const PixelGrid& pixels, GlyphSize size, GlyphOrder order);
+std::vector<std::uint8_t> recordOfGlyph(const PixelGrid& pixels, GlyphSize size, GlyphOrder order);
 
 // The generating commands, whose byte-reverse rules differ.
 enum class GeneratingCommand {
@@ -86,6 +94,10 @@ struct OrderSettings {
     bool horizontalScan;
     bool byteReverse;
 };
+
+// The layout a command writes with these option states: the table above, one
+// layout for each state.
+Layout commandLayout(GeneratingCommand command, OrderSettings settings);
 
 std::optional<OrderSettings> settingsForOrder(GeneratingCommand command, GlyphOrder order);
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 
+#include "core/glyph_orders.h"
+
 namespace dotmold {
 
 namespace {
@@ -16,8 +18,8 @@ struct ScanName {
     BitOrder bitOrder;
 };
 
-// The canonical spellings first: layoutName prints the first match.
-constexpr std::array<ScanName, 12> kScanNames = {{
+// The named orders (row-msb, ...) are read as well: see glyph_orders.h.
+constexpr std::array<ScanName, 8> kScanNames = {{
     {"rows-msb", Scan::Rows, BitOrder::MsbFirst},
     {"rows-lsb", Scan::Rows, BitOrder::LsbFirst},
     {"columns-msb", Scan::Columns, BitOrder::MsbFirst},
@@ -26,10 +28,6 @@ constexpr std::array<ScanName, 12> kScanNames = {{
     {"pages-lsb", Scan::Pages, BitOrder::LsbFirst},
     {"groups-msb", Scan::Groups, BitOrder::MsbFirst},
     {"groups-lsb", Scan::Groups, BitOrder::LsbFirst},
-    {"row-msb", Scan::Rows, BitOrder::MsbFirst},
-    {"row-lsb", Scan::Rows, BitOrder::LsbFirst},
-    {"column-lsb", Scan::Pages, BitOrder::LsbFirst},
-    {"column-msb", Scan::Pages, BitOrder::MsbFirst},
 }};
 
 struct WordName {
@@ -106,6 +104,7 @@ Expected<Layout> scanOf(std::string_view text, const std::string& token) {
         layout.bitOrder = scan->bitOrder;
         return layout;
     }
+    if (const std::optional<GlyphOrder> order = parseGlyphOrder(token)) return layoutOf(*order);
     for (std::string_view bare : {"rows", "columns", "pages", "groups", "row", "column"}) {
         if (token == bare) {
             return Expected<Layout>::failure(problem(
@@ -149,7 +148,9 @@ std::string unknownOption(const std::string& token) {
     if (token == "word16" || token == "word32") {
         return "'" + token + "' needs its byte order: " + token + "be or " + token + "le";
     }
-    if (findName(kScanNames, token)) return "the scan '" + token + "' comes first, and only once";
+    if (findName(kScanNames, token) || parseGlyphOrder(token)) {
+        return "the scan '" + token + "' comes first, and only once";
+    }
     return (token.empty() ? std::string("an empty option") : "'" + token + "' is no option") +
            " (options: " + std::string(kOptionChoices) + ")";
 }
@@ -303,22 +304,6 @@ std::string layoutName(const Layout& layout) {
     }
     if (layout.mirror) name += ",mirror";
     return name;
-}
-
-Layout layoutOf(GlyphOrder order) {
-    Layout layout;
-    layout.scan = isRowScan(order) ? Scan::Rows : Scan::Pages;
-    layout.bitOrder = order == GlyphOrder::RowMsb || order == GlyphOrder::ColumnMsb
-                          ? BitOrder::MsbFirst
-                          : BitOrder::LsbFirst;
-    return layout;
-}
-
-std::optional<GlyphOrder> glyphOrderOf(const Layout& layout) {
-    for (GlyphOrder order : kGlyphOrders) {
-        if (layoutOf(order) == layout) return order;
-    }
-    return std::nullopt;
 }
 
 ScannedSize scannedSize(int width, int height, const Layout& layout) {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/expected.h"
-#include "core/glyph_orders.h"
+#include "core/pixel_grid.h"
 
 namespace dotmold {
 
@@ -97,10 +97,6 @@ Expected<Layout> parseLayout(std::string_view text);
 // differ from the defaults in the order word, invert, rot, mirror; for
 // example "rows-msb", "pages-lsb,word16le,invert,rot90,mirror".
 std::string layoutName(const Layout& layout);
-
-// Today's orders as layouts, and back (nothing for a layout that is none of them).
-Layout layoutOf(GlyphOrder order);
-std::optional<GlyphOrder> glyphOrderOf(const Layout& layout);
 
 // The glyph side limits the layouts handle.
 inline constexpr int kMaxGlyphSide = 64;

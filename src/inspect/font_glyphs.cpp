@@ -36,7 +36,7 @@ PixelGrid fontGlyphPixels(FontFile file, const Bytes& font, std::size_t index) {
     Bytes record(glyphDimensions(format.size).recordBytes, 0);
     std::copy_n(font.begin() + static_cast<std::ptrdiff_t>(index * format.stride), format.stride,
                 record.begin());
-    return decodeGlyph(record, format.size, format.order);
+    return glyphOfRecord(record, format.size, format.order);
 }
 
 Expected<ViewedGlyph> hzk16Glyph(const std::string& character, const Bytes& font) {

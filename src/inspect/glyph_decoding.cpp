@@ -413,7 +413,7 @@ Glyphs decodeSourceGlyphs(std::string_view data, const std::string& where,
         const bool nameShowsLabel = glyph->name.find('\'') != std::string::npos;
         viewed.push_back({glyph->name + (nameShowsLabel ? "" : quoted(glyph->label)) + "  line " +
                               std::to_string(glyph->line) + "  " + readAs(size, request.order),
-                          decodeGlyph(glyph->bytes, size, request.order), glyph->label});
+                          glyphOfRecord(glyph->bytes, size, request.order), glyph->label});
     }
     return viewed;
 }
@@ -436,7 +436,7 @@ Glyphs decodeImageGlyphs(std::span<const std::uint8_t> image, const std::string&
         viewed.push_back(
             {"glyph " + std::to_string(pick.index) + quoted(pick.label) + "  byte " +
                  std::to_string(offset) + "  " + readAs(size, request.order),
-             decodeGlyph(image.subspan(offset, dimensions.recordBytes), size, request.order),
+             glyphOfRecord(image.subspan(offset, dimensions.recordBytes), size, request.order),
              pick.label.empty() ? std::to_string(pick.index) : pick.label});
     }
     return viewed;

@@ -22,7 +22,7 @@ struct CornerCase {
     int y;
 };
 
-TEST(DecodeGlyph, PutsEachSingleBitAtItsPixel) {
+TEST(GlyphRecord, PutsEachSingleBitAtItsPixel) {
     using enum GlyphOrder;
     const std::vector<CornerCase> cases = {
         // 16x16: top-left, top-right, bottom-left, bottom-right
@@ -52,23 +52,23 @@ TEST(DecodeGlyph, PutsEachSingleBitAtItsPixel) {
         const GlyphDimensions dimensions = glyphDimensions(c.size);
         std::vector<std::uint8_t> record(dimensions.recordBytes, 0);
         record[c.byte] = c.value;
-        const PixelGrid pixels = decodeGlyph(record, c.size, c.order);
+        const PixelGrid pixels = glyphOfRecord(record, c.size, c.order);
         PixelGrid expected(dimensions.width, dimensions.height);
         expected.set(c.x, c.y, true);
         EXPECT_EQ(pixels, expected)
             << glyphSizeName(c.size) << " " << glyphOrderName(c.order) << " byte " << c.byte;
-        EXPECT_EQ(encodeGlyph(expected, c.size, c.order), record);
+        EXPECT_EQ(recordOfGlyph(expected, c.size, c.order), record);
     }
 }
 
-TEST(DecodeGlyph, IgnoresTheBlankRowsOfAn8x12Record) {
+TEST(GlyphRecord, IgnoresTheBlankRowsOfAn8x12Record) {
     const PixelGrid blank(8, 12);
     std::vector<std::uint8_t> rows(16, 0);
     rows[12] = 0xFF;  // row 12 in row scan
-    EXPECT_EQ(decodeGlyph(rows, GlyphSize::Size8x12, GlyphOrder::RowMsb), blank);
+    EXPECT_EQ(glyphOfRecord(rows, GlyphSize::Size8x12, GlyphOrder::RowMsb), blank);
     std::vector<std::uint8_t> columns(16, 0);
     columns[8] = 0xF0;  // rows 12..15 of column 0 with bit 0 the top
-    EXPECT_EQ(decodeGlyph(columns, GlyphSize::Size8x12, GlyphOrder::ColumnLsb), blank);
+    EXPECT_EQ(glyphOfRecord(columns, GlyphSize::Size8x12, GlyphOrder::ColumnLsb), blank);
 }
 
 // Whole glyphs in each named order, worked out by hand from the drawings of

@@ -1,3 +1,4 @@
+#include "core/glyph_orders.h"
 #include "core/layout.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(LayoutBytes, MatchBytesWorkedOutByHand) {
     }
 }
 
-TEST(LayoutBytes, TodaysOrdersGiveTodaysBytes) {
+TEST(LayoutBytes, NamedOrdersAreTheirLayouts) {
     for (const testing::Drawing* drawing : {&testing::kFourPixelGlyph, &testing::kBarGlyph}) {
         const PixelGrid grid = gridOf(*drawing);
         EXPECT_EQ(encodeGlyph(grid, parsed("row-msb")), testing::rowScanBytes(*drawing));
@@ -173,7 +174,7 @@ TEST(LayoutBytes, TodaysOrdersGiveTodaysBytes) {
             const Layout layout = parsed(std::string(glyphOrderName(order)));
             EXPECT_EQ(layout, layoutOf(order));
             EXPECT_EQ(glyphOrderOf(layout), order);
-            EXPECT_EQ(encodeGlyph(grid, layout), encodeGlyph(grid, GlyphSize::Size16x16, order));
+            EXPECT_EQ(recordOfGlyph(grid, GlyphSize::Size16x16, order), encodeGlyph(grid, layout));
         }
     }
 }

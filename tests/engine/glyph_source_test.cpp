@@ -270,10 +270,10 @@ TEST(HzkImages, TodaysOrdersOfTheHzk16FontFileGiveTodaysBytes) {
         ASSERT_TRUE(ink) << characterLabel(c.character);
         const PixelGrid pixels = placeInk(c.character, *ink, {CellSize{16, 16}}).pixels;
         for (GlyphOrder order : kGlyphOrders) {
-            const std::vector<std::uint8_t> today =
-                encodeGlyph(decodeGlyph(stored, GlyphSize::Size16x16, GlyphOrder::RowMsb),
-                            GlyphSize::Size16x16, order);
-            EXPECT_EQ(encodeGlyph(pixels, layoutOf(order)), today)
+            const std::vector<std::uint8_t> fromFile =
+                recordOfGlyph(glyphOfRecord(stored, GlyphSize::Size16x16, GlyphOrder::RowMsb),
+                              GlyphSize::Size16x16, order);
+            EXPECT_EQ(encodeGlyph(pixels, layoutOf(order)), fromFile)
                 << characterLabel(c.character) << " " << glyphOrderName(order);
         }
         EXPECT_EQ(encodeGlyph(pixels, layoutOf(GlyphOrder::RowMsb)),
