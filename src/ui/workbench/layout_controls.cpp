@@ -1,0 +1,166 @@
+#include "ui/workbench/layout_controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <cstdlib>
+
+#include "engine/displays.h"
+#include "ui/workbench/controls.h"
+
+namespace dotmold::workbench {
+
+LayoutControls::LayoutControls() : QGroupBox(text("布局与输出")) {
+    auto* form = new QFormLayout(this);
+    display_ = new QComboBox;
+    display_->setObjectName(QStringLiteral("displayPreset"));
+    display_->addItem(text("自定义"), -1);
+    const auto presets = displayPresets();
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        display_->addItem(fromStd(std::string(presets[i].name)), static_cast<int>(i));
+        display_->setItemData(display_->count() - 1, fromStd(std::string(presets[i].why)),
+                              Qt::ToolTipRole);
+    }
+    form->addRow(text("显示屏："), display_);
+
+    scan_ = comboBox("scan", {{"逐行", int(Scan::Rows)},
+                              {"逐列", int(Scan::Columns)},
+                              {"列行（8 行一页，纵向）", int(Scan::Pages)},
+                              {"行列（8 列一组）", int(Scan::Groups)}});
+    bitOrder_ = comboBox("bitOrder", {{"顺向（高位在前）", int(BitOrder::MsbFirst)},
+                                      {"逆向（低位在前）", int(BitOrder::LsbFirst)}});
+    polarity_ = comboBox("polarity", {{"阴码（亮点为 1）", int(Polarity::LitIsOne)},
+                                      {"阳码（亮点为 0）", int(Polarity::LitIsZero)}});
+    word_ = comboBox("word", {{"8 位", 8},
+                              {"16 位大端", 16},
+                              {"16 位小端", -16},
+                              {"32 位大端", 32},
+                              {"32 位小端", -32}});
+    rotation_ = comboBox("rotation", {{"0°", int(Rotation::None)},
+                                      {"90°", int(Rotation::Quarter)},
+                                      {"180°", int(Rotation::Half)},
+                                      {"270°", int(Rotation::ThreeQuarters)}});
+    mirror_ = new QCheckBox(text("左右镜像"));
+    mirror_->setObjectName(QStringLiteral("mirror"));
+    layoutName_ = new QLabel;
+    layoutName_->setObjectName(QStringLiteral("layoutName"));
+    layoutName_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(text("扫描："), scan_);
+    form->addRow(text("位序："), bitOrder_);
+    form->addRow(text("极性："), polarity_);
+    form->addRow(text("字长："), word_);
+    form->addRow(text("旋转："), rotation_);
+    form->addRow(QString(), mirror_);
+    form->addRow(text("布局："), layoutName_);
+
+    style_ = new QComboBox;
+    style_->setObjectName(QStringLiteral("style"));
+    for (output::Style style :
+         {output::Style::Keil, output::Style::Sdcc, output::Style::C, output::Style::Arduino,
+          output::Style::A51, output::Style::Python}) {
+        style_->addItem(fromStd(std::string(output::styleName(style))), int(style));
+    }
+    form->addRow(text("输出风格："), style_);
+    arrayName_ = new QLineEdit;
+    arrayName_->setObjectName(QStringLiteral("arrayName"));
+    arrayName_->setPlaceholderText(text("数组名前缀（keil 之外）"));
+    arrayName_->setEnabled(false);
+    form->addRow(text("名称："), arrayName_);
+
+    connect(display_, &QComboBox::currentIndexChanged, this, &LayoutControls::applyDisplayPreset);
+    for (QComboBox* box : {scan_, bitOrder_, polarity_, word_, rotation_}) {
+        connect(box, &QComboBox::currentIndexChanged, this, &LayoutControls::partChanged);
+    }
+    connect(mirror_, &QCheckBox::toggled, this, &LayoutControls::partChanged);
+    connect(style_, &QComboBox::currentIndexChanged, this, [this] {
+        arrayName_->setEnabled(style() != output::Style::Keil);
+        emit changed();
+    });
+    connect(arrayName_, &QLineEdit::textChanged, this, &LayoutControls::changed);
+}
+
+Layout LayoutControls::layout() const {
+    Layout layout;
+    layout.scan = static_cast<Scan>(scan_->currentData().toInt());
+    layout.bitOrder = static_cast<BitOrder>(bitOrder_->currentData().toInt());
+    layout.polarity = static_cast<Polarity>(polarity_->currentData().toInt());
+    const int word = word_->currentData().toInt();
+    layout.wordBits = std::abs(word);
+    layout.byteOrder = word < 0 ? ByteOrder::Little : ByteOrder::Big;
+    layout.rotation = static_cast<Rotation>(rotation_->currentData().toInt());
+    layout.mirror = mirror_->isChecked();
+    return layout;
+}
+
+void LayoutControls::showLayout(const Layout& layout) {
+    {
+        const QSignalBlocker blocks[] = {QSignalBlocker(scan_),     QSignalBlocker(bitOrder_),
+                                         QSignalBlocker(polarity_), QSignalBlocker(word_),
+                                         QSignalBlocker(rotation_), QSignalBlocker(mirror_),
+                                         QSignalBlocker(display_)};
+        selectData(scan_, int(layout.scan));
+        selectData(bitOrder_, int(layout.bitOrder));
+        selectData(polarity_, int(layout.polarity));
+        selectData(word_,
+                   layout.byteOrder == ByteOrder::Little ? -layout.wordBits : layout.wordBits);
+        selectData(rotation_, int(layout.rotation));
+        mirror_->setChecked(layout.mirror);
+        const int preset = display_->currentData().toInt();
+        if (preset >= 0 && displayPresets()[static_cast<std::size_t>(preset)].layout != layout) {
+            display_->setCurrentIndex(0);
+        }
+    }
+    layoutName_->setText(fromStd(layoutName(layout)));
+}
+
+output::Style LayoutControls::style() const {
+    return static_cast<output::Style>(style_->currentData().toInt());
+}
+
+std::string LayoutControls::arrayName() const { return toStd(arrayName_->text().trimmed()); }
+
+int LayoutControls::pageHeight(const Layout& shown) const {
+    const int preset = display_->currentData().toInt();
+    if (preset >= 0) return displayPresets()[static_cast<std::size_t>(preset)].pageHeight;
+    return shown.scan == Scan::Pages ? shown.wordBits : 1;
+}
+
+void LayoutControls::applyDisplayPreset(int index) {
+    const int preset = display_->itemData(index).toInt();
+    if (preset >= 0) showLayout(displayPresets()[static_cast<std::size_t>(preset)].layout);
+    emit changed();
+}
+
+void LayoutControls::partChanged() {
+    showLayout(layout());
+    emit changed();
+}
+
+void LayoutControls::load(const QSettings& settings) {
+    const Expected<Layout> layout = parseLayout(
+        toStd(settings.value(QStringLiteral("layout"), QStringLiteral("rows-msb")).toString()));
+    showLayout(layout ? *layout : Layout());
+    const int display = display_->findText(settings.value(QStringLiteral("display")).toString());
+    if (display > 0) {
+        const QSignalBlocker blocker(display_);
+        display_->setCurrentIndex(display);
+    }
+    style_->setCurrentIndex(
+        std::max(0, style_->findText(settings.value(QStringLiteral("style")).toString())));
+    arrayName_->setText(settings.value(QStringLiteral("name")).toString());
+    arrayName_->setEnabled(style() != output::Style::Keil);
+}
+
+void LayoutControls::save(QSettings& settings) const {
+    settings.setValue(QStringLiteral("layout"), fromStd(layoutName(layout())));
+    settings.setValue(QStringLiteral("display"),
+                      display_->currentIndex() > 0 ? display_->currentText() : QString());
+    settings.setValue(QStringLiteral("style"), style_->currentText());
+    settings.setValue(QStringLiteral("name"), arrayName_->text());
+}
+
+}  // namespace dotmold::workbench

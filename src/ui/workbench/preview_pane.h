@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSize>
+#include <QWidget>
+
+#include "ui/workbench/glyph_pipeline.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSettings;
+class QSpinBox;
+class QUndoStack;
+
+namespace dotmold::workbench {
+
+class GlyphSheet;
+class MockScreen;
+
+// The glyphs seen as pixels (zoom, undo and redo, the byte under the
+// pointer), the patch file's row, and the mock screen with its size.
+class PreviewPane : public QWidget {
+    Q_OBJECT
+
+  public:
+    PreviewPane(QWidget* patchRow, QUndoStack* undo);
+
+    GlyphSheet* sheet() const { return sheet_; }
+    QSize screenSize() const;
+    void showScreen(const PixelGrid& screen);
+    // Shows which byte of the glyph a pixel lands in, and its value.
+    void showPointed(const std::vector<std::uint8_t>* bytes, int byte, int x, int y);
+
+    void load(const QSettings& settings);
+    void save(QSettings& settings) const;
+
+  signals:
+    void screenSizeChanged();
+
+  private:
+    GlyphSheet* sheet_ = nullptr;
+    QSpinBox* zoom_ = nullptr;
+    QLabel* pointed_ = nullptr;
+    QComboBox* screenSize_ = nullptr;
+    MockScreen* screen_ = nullptr;
+};
+
+}  // namespace dotmold::workbench

@@ -1,0 +1,137 @@
+#include "ui/workbench/text_controls.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "ui/workbench/controls.h"
+#include "ui/workbench/font_families.h"
+
+namespace dotmold::workbench {
+
+TextControls::TextControls(const FileChooser& chooser) : chooser_(chooser) {
+    auto* column = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    column->addStretch();
+
+    textInput_ = new QPlainTextEdit;
+    textInput_->setObjectName(QStringLiteral("textInput"));
+    textInput_->setMaximumHeight(56);
+    form->addRow(workbench::text("文字："), textInput_);
+
+    fontFilter_ = new QLineEdit;
+    fontFilter_->setObjectName(QStringLiteral("fontFilter"));
+    fontFilter_->setPlaceholderText(workbench::text("筛选已安装的字体…"));
+    fontList_ = new QListWidget;
+    fontList_->setObjectName(QStringLiteral("fontList"));
+    fontList_->setMaximumHeight(110);
+    fontChoice_ = new QLineEdit;
+    fontChoice_->setObjectName(QStringLiteral("fontChoice"));
+    fontChoice_->setToolTip(
+        workbench::text("fontconfig 字体名或字体文件（与 dotmold-cli --font 相同）"));
+    auto* fontFile = button("fontFileButton", "文件…");
+    auto* fontRow = new QHBoxLayout;
+    fontRow->addWidget(fontChoice_, 1);
+    fontRow->addWidget(fontFile);
+    auto* fontBox = new QVBoxLayout;
+    fontBox->addLayout(fontRow);
+    fontBox->addWidget(fontFilter_);
+    fontBox->addWidget(fontList_);
+    form->addRow(workbench::text("字体："), fontBox);
+    connect(fontFile, &QPushButton::clicked, this, [this] {
+        const QString path =
+            chooseFile(this, chooser_, workbench::text("选择字体文件"),
+                       workbench::text("字体 (*.ttf *.otf *.ttc *.pcf *.pcf.gz *.bdf "
+                                       "*.fnb *.hzk);;所有文件 (*)"),
+                       FileMode::Open);
+        if (!path.isEmpty()) fontChoice_->setText(path);
+    });
+
+    cellWidth_ = spinBox("cellWidth", kMinCellWidth, kMaxGlyphSide, 16);
+    cellHeight_ = spinBox("cellHeight", kMinCellHeight, kMaxGlyphSide, 16);
+    auto* size = new QHBoxLayout;
+    size->addWidget(cellWidth_);
+    size->addWidget(new QLabel(QStringLiteral("×")));
+    size->addWidget(cellHeight_);
+    size->addStretch();
+    form->addRow(workbench::text("尺寸："), size);
+
+    proportional_ = new QCheckBox(workbench::text("比例宽度（按墨迹裁切）"));
+    proportional_->setObjectName(QStringLiteral("proportional"));
+    form->addRow(QString(), proportional_);
+
+    connect(textInput_, &QPlainTextEdit::textChanged, this, &TextControls::changed);
+    connect(fontChoice_, &QLineEdit::textChanged, this, &TextControls::changed);
+    connect(fontFilter_, &QLineEdit::textChanged, this, &TextControls::filterFonts);
+    connect(fontList_, &QListWidget::currentTextChanged, this, [this](const QString& family) {
+        if (!family.isEmpty()) fontChoice_->setText(family);
+    });
+    for (QSpinBox* box : {cellWidth_, cellHeight_}) {
+        connect(box, &QSpinBox::valueChanged, this, &TextControls::changed);
+    }
+    connect(proportional_, &QCheckBox::toggled, this, &TextControls::changed);
+}
+
+QString TextControls::text() const { return textInput_->toPlainText(); }
+std::string TextControls::font() const { return toStd(fontChoice_->text().trimmed()); }
+CellSize TextControls::size() const { return CellSize{cellWidth_->value(), cellHeight_->value()}; }
+bool TextControls::proportional() const { return proportional_->isChecked(); }
+
+void TextControls::setText(const QString& text) { textInput_->setPlainText(text); }
+void TextControls::setFont(const QString& font) { fontChoice_->setText(font); }
+void TextControls::setSize(CellSize size) {
+    cellWidth_->setValue(size.width);
+    cellHeight_->setValue(size.height);
+}
+
+void TextControls::filterFonts(const QString& filter) {
+    for (int i = 0; i < fontList_->count(); ++i) {
+        QListWidgetItem* item = fontList_->item(i);
+        item->setHidden(!item->text().contains(filter, Qt::CaseInsensitive));
+    }
+}
+
+void TextControls::loadFontFamilies() {
+    auto* families = new QFutureWatcher<std::vector<std::string>>(this);
+    connect(families, &QFutureWatcher<std::vector<std::string>>::finished, this, [this, families] {
+        const QString shown = fontChoice_->text();
+        const QSignalBlocker blocker(fontList_);
+        for (const std::string& family : families->result()) fontList_->addItem(fromStd(family));
+        filterFonts(fontFilter_->text());
+        for (int i = 0; i < fontList_->count(); ++i) {
+            if (fontList_->item(i)->text() == shown) fontList_->setCurrentItem(fontList_->item(i));
+        }
+        families->deleteLater();
+    });
+    families->setFuture(QtConcurrent::run(installedFontFamilies));
+}
+
+void TextControls::load(const QSettings& settings, const QString& defaultFont) {
+    textInput_->setPlainText(
+        settings.value(QStringLiteral("text"), workbench::text("点阵字模")).toString());
+    fontChoice_->setText(settings.value(QStringLiteral("font"), defaultFont).toString());
+    cellWidth_->setValue(settings.value(QStringLiteral("width"), 16).toInt());
+    cellHeight_->setValue(settings.value(QStringLiteral("height"), 16).toInt());
+    proportional_->setChecked(settings.value(QStringLiteral("proportional"), false).toBool());
+}
+
+void TextControls::save(QSettings& settings) const {
+    settings.setValue(QStringLiteral("text"), textInput_->toPlainText());
+    settings.setValue(QStringLiteral("font"), fontChoice_->text());
+    settings.setValue(QStringLiteral("width"), cellWidth_->value());
+    settings.setValue(QStringLiteral("height"), cellHeight_->value());
+    settings.setValue(QStringLiteral("proportional"), proportional_->isChecked());
+}
+
+}  // namespace dotmold::workbench

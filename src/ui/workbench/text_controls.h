@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "core/layout.h"
+#include "ui/workbench/file_chooser.h"
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QSettings;
+class QSpinBox;
+
+namespace dotmold::workbench {
+
+// The 文字 tab: the text, the font (a name, a file, or one of the installed
+// families, filtered), the cell size and proportional width. Says changed()
+// after any of them changes.
+class TextControls : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TextControls(const FileChooser& chooser);
+
+    QString text() const;
+    std::string font() const;
+    CellSize size() const;
+    bool proportional() const;
+
+    void setText(const QString& text);
+    void setFont(const QString& font);
+    void setSize(CellSize size);
+
+    // Fills the family list from fontconfig, off the UI thread.
+    void loadFontFamilies();
+
+    void load(const QSettings& settings, const QString& defaultFont);
+    void save(QSettings& settings) const;
+
+  signals:
+    void changed();
+
+  private:
+    void filterFonts(const QString& filter);
+
+    const FileChooser& chooser_;
+    QPlainTextEdit* textInput_ = nullptr;
+    QLineEdit* fontFilter_ = nullptr;
+    QListWidget* fontList_ = nullptr;
+    QLineEdit* fontChoice_ = nullptr;
+    QSpinBox* cellWidth_ = nullptr;
+    QSpinBox* cellHeight_ = nullptr;
+    QCheckBox* proportional_ = nullptr;
+};
+
+}  // namespace dotmold::workbench
