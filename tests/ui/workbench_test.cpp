@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -634,6 +635,44 @@ class WorkbenchTest : public QObject {
 
         QTest::mouseClick(control<QPushButton>("copyButton"), Qt::LeftButton);
         QCOMPARE(literals(QGuiApplication::clipboard()->text().toUtf8()), expected);
+    }
+
+    // A name without a suffix gets the one the filter names; a name with one keeps it.
+    void aSavedNameWithoutSuffixGetsTheFiltersOne_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("C source") << "saveCButton"
+                                  << "font"
+                                  << "font.c";
+        QTest::newRow("header") << "saveHeaderButton"
+                                << "font"
+                                << "font.h";
+        QTest::newRow("image") << "saveBinButton"
+                               << "font"
+                               << "font.bin";
+        QTest::newRow("a suffix of its own") << "saveCButton"
+                                             << "font.txt"
+                                             << "font.txt";
+    }
+
+    void aSavedNameWithoutSuffixGetsTheFiltersOne() {
+        QFETCH(QString, button);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        auto* style = control<QComboBox>("style");
+        style->setCurrentIndex(style->findText(QStringLiteral("sdcc")));
+        settle();
+        window_->setFileChooser([this, chosen](const QString&, const QString&, auto) {
+            return QString::fromStdString(file(chosen.toUtf8().constData()));
+        });
+        QTest::mouseClick(control<QPushButton>(button.toUtf8().constData()), Qt::LeftButton);
+        QCOMPARE(control<QLabel>("saveStatus")->property("failed").toBool(), false);
+        QVERIFY2(QFileInfo::exists(QString::fromStdString(file(written.toUtf8().constData()))),
+                 qPrintable(control<QLabel>("saveStatus")->text()));
+        if (written != chosen) {
+            QVERIFY(!QFileInfo::exists(QString::fromStdString(file(chosen.toUtf8().constData()))));
+        }
     }
 
     void aFailedSaveSaysWhyAndKeepsTheOldFile() {
