@@ -198,6 +198,9 @@ std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hintin
     }
     FaceGlyph glyph;
     glyph.advance = roundPixels(slot->advance.x);
+    glyph.advance16 = handle_->strike
+                          ? glyph.advance * 16
+                          : static_cast<int>((slot->linearHoriAdvance * 16 + 0x8000) >> 16);
     const FT_Bitmap& bitmap = slot->bitmap;
     const InkBox box = inkBoxOf(bitmap);
     if (box.empty()) return glyph;

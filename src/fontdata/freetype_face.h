@@ -64,6 +64,10 @@ struct FaceGlyph {
     int bearingX = 0;
     int bearingY = 0;
     int advance = 0;
+    // The advance in sixteenths of a pixel before the grid rounds it
+    // (FreeType's linear advance), as LVGL's fonts keep it; a strike's is
+    // advance * 16.
+    int advance16 = 0;
 };
 
 // A strike of a bitmap font: its index in the face and its size.
