@@ -5,6 +5,7 @@
 #include "core/character_code.h"
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
+#include "output/bdf_font.h"
 #include "output/lvgl_font.h"
 #include "output/u8g2_font.h"
 
@@ -53,6 +54,7 @@ ViewedGlyph view(const output::BitmapFont& font, const std::string& format, std:
 std::optional<std::string> fontFormatOfText(std::string_view text) {
     if (output::holdsU8g2Font(text)) return "u8g2";
     if (output::holdsLvglFont(text)) return "LVGL";
+    if (output::holdsBdfFont(text)) return "BDF";
     return std::nullopt;
 }
 
@@ -110,6 +112,11 @@ Glyphs viewFontGlyphs(const output::BitmapFont& font, const std::string& format,
 
 Glyphs decodeFontFormatText(std::string_view text, const std::string& where,
                             const std::vector<GlyphSelection>& selections) {
+    if (output::holdsBdfFont(text)) {
+        const Expected<output::BitmapFont> font = output::readBdfFont(text);
+        if (!font) return Glyphs::failure(where + ": the BDF font: " + font.message());
+        return viewFontGlyphs(*font, "BDF", where, selections);
+    }
     if (output::holdsLvglFont(text)) {
         const Expected<output::BitmapFont> font = output::readLvglSource(text);
         if (!font) return Glyphs::failure(where + ": the LVGL font: " + font.message());

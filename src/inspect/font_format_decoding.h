@@ -17,7 +17,7 @@ namespace dotmold {
 // decode for the font formats dotmold writes (output/u8g2_font.h and the
 // others beside it): which format a text or a file holds, and its glyphs.
 
-// The format C source text holds, by the names only it uses: "u8g2", "LVGL", or nothing.
+// The format C source text holds, by the names only it uses: "u8g2", "LVGL", "BDF", or nothing.
 std::optional<std::string> fontFormatOfText(std::string_view text);
 
 // The glyphs of such text, each drawn on its line (drawFontGlyph).
