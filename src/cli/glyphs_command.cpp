@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/exit_status.h"
+#include "cli/font_format_output.h"
 #include "cli/input_text.h"
 #include "cli/layout_options.h"
 #include "cli/output_options.h"
@@ -54,11 +55,21 @@ class GlyphsCommandImpl final : public Command {
                                   "a character the font lacks: an error (default), or\n"
                                   "a blank glyph and a line on standard error");
         art_ = app.add_flag("--art")->description("draw each glyph in comments above its bytes");
-        format_ = addValueOption(app, "--format", formatText_, "arrays|gfx",
+        format_ = addValueOption(app, "--format", formatText_, "FORMAT",
                                  "arrays (default): one array a character, in --style;\n"
                                  "gfx: an Adafruit GFX font (GFXfont, GFXglyph, the\n"
                                  "bitmap), best with --proportional; --name and --static\n"
-                                 "apply, the codes must lie in one range of 256");
+                                 "apply, the codes must lie in one range of 256;\n"
+                                 "u8g2: a u8g2 font for u8g2_SetFont (C source);\n"
+                                 "lvgl: an LVGL C font (lv_font_t, see --lvgl);\n"
+                                 "lvgl-bin: an LVGL binary font for lv_font_load;\n"
+                                 "bdf: a BDF 2.1 font. The font formats are\n"
+                                 "proportional with the font's own metrics, at an em of\n"
+                                 "the --size height; --name names the font");
+        lvgl_ = addValueOption(app, "--lvgl", lvglText_, "8|9",
+                               "the LVGL version of --format lvgl (default 9)");
+        bpp_ = addValueOption(app, "--bpp", bppText_, "N",
+                              "bits a pixel of --format lvgl and lvgl-bin: 1 (default)");
         output_ = std::make_unique<OutputOptionSet>(app);
         patch_ = addValueOption(app, "--patch", patchFile_, "FILE",
                                 "apply the pixel fixes of a patch file (as the\n"
@@ -79,6 +90,9 @@ class GlyphsCommandImpl final : public Command {
         }
         Expected<OutputOptions> shape = outputOptions(run);
         if (!shape) return commandUsageError(run.err, GlyphsCommand::kInfo, shape.message());
+        if (const std::optional<FontFormat> format = parseFontFormat(formatText_)) {
+            return runFontFormat(run, *job, *shape, *format);
+        }
         const Encoding encoding = run.global.outputEncoding;
         job->writing = writingOf(*shape, encoding);
         Expected<GlyphsOutput> output = runGlyphsJob(*job);
@@ -105,10 +119,13 @@ class GlyphsCommandImpl final : public Command {
     Expected<OutputOptions> outputOptions(const CommandRun& run) const {
         OutputOptions options = run.global.output;
         if (Status collected = output_->collect(options); !collected.ok()) return collected;
-        if (format_->count() > 0 && formatText_ != "arrays" && formatText_ != "gfx") {
-            return Expected<OutputOptions>::failure("--format takes arrays or gfx, not '" +
-                                                    formatText_ + "'");
+        if (format_->count() > 0 && formatText_ != "arrays" && formatText_ != "gfx" &&
+            !parseFontFormat(formatText_)) {
+            return Expected<OutputOptions>::failure(
+                "--format takes arrays, gfx, u8g2, lvgl, lvgl-bin or bdf, not '" + formatText_ +
+                "'");
         }
+        if (parseFontFormat(formatText_)) return options;
         if (gfx()) {
             if (options.style != output::Style::Keil && options.style != output::Style::Arduino) {
                 return Expected<OutputOptions>::failure(
@@ -125,6 +142,46 @@ class GlyphsCommandImpl final : public Command {
         if (Status suited = checkOutputOptions(GlyphsCommand::kInfo, options); !suited.ok())
             return suited;
         return options;
+    }
+
+    // A whole font of the text's characters in one of the font formats.
+    int runFontFormat(CommandRun& run, const GlyphsJob& job, const OutputOptions& shape,
+                      FontFormat format) const {
+        FontFormatRequest request;
+        request.font = job.font;
+        request.pixelSize = job.placement.cell.height;
+        request.missing = job.missing;
+        const Expected<std::vector<char32_t>> characters = codePoints(job.text);
+        if (!characters)
+            return commandUsageError(run.err, GlyphsCommand::kInfo, characters.message());
+        request.characters = *characters;
+        FontFormatOptions options;
+        options.name = shape.prefix;
+        options.fileLocal = shape.fileLocal;
+        if (lvgl_->count() > 0) {
+            if (lvglText_ != "8" && lvglText_ != "9") {
+                return commandUsageError(run.err, GlyphsCommand::kInfo,
+                                         "--lvgl takes 8 or 9, not '" + lvglText_ + "'");
+            }
+            options.lvgl = lvglText_ == "8" ? output::LvglVersion::V8 : output::LvglVersion::V9;
+        }
+        if (bpp_->count() > 0) {
+            if (bppText_ != "1" && bppText_ != "2" && bppText_ != "4" && bppText_ != "8") {
+                return commandUsageError(run.err, GlyphsCommand::kInfo,
+                                         "--bpp takes 1, 2, 4 or 8, not '" + bppText_ + "'");
+            }
+            request.bpp = std::stoi(bppText_);
+        }
+        std::vector<std::string> warnings;
+        const Expected<output::BitmapFont> font = renderBitmapFont(request, warnings);
+        if (!font) return commandFailure(run.err, font.message());
+        for (const std::string& warning : warnings) {
+            reportLine(run.err, std::string(kProgramName) + ": warning: " + warning,
+                       run.global.outputEncoding);
+        }
+        const Expected<std::string> written = writeFontFormat(*font, format, options);
+        if (!written) return commandFailure(run.err, written.message());
+        return writeResult(run.out, run.err, *written);
     }
 
     GlyphsWriting writingOf(const OutputOptions& shape, Encoding encoding) const {
@@ -217,6 +274,10 @@ class GlyphsCommandImpl final : public Command {
     CLI::Option* art_ = nullptr;
     std::string formatText_;
     CLI::Option* format_ = nullptr;
+    std::string lvglText_;
+    CLI::Option* lvgl_ = nullptr;
+    std::string bppText_;
+    CLI::Option* bpp_ = nullptr;
     std::unique_ptr<OutputOptionSet> output_;
     std::unique_ptr<LayoutOptionSet> layout_;
     std::unique_ptr<InputFileOption> inputFile_;

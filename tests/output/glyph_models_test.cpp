@@ -115,7 +115,7 @@ TEST(GlyphsFormats, WhatAGfxFontCannotBeIsRefused) {
         int status;
         const char* says;
     } cases[] = {
-        {{"glyphs", "--font", font, "--format", "bmp", "中"}, 2, "--format takes arrays or gfx"},
+        {{"glyphs", "--font", font, "--format", "bmp", "中"}, 2, "--format takes arrays, gfx, u8g2, lvgl, lvgl-bin or bdf"},
         {{"glyphs", "--font", font, "--format", "gfx", "--style", "c", "中"}, 2, "--style c"},
         {{"glyphs", "--font", font, "--format", "gfx", "--header", "g.h", "中"}, 2, "--header"},
         {{"glyphs", "--font", font, "--style", "python", "--header", "g.h", "中"}, 2, "not python"},

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/expected.h"
+#include "engine/glyph_source.h"
+#include "output/bitmap_font.h"
+#include "output/lvgl_font.h"
+#include "output/style.h"
+
+namespace dotmold {
+
+// The font formats of glyphs --format: each a whole font of the characters
+// asked, proportional with the font's own metrics.
+enum class FontFormat { U8g2, Lvgl, LvglBinary, Bdf };
+
+std::optional<FontFormat> parseFontFormat(std::string_view name);
+std::string_view fontFormatName(FontFormat format);
+
+struct FontFormatRequest {
+    std::string font;  // as --font takes it; empty: the defaults of glyphs
+    int pixelSize = 16;
+    std::vector<char32_t> characters;  // each once, any order
+    MissingGlyphs missing = MissingGlyphs::Error;
+    int bpp = 1;
+};
+
+// The proportional font of the characters, ascending by code: each glyph's
+// ink box, bearings and advance as the font draws it at pixelSize, the
+// font's ascent and descent grown to hold every glyph. A character the font
+// lacks fails naming it, or with MissingGlyphs::Blank is left out with a
+// warning.
+Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
+                                              std::vector<std::string>& warnings);
+
+struct FontFormatOptions {
+    std::string name;  // the C name; empty: derived from the family and size
+    output::LvglVersion lvgl = output::LvglVersion::V9;
+    bool fileLocal = false;
+};
+
+// "u8g2_font_wenquanyi_zen_hei_16", "lv_font_dejavu_sans_12": a C name made
+// from the family and the size.
+std::string defaultFontName(FontFormat format, const output::BitmapFont& font);
+
+// The bytes of the font in the format: C source for u8g2 and LVGL, the
+// binary font for lvgl-bin, BDF text for bdf.
+Expected<std::string> writeFontFormat(const output::BitmapFont& font, FontFormat format,
+                                      const FontFormatOptions& options);
+
+}  // namespace dotmold

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/font_format_output.h"
+#include "output/bdf_font.h"
+#include "output/lvgl_font.h"
+#include "output/u8g2_font.h"
+#include "view_fixtures.h"
+
+// glyphs --format u8g2, lvgl, lvgl-bin and bdf: whole fonts whose glyphs are
+// the glyph source's, read back through each format's own reader.
+namespace dotmold::testing {
+namespace {
+
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kMenu = "Setup OK 温度：25℃ WiFi设置";
+
+class FontFormatsGlyphs : public ::testing::Test {
+  protected:
+    CliRun run(std::vector<std::string> arguments) { return runCliCapture(arguments, dir_.path()); }
+    static std::string contentOf(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    TempDir dir_;
+};
+
+output::BitmapFont sourceFont(const std::string& font, int size, const std::string& text) {
+    std::vector<std::string> warnings;
+    return renderBitmapFont({font, size, codePoints(text).value(), MissingGlyphs::Error, 1},
+                            warnings)
+        .value();
+}
+
+TEST_F(FontFormatsGlyphs, EveryFormatHoldsTheSourcesGlyphs) {
+    for (const auto& [font, size] :
+         {std::pair{kDejaVu, 12}, {std::string("WenQuanYi Zen Hei"), 16}}) {
+        const std::string text = font == kDejaVu ? std::string("Setup OK g(25)") : kMenu;
+        const output::BitmapFont expected = sourceFont(font, size, text);
+        ASSERT_GT(expected.glyphs.size(), 8u);
+        for (const char* format : {"u8g2", "lvgl", "lvgl-bin", "bdf"}) {
+            const CliRun written = run({"glyphs", "--format", format, "--font", font, "--size",
+                                        std::to_string(size), text});
+            ASSERT_EQ(written.status, 0) << format << ": " << written.err;
+            Expected<output::BitmapFont> read = Status::failure("no reader");
+            const std::string& out = written.out;
+            if (std::string(format) == "u8g2") {
+                read = output::decodeU8g2Font(output::readU8g2Source(out).value());
+            } else if (std::string(format) == "lvgl") {
+                read = output::readLvglSource(out);
+            } else if (std::string(format) == "lvgl-bin") {
+                read = output::decodeLvglBinary(std::vector<std::uint8_t>(out.begin(), out.end()));
+            } else {
+                read = output::readBdfFont(out);
+            }
+            ASSERT_TRUE(read.ok()) << format << ": " << read.message();
+            ASSERT_EQ(read->glyphs.size(), expected.glyphs.size()) << format;
+            for (std::size_t k = 0; k < expected.glyphs.size(); ++k) {
+                output::FontGlyph want = expected.glyphs[k];
+                output::FontGlyph got = read->glyphs[k];
+                // Only LVGL keeps the advance in sixteenths.
+                if (std::string(format).starts_with("lvgl")) {
+                    EXPECT_EQ(got.sixteenths(), want.sixteenths()) << format;
+                }
+                got.advance16 = want.advance16 = -1;
+                if (std::string(format).starts_with("lvgl")) got.advance = want.advance;
+                EXPECT_EQ(got, want) << format << " " << output::codeName(want.code);
+            }
+        }
+    }
+}
+
+TEST_F(FontFormatsGlyphs, BdfReadBackAsFontGivesTheSameGlyphs) {
+    for (const auto& [font, size] :
+         {std::pair{kDejaVu, 12}, {std::string("WenQuanYi Zen Hei"), 16}}) {
+        const std::string text =
+            (font == kDejaVu ? std::string("Setup OK 25") : kMenu) + "gjpqy$@[]Q_";
+        const CliRun bdf = run(
+            {"glyphs", "--format", "bdf", "--font", font, "--size", std::to_string(size), text});
+        ASSERT_EQ(bdf.status, 0) << bdf.err;
+        const std::string path = dir_.file("font.bdf");
+        writeFile(path, std::vector<std::uint8_t>(bdf.out.begin(), bdf.out.end()));
+        const CliRun again = run(
+            {"glyphs", "--format", "bdf", "--font", path, "--size", std::to_string(size), text});
+        ASSERT_EQ(again.status, 0) << again.err;
+        const output::BitmapFont first = output::readBdfFont(bdf.out).value();
+        const output::BitmapFont second = output::readBdfFont(again.out).value();
+        EXPECT_EQ(second.glyphs, first.glyphs) << font;
+        EXPECT_EQ(second.ascent, first.ascent);
+        EXPECT_EQ(second.descent, first.descent);
+    }
+}
+
+TEST_F(FontFormatsGlyphs, OptionsAndTheirMistakes) {
+    const CliRun v8 = run({"glyphs", "--format", "lvgl", "--lvgl", "8", "--name", "menu_font",
+                           "--font", kDejaVu, "--size", "12", "OK"});
+    ASSERT_EQ(v8.status, 0) << v8.err;
+    EXPECT_NE(v8.out.find("const lv_font_t menu_font = {"), std::string::npos);
+    EXPECT_NE(v8.out.find(".cache = &cache,"), std::string::npos);
+
+    const CliRun named =
+        run({"glyphs", "--format", "u8g2", "--font", kDejaVu, "--size", "12", "OK"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find("u8g2_font_dejavu_sans_12["), std::string::npos);
+
+    EXPECT_EQ(run({"glyphs", "--format", "lvgl", "--lvgl", "7", "OK"}).status, 2);
+    EXPECT_EQ(run({"glyphs", "--format", "lvgl", "--bpp", "3", "OK"}).status, 2);
+    const CliRun unknown = run({"glyphs", "--format", "pcf", "OK"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("u8g2, lvgl, lvgl-bin or bdf"), std::string::npos);
+    const CliRun missing =
+        run({"glyphs", "--format", "u8g2", "--font", kDejaVu, "--size", "12", "中"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("U+4E2D"), std::string::npos) << missing.err;
+    const CliRun blank = run({"glyphs", "--format", "u8g2", "--font", kDejaVu, "--size", "12",
+                              "--missing", "blank", "A中"});
+    EXPECT_EQ(blank.status, 0) << blank.err;
+    EXPECT_NE(blank.err.find("left out"), std::string::npos) << blank.err;
+}
+
+}  // namespace
+}  // namespace dotmold::testing
