@@ -76,3 +76,13 @@ if [ -z "${1:-}" ]; then
     touch "$web_tests/node_modules"
   fi
 fi
+
+# The real peers the font formats are compared with (lv_font_conv, as the
+# committed lock pins it).
+if [ -z "${1:-}" ]; then
+  peers="$(cd "$(dirname "$0")/.." && pwd)/tests/peers"
+  if [ ! -d "$peers/node_modules" ] || [ "$peers/package-lock.json" -nt "$peers/node_modules" ]; then
+    (cd "$peers" && npm ci --no-audit --no-fund)
+    touch "$peers/node_modules"
+  fi
+fi
