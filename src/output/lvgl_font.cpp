@@ -470,7 +470,11 @@ Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceO
     text +=
         "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include \"lvgl/lvgl.h\"\n"
         "#endif\n\n";
-    text += "#ifndef " + name + "\n#define " + name + " 1\n#endif\n\n#if " + name + "\n\n";
+    // LVGL's own fonts are switched on and off by their name in capitals.
+    std::string guard;
+    for (char c : name) guard += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (guard == name) guard += "_ENABLED";
+    text += "#ifndef " + guard + "\n#define " + guard + " 1\n#endif\n\n#if " + guard + "\n\n";
 
     // The bitmaps, each glyph on its own lines.
     text += "/* The glyphs' bitmaps, " + std::to_string(font.bpp) +
@@ -568,7 +572,7 @@ Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceO
     if (v8) text += "#if LV_VERSION_CHECK(8, 2, 0)\n";
     text += "    .fallback = NULL,\n";
     if (v8) text += "#endif\n";
-    text += "    .user_data = NULL,\n};\n\n#endif /* " + name + " */\n";
+    text += "    .user_data = NULL,\n};\n\n#endif /* " + guard + " */\n";
     return text;
 }
 

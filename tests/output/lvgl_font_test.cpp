@@ -31,7 +31,7 @@ TEST(LvglFont, CSourceHoldsTheTablesWorkedByHand) {
     ASSERT_TRUE(text.ok()) << text.message();
     for (const char* expected : {
              "#include \"lvgl/lvgl.h\"",
-             "#ifndef font_three\n#define font_three 1\n#endif\n\n#if font_three\n",
+             "#ifndef FONT_THREE\n#define FONT_THREE 1\n#endif\n\n#if FONT_THREE\n",
              "glyph_bitmap[] = {\n    /* U+0041 \"A\" */\n    0xD2,\n    /* U+0042 \"B\" */\n"
              "    0xC0,\n};",
              "{.bitmap_index = 0, .adv_w = 40, .box_w = 2, .box_h = 2, .ofs_x = 0, .ofs_y = 0}",
