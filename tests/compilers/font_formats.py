@@ -1,0 +1,148 @@
+"""The font formats compiled and drawn by programs of their own.
+
+u8g2: the font compiles with gcc, arm-none-eabi-gcc and avr-gcc (in flash
+there), and a decoder that follows u8g2's documented format draws a UTF-8
+menu line with it pixel for pixel as the BDF of the same glyphs has it.
+LVGL: the C font compiles for LVGL 8 and 9 with gcc and arm-none-eabi-gcc
+against a declaration-compatible header, and a program that finds glyphs
+through its character maps prints each glyph's box, offsets and pixels as
+the BDF of the same glyphs has them.
+
+Usage: font_formats.py DOTMOLD_CLI
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "font_formats")
+MENU = "Setup OK 温度：25℃ 设置"
+ZEN_HEI = "WenQuanYi Zen Hei"
+DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+failures = []
+
+
+def run(arguments, **kwargs):
+    result = subprocess.run(arguments, capture_output=True, **kwargs)
+    if result.returncode != 0:
+        raise SystemExit("%s failed: %s" % (" ".join(arguments), result.stderr.decode()))
+    return result.stdout
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def bdf_glyphs(text):
+    """code -> (advance, width, height, left, bottom, rows of '#' and '.')."""
+    glyphs = {}
+    lines = iter(text.splitlines())
+    for line in lines:
+        if not line.startswith("STARTCHAR"):
+            continue
+        code = advance = None
+        for line in lines:
+            words = line.split()
+            if words[0] == "ENCODING":
+                code = int(words[1])
+            elif words[0] == "DWIDTH":
+                advance = int(words[1])
+            elif words[0] == "BBX":
+                width, height, left, bottom = (int(w) for w in words[1:5])
+            elif words[0] == "BITMAP":
+                rows = []
+                for _ in range(height):
+                    bits = bin(int(next(lines), 16))[2:].zfill(((width + 7) // 8) * 8)
+                    rows.append("".join("#" if b == "1" else "." for b in bits[:width]))
+                glyphs[code] = (advance, width, height, left, bottom, rows)
+                break
+    return glyphs
+
+
+def draw_line(glyphs, text, width=160, height=24, baseline=18):
+    canvas = [["."] * width for _ in range(height)]
+    x = 0
+    for character in text:
+        advance, w, h, left, bottom, rows = glyphs[ord(character)]
+        for y, row in enumerate(rows):
+            for column, pixel in enumerate(row):
+                cx, cy = x + left + column, baseline - bottom - h + y
+                if pixel == "#" and 0 <= cx < width and 0 <= cy < height:
+                    canvas[cy][cx] = "#"
+        x += advance
+    return "\n".join("".join(row) for row in canvas) + "\n"
+
+
+def u8g2(cli, work):
+    font = os.path.join(work, "menu_font.h")
+    with open(font, "wb") as out:
+        out.write(run([cli, "glyphs", "--format", "u8g2", "--name", "menu_font", "--font",
+                       ZEN_HEI, "--size", "16", MENU]))
+    program = os.path.join(work, "u8g2_line")
+    run(["gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", work,
+         '-DFONT_HEADER="menu_font.h"', "-DFONT_NAME=menu_font",
+         os.path.join(HERE, "u8g2_line.c"), "-o", program])
+    drawn = run([program, MENU]).decode()
+    bdf = run([cli, "glyphs", "--format", "bdf", "--font", ZEN_HEI, "--size", "16", MENU]).decode()
+    expected = draw_line(bdf_glyphs(bdf), MENU)
+    check(drawn == expected, "u8g2: the line drawn from the font differs from the BDF's:\n"
+          + drawn + "\nexpected:\n" + expected)
+    check(drawn.count("#") > 200, "u8g2: the line has almost no ink:\n" + drawn)
+    source = os.path.join(work, "menu_font.c")
+    with open(font, "rb") as header, open(source, "wb") as out:
+        out.write(header.read())
+    run(["arm-none-eabi-gcc", "-mcpu=cortex-m3", "-mthumb", "-Os", "-Wall", "-Wextra", "-Werror",
+         "-c", source, "-o", os.path.join(work, "menu_font_arm.o")])
+    avr = os.path.join(work, "menu_font_avr.o")
+    run(["avr-gcc", "-mmcu=atmega328p", "-Os", "-Wall", "-Wextra", "-Werror", "-c", source,
+         "-o", avr])
+    sections = run(["avr-objdump", "-h", avr]).decode()
+    check(".progmem.menu_font" in sections, "u8g2: on AVR the font is not in flash:\n" + sections)
+
+
+def lvgl(cli, work):
+    text = "Setup OK g(25)"
+    bdf = bdf_glyphs(run([cli, "glyphs", "--format", "bdf", "--font", DEJAVU, "--size", "16",
+                          text]).decode())
+    codes = sorted(set(ord(c) for c in text))
+    for version in ("8", "9"):
+        source = os.path.join(work, "lv_font_ui_%s.c" % version)
+        with open(source, "wb") as out:
+            out.write(run([cli, "glyphs", "--format", "lvgl", "--lvgl", version, "--name",
+                           "lv_font_ui", "--font", DEJAVU, "--size", "16", text]))
+        flags = ["-std=c99", "-Wall", "-Wextra", "-Werror", "-DLV_LVGL_H_INCLUDE_SIMPLE",
+                 "-DLVGL_VERSION_MAJOR=" + version, "-I", HERE]
+        program = os.path.join(work, "lvgl_glyph_" + version)
+        run(["gcc"] + flags + ["-DFONT_NAME=lv_font_ui", os.path.join(HERE, "lvgl_glyph.c"),
+                               source, "-o", program])
+        run(["arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-Os"] + flags +
+            ["-c", source, "-o", os.path.join(work, "lv_font_ui_%s.o" % version)])
+        printed = run([program] + ["%X" % c for c in codes]).decode().splitlines()
+        lines = iter(printed[1:])
+        for code in codes:
+            words = next(lines).split()
+            advance, width, height, left, bottom, rows = bdf[code]
+            check(words[2:] == [str(width), str(height), str(left), str(bottom)],
+                  "LVGL %s U+%04X: box and offsets %s, the BDF's %s" %
+                  (version, code, words[2:], [width, height, left, bottom]))
+            check(abs(int(words[1]) - 16 * advance) < 16,
+                  "LVGL %s U+%04X: adv_w %s against the BDF's advance %d" %
+                  (version, code, words[1], advance))
+            pixels = ["".join("#" if p == "1" else "." for p in next(lines)) for _ in range(height)]
+            check(pixels == rows, "LVGL %s U+%04X: pixels %s, the BDF's %s" %
+                  (version, code, pixels, rows))
+
+
+def main():
+    cli = sys.argv[1]
+    with tempfile.TemporaryDirectory() as work:
+        u8g2(cli, work)
+        lvgl(cli, work)
+    for failure in failures:
+        print("FAIL: " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
