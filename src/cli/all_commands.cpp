@@ -8,7 +8,7 @@
 namespace dotmold {
 
 const CommandRegistry& allCommands() {
-    static const CommandRegistry registry = commandRegistry<Links::HeavyLibraries>();
+    static const CommandRegistry registry = commandRegistry<Links::Pictures>();
     return registry;
 }
 

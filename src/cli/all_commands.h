@@ -4,7 +4,7 @@ namespace dotmold {
 
 class CommandRegistry;
 
-// Every command, linked: the registry of dotmold-cli-tools and of the tests.
+// Every command, linked: the registry of dotmold-cli-pictures and of the tests.
 const CommandRegistry& allCommands();
 
 }  // namespace dotmold

@@ -136,7 +136,7 @@ int runCli(const std::vector<std::string>& rawArguments, const CliEnvironment& e
             return commandFailure(environment.err, "cannot run '" + name + "' here");
         environment.out.flush();
         environment.err.flush();
-        return environment.handOff();
+        return environment.handOff(entry->info.links);
     }
     return runCommand(*entry, global, commandArguments(arguments, layout), environment);
 }

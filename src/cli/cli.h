@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
 #include "cli/paths.h"
 
 namespace dotmold {
 
 class CommandRegistry;
 
-// Runs a command that this program does not link (see Links) elsewhere, with
-// the same arguments; returns the exit status.
-using HandOff = std::function<int()>;
+// Runs a command that this program does not link (see Links) in the program
+// that links what it needs, with the same arguments; returns the exit status.
+using HandOff = std::function<int(Links)>;
 
 struct CliEnvironment {
     const CommandRegistry& commands;

@@ -18,10 +18,12 @@ class App;
 
 namespace dotmold {
 
-// Which libraries a command's code links. dotmold-cli links only the core, so
-// that a press does not pay for loading FreeType, fontconfig, libpng or QtGui;
-// it hands a command that needs them to its twin dotmold-cli-tools.
-enum class Links { CoreOnly, HeavyLibraries };
+// Which libraries a command's code links, each set holding the one before.
+// dotmold-cli links only the core, so that a press does not pay for loading
+// FreeType, fontconfig or libpng; it hands a command that needs them to its
+// twin dotmold-cli-tools. Only commands that read pictures load QtGui: their
+// program is dotmold-cli-pictures, to which both hand them.
+enum class Links { CoreOnly, HeavyLibraries, Pictures };
 
 // What help, "did you mean" and the manual page know of a command.
 struct CommandInfo {

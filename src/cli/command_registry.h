@@ -32,11 +32,11 @@ class CommandRegistry {
 
 // The registry entry of a command type C, which has `static constexpr
 // CommandInfo kInfo` and `static std::unique_ptr<Command> make()`. A program
-// that links only the core (`linked`) leaves out the factory of a command
-// that needs the heavy libraries, so it neither calls nor links it.
+// that links less (`linked`) than a command needs leaves out its factory, so
+// it neither calls nor links it.
 template <typename C, Links linked>
 CommandEntry commandEntry() {
-    if constexpr (linked == Links::CoreOnly && C::kInfo.links == Links::HeavyLibraries) {
+    if constexpr (static_cast<int>(C::kInfo.links) > static_cast<int>(linked)) {
         return {C::kInfo, nullptr};
     } else {
         return {C::kInfo, &C::make};

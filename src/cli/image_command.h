@@ -11,8 +11,8 @@ namespace dotmold {
 // any layout of the engine, one array or one a tile; optionally the raw bytes
 // (--bin) and a preview of what the display shows (--preview).
 struct ImageCommand {
-    static constexpr CommandInfo kInfo{
-        "image", "FILE", "turn a picture into display bytes", Links::HeavyLibraries, false, true};
+    static constexpr CommandInfo kInfo{"image",         "FILE", "turn a picture into display bytes",
+                                       Links::Pictures, false,  true};
     static std::unique_ptr<Command> make();
 };
 

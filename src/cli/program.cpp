@@ -21,7 +21,10 @@ namespace dotmold {
 
 namespace {
 
-constexpr const char* kTwinName = "dotmold-cli-tools";
+// The program beside this one that links what a command needs.
+const char* programLinking(Links links) {
+    return links == Links::Pictures ? "dotmold-cli-pictures" : "dotmold-cli-tools";
+}
 
 std::filesystem::path executablePath(const char* argv0) {
     std::error_code error;
@@ -30,10 +33,11 @@ std::filesystem::path executablePath(const char* argv0) {
     return executable;
 }
 
-// Replaces this process by the twin, which links FreeType, fontconfig and
-// libpng; returns only when it cannot be started.
-int execTwin(const std::filesystem::path& executable, char** argv) {
-    const std::string twin = (executable.parent_path() / kTwinName).string();
+// Replaces this process by its twin that links what the command needs
+// (FreeType, fontconfig and libpng; QtGui for pictures); returns only when it
+// cannot be started.
+int execTwin(const std::filesystem::path& executable, Links links, char** argv) {
+    const std::string twin = (executable.parent_path() / programLinking(links)).string();
     ::execv(twin.c_str(), argv);
     std::cerr << kProgramName << ": cannot run " << twin << ": " << std::strerror(errno) << "\n";
     return kExitFailure;
@@ -55,7 +59,7 @@ int run(int argc, char** argv, const CommandRegistry& registry) {
         std::cerr,
         // An installed program's per-user directory is set up only when --dir names none.
         [&] { return resolveApplicationDirectory(ownPath().parent_path()); },
-        [&] { return execTwin(ownPath(), argv); },
+        [&](Links links) { return execTwin(ownPath(), links, argv); },
     };
     const int status = runCli(arguments, environment);
     // Without iconv's code page 936 every conversion fails like bad text: say

@@ -119,6 +119,17 @@ if [ "$status" -ne 0 ] || ! grep -q '#' "$tmp/show.out"; then
   fail "dotmold-cli show 中 from the prefix: exit $status, $(cat "$tmp/show.err")"
 fi
 
+# image reads a picture in the installed dotmold-cli-pictures: show's picture
+# of 中 read back gives 中's rows.
+status=0
+"$prefix/bin/dotmold-cli" show --png "$tmp/zhong.png" 中 >/dev/null 2>"$tmp/show-png.err" || status=$?
+[ "$status" -eq 0 ] || fail "dotmold-cli show --png from the prefix: exit $status, $(cat "$tmp/show-png.err")"
+status=0
+"$prefix/bin/dotmold-cli" image "$tmp/zhong.png" >"$tmp/image.out" 2>"$tmp/image.err" || status=$?
+if [ "$status" -ne 0 ] || ! grep -q '^0x' "$tmp/image.out"; then
+  fail "dotmold-cli image from the prefix: exit $status, $(cat "$tmp/image.err")"
+fi
+
 # An installed program, whoever runs it (root too, who may write anywhere),
 # keeps its images and fonts in the per-user directory and never writes into
 # its own files.
