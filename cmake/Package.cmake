@@ -32,9 +32,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The window's standard font and its substitutes for 宋体 and 隶书.
+# The window's standard font and its substitutes for 宋体 and 隶书, and Qt's
+# own texts (menus, file dialogs) in Chinese.
 if(TARGET dotmold)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming, fonts-arphic-ukai")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming, fonts-arphic-ukai, qt6-translations-l10n")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, fonts-wqy-zenhei")
 endif()
 # Only `dotmold-cli fonts`, which rebuilds the font data files, renders from these.

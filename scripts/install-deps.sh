@@ -19,6 +19,8 @@ run_packages=(
   # window, and the picture reader (QtGui reads PNG and BMP itself; its JPEG and
   # GIF readers are plugins of libqt6gui6)
   qt6-base-dev libgl-dev
+  # Qt's own texts in Chinese: the context menus and file dialogs Qt draws
+  qt6-translations-l10n
 )
 
 # Testing, fuzzing, benchmarks and the packaging checks.

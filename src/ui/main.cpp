@@ -11,6 +11,7 @@
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
+#include "ui/qt_translations.h"
 #include "ui/start_up.h"
 #include "ui/warm_up.h"
 #include "ui/workbench/workbench_entry.h"
@@ -47,6 +48,7 @@ int run(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(dotmold::dotmoldVersion()));
     QApplication::setDesktopFileName(QStringLiteral("dotmold"));
     dotmold::setUpFonts();
+    dotmold::installQtTranslations(application);
 
     const dotmold::Expected<std::filesystem::path> directory =
         dotmold::resolveApplicationDirectory(applicationDirectory());

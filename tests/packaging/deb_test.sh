@@ -112,7 +112,7 @@ maintainer="dotmold maintainers <maintainers@dotmold.invalid>"
 [ -n "$(field Description)" ] || fail "the package has no description"
 depends=$(field Depends)
 required=(libc6 libstdc++6 libfreetype6 libfontconfig1)
-[ "$has_window" = 1 ] && required+=(libqt6widgets6 libqt6gui6 fonts-arphic-uming fonts-arphic-ukai)
+[ "$has_window" = 1 ] && required+=(libqt6widgets6 libqt6gui6 fonts-arphic-uming fonts-arphic-ukai qt6-translations-l10n)
 for package in "${required[@]}"; do
   if ! tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$package"; then
     fail "Depends lacks $package: $depends"
