@@ -302,6 +302,43 @@ class WorkbenchTest : public QObject {
         QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
     }
 
+    // 偏移 moves the ink as --offset does; ink pushed out of the cell is named
+    // in Chinese, pointing to that control.
+    void theOffsetControlMovesTheInkAsDotmoldCliDoes() {
+        control<QSpinBox>("offsetX")->setValue(1);
+        control<QSpinBox>("offsetY")->setValue(2);
+        setText(QString::fromUtf8("中"));
+        // 中's row 1 "........#......." lands on row 3, one column right: row 3's right byte
+        // holds column 9 as bit 6.
+        QCOMPARE(int(bytesOf(0).at(7)) & 0x40, 0x40);
+        int exitCode = -1;
+        const QByteArray cli =
+            testing::runCli({"glyphs", "--font", QString::fromStdString(file("Hzk16.fnb")),
+                             "--offset", "1,2", QString::fromUtf8("中")},
+                            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+        // Row 14 is lit: two rows down it falls off the 16-row cell.
+        QVERIFY(window_->result().glyphs.at(0).clipped);
+        const QString message = control<QLabel>("message")->text();
+        QVERIFY2(message.contains(QString::fromUtf8("「中」")), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromUtf8("偏移")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("--offset")), qPrintable(message));
+    }
+
+    void theStatusLineSpeaksChinese() {
+        setText(QString::fromUtf8("中€"));
+        QCOMPARE(window_->error(), QString());
+        const QString missing = control<QLabel>("message")->text();
+        QVERIFY2(missing.contains(QString::fromUtf8("字体里没有「€」")), qPrintable(missing));
+        QVERIFY2(!missing.contains(QStringLiteral("glyph")), qPrintable(missing));
+        control<QLineEdit>("fontChoice")->setText(QString::fromStdString(file("missing.fnb")));
+        settle();
+        const QString failed = control<QLabel>("message")->text();
+        QVERIFY2(failed.startsWith(QString::fromUtf8("无法生成字模：")), qPrintable(failed));
+        QVERIFY2(failed.contains(QStringLiteral("missing.fnb")), qPrintable(failed));
+    }
+
     // A scalable font at 24 pixels, and the same fix applied by dotmold-cli glyphs --patch.
     void aFixReachesDotmoldCliThroughThePatchFile() {
         const QString font = QStringLiteral("WenQuanYi Zen Hei");

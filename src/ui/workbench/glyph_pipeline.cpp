@@ -14,7 +14,44 @@ Placement placementOf(const TextRequest& request) {
     Placement placement;
     placement.cell = request.size;
     placement.proportional = request.proportional;
+    placement.offsetX = request.proportional ? 0 : request.offsetX;
+    placement.offsetY = request.offsetY;
     return placement;
+}
+
+// Characters named in a note, the rest counted.
+constexpr std::size_t kNamedCharacters = 10;
+
+std::string namedList(const std::vector<std::string>& characters) {
+    std::string list;
+    for (std::size_t i = 0; i < characters.size() && i < kNamedCharacters; ++i) {
+        list += "「" + characters[i] + "」";
+    }
+    if (characters.size() > kNamedCharacters) {
+        list += "等 " + std::to_string(characters.size()) + " 个字";
+    }
+    return list;
+}
+
+// What the status line says of the glyphs: the characters the font lacks and
+// those whose ink was cut off, with what to do.
+std::vector<std::string> notesOf(const std::vector<WorkbenchGlyph>& glyphs, CellSize cell) {
+    std::vector<std::string> missing;
+    std::vector<std::string> clipped;
+    for (const WorkbenchGlyph& glyph : glyphs) {
+        if (glyph.missing) missing.push_back(glyph.utf8);
+        if (glyph.clipped) clipped.push_back(glyph.utf8);
+    }
+    std::vector<std::string> notes;
+    if (!missing.empty()) {
+        notes.push_back("字体里没有" + namedList(missing) + "，已留空：换一个有这些字的字体");
+    }
+    if (!clipped.empty()) {
+        notes.push_back(namedList(clipped) + "的笔画超出 " + std::to_string(cell.width) + "×" +
+                        std::to_string(cell.height) +
+                        " 的格子，已裁掉：用「偏移」把它移回格子里，或放大尺寸");
+    }
+    return notes;
 }
 
 PlacedGlyph placed(const WorkbenchGlyph& glyph) {
@@ -83,7 +120,7 @@ Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patc
         result.glyphs.push_back(std::move(shown));
     }
     takeText(std::move(output->text), result);
-    result.warnings = std::move(output->warnings);
+    result.warnings = notesOf(result.glyphs, request.size);
     encodeEach(request.layout, result);
     addByteMaps(result, request.layout);
     return result;

@@ -24,6 +24,8 @@ struct TextRequest {
     CellSize size;
     Layout layout;
     bool proportional = false;
+    int offsetX = 0;  // columns right; not for proportional glyphs, trimmed to their ink
+    int offsetY = 0;  // rows down
     output::Style style = output::Style::Keil;
     std::string name;  // prefix of the array names (not for keil)
 };
@@ -55,8 +57,8 @@ struct TextResult {
     std::string source;                  // the C text, as dotmold-cli glyphs writes it for keil
     std::string header;                  // declarations, for the styles that have them
     std::vector<std::uint8_t> image;     // every glyph's bytes, one after another
-    std::vector<std::string> warnings;
-    std::vector<ByteMap> byteMaps;  // one for each size of glyph
+    std::vector<std::string> warnings;   // for the window's status line, in Chinese
+    std::vector<ByteMap> byteMaps;       // one for each size of glyph
 };
 
 // Works out the byte maps of the result's glyph sizes (worth doing off the

@@ -71,6 +71,18 @@ TextControls::TextControls(const FileChooser& chooser) : chooser_(chooser) {
     proportional_->setObjectName(QStringLiteral("proportional"));
     form->addRow(QString(), proportional_);
 
+    offsetX_ = spinBox("offsetX", -kMaxGlyphSide, kMaxGlyphSide, 0);
+    offsetY_ = spinBox("offsetY", -kMaxGlyphSide, kMaxGlyphSide, 0);
+    offsetX_->setToolTip(workbench::text("笔画向右移动的列数（比例宽度时不用）"));
+    offsetY_->setToolTip(workbench::text("笔画向下移动的行数"));
+    auto* offset = new QHBoxLayout;
+    offset->addWidget(new QLabel(workbench::text("右")));
+    offset->addWidget(offsetX_);
+    offset->addWidget(new QLabel(workbench::text("下")));
+    offset->addWidget(offsetY_);
+    offset->addStretch();
+    form->addRow(workbench::text("偏移："), offset);
+
     connect(textInput_, &QPlainTextEdit::textChanged, this, &TextControls::changed);
     connect(fontChoice_, &QLineEdit::textChanged, this, &TextControls::changed);
     connect(fontFilter_, &QLineEdit::textChanged, this, &TextControls::filterFonts);
@@ -80,13 +92,21 @@ TextControls::TextControls(const FileChooser& chooser) : chooser_(chooser) {
     for (QSpinBox* box : {cellWidth_, cellHeight_}) {
         connect(box, &QSpinBox::valueChanged, this, &TextControls::changed);
     }
-    connect(proportional_, &QCheckBox::toggled, this, &TextControls::changed);
+    connect(proportional_, &QCheckBox::toggled, this, [this](bool trimmed) {
+        offsetX_->setEnabled(!trimmed);
+        emit changed();
+    });
+    for (QSpinBox* box : {offsetX_, offsetY_}) {
+        connect(box, &QSpinBox::valueChanged, this, &TextControls::changed);
+    }
 }
 
 QString TextControls::text() const { return textInput_->toPlainText(); }
 std::string TextControls::font() const { return toStd(fontChoice_->text().trimmed()); }
 CellSize TextControls::size() const { return CellSize{cellWidth_->value(), cellHeight_->value()}; }
 bool TextControls::proportional() const { return proportional_->isChecked(); }
+int TextControls::offsetX() const { return proportional() ? 0 : offsetX_->value(); }
+int TextControls::offsetY() const { return offsetY_->value(); }
 
 void TextControls::setText(const QString& text) { textInput_->setPlainText(text); }
 void TextControls::setFont(const QString& font) { fontChoice_->setText(font); }
@@ -124,6 +144,9 @@ void TextControls::load(const QSettings& settings, const QString& defaultFont) {
     cellWidth_->setValue(settings.value(QStringLiteral("width"), 16).toInt());
     cellHeight_->setValue(settings.value(QStringLiteral("height"), 16).toInt());
     proportional_->setChecked(settings.value(QStringLiteral("proportional"), false).toBool());
+    offsetX_->setEnabled(!proportional_->isChecked());
+    offsetX_->setValue(settings.value(QStringLiteral("offsetX"), 0).toInt());
+    offsetY_->setValue(settings.value(QStringLiteral("offsetY"), 0).toInt());
 }
 
 void TextControls::save(QSettings& settings) const {
@@ -132,6 +155,8 @@ void TextControls::save(QSettings& settings) const {
     settings.setValue(QStringLiteral("width"), cellWidth_->value());
     settings.setValue(QStringLiteral("height"), cellHeight_->value());
     settings.setValue(QStringLiteral("proportional"), proportional_->isChecked());
+    settings.setValue(QStringLiteral("offsetX"), offsetX_->value());
+    settings.setValue(QStringLiteral("offsetY"), offsetY_->value());
 }
 
 }  // namespace dotmold::workbench

@@ -28,6 +28,9 @@ class TextControls : public QWidget {
     std::string font() const;
     CellSize size() const;
     bool proportional() const;
+    // Columns right and rows down (the columns 0 for proportional glyphs).
+    int offsetX() const;
+    int offsetY() const;
 
     void setText(const QString& text);
     void setFont(const QString& font);
@@ -53,6 +56,8 @@ class TextControls : public QWidget {
     QSpinBox* cellWidth_ = nullptr;
     QSpinBox* cellHeight_ = nullptr;
     QCheckBox* proportional_ = nullptr;
+    QSpinBox* offsetX_ = nullptr;
+    QSpinBox* offsetY_ = nullptr;
 };
 
 }  // namespace dotmold::workbench

@@ -190,6 +190,8 @@ TextRequest WorkbenchWindow::request() const {
     request.size = text_->size();
     request.layout = layout_->layout();
     request.proportional = text_->proportional();
+    request.offsetX = text_->offsetX();
+    request.offsetY = text_->offsetY();
     request.style = layout_->style();
     request.name = layout_->arrayName();
     return request;
@@ -210,13 +212,15 @@ bool WorkbenchWindow::isBusy() const { return runner_->isBusy(); }
 Work WorkbenchWindow::prepareRun() {
     pendingRequest_ = request();
     pendingPicture_ = showsPicture();
-    const auto report = [](Expected<TextResult> rendered) {
+    // The message says in Chinese what failed; the detail names the file.
+    const auto report = [](Expected<TextResult> rendered, const char* failed) {
         JobOutput output;
         if (rendered) {
             output.result = std::move(rendered.value());
+        } else if (rendered.message() == kCancelled) {
+            output.cancelled = true;
         } else {
-            output.error = rendered.message();
-            output.cancelled = output.error == kCancelled;
+            output.error = failed + rendered.message();
         }
         return output;
     };
@@ -229,12 +233,12 @@ Work WorkbenchWindow::prepareRun() {
     }
     if (pendingPicture_) {
         return [job = pictureRequest(), report](const JobCallbacks&) {
-            return report(renderPicture(job));
+            return report(renderPicture(job), "无法读取图片：");
         };
     }
     return [job = pendingRequest_, patches = editor_->patches(),
             report](const JobCallbacks& callbacks) {
-        return report(renderText(job, patches, callbacks));
+        return report(renderText(job, patches, callbacks), "无法生成字模：");
     };
 }
 
