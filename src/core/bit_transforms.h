@@ -5,11 +5,11 @@
 
 namespace dotmold {
 
+// The specified commands' bit transforms, each a call of repackGlyphs
+// (core/layout.h) between two named orders.
+
 // Bit k of b becomes bit 7 - k: 0x01 -> 0x80, 0x12 -> 0x48.
 std::uint8_t reverseBits(std::uint8_t b);
-
-// Replaces every byte of a block by reverseBits of it, eight bytes at a time.
-void reverseBitsOfEach(std::span<std::uint8_t> bytes);
 
 // Turns the 16x16 row-scan glyph in rowBytes into column scan in columnBytes.
 //
@@ -18,17 +18,6 @@ void reverseBitsOfEach(std::span<std::uint8_t> bytes);
 //                [16..31] columns 0..15 of rows 8..15, bit 0 = row 8
 void columnScan16(std::span<const std::uint8_t, 32> rowBytes,
                   std::span<std::uint8_t, 32> columnBytes);
-
-// Where a column byte holds the top pixel of its eight.
-enum class TopPixel {
-    Bit0,  // as columnScan16 builds them
-    Bit7,  // columnScan16's bytes bit-reversed
-};
-
-// Replaces every 32-byte 16x16 row-scan glyph of a run of whole glyphs by its
-// column-scan form, in columnScan16's layout with the top pixel where `top`
-// says. A tail shorter than a glyph is left as it is.
-void columnScan16Each(std::span<std::uint8_t> glyphs, TopPixel top);
 
 // Turns an 8-pixel-wide row-scan glyph (rowBytes[0..rows-1], rows = 16 or 12)
 // into column scan: columnBytes[0..7] rows 0..7, [8..15] rows 8..rows-1

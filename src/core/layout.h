@@ -131,6 +131,15 @@ std::vector<std::uint8_t> encodeBitmap(const PixelGrid& pixels, const Layout& la
 Expected<PixelGrid> decodeBitmap(std::span<const std::uint8_t> bytes, int width, int height,
                                  const Layout& layout);
 
+// Every glyph of a run from one layout into another: `from` holds whole
+// glyphs of width x height pixels, bytesPerGlyph(width, height, fromLayout)
+// bytes each, and `to` takes as many glyphs in `toLayout`. The two may be the
+// same bytes when both layouts take as many bytes a glyph. The conversions a
+// whole font goes through (a change of bit order alone, 8- and 16-pixel-wide
+// rows-msb glyphs into pages) take a fast path; their bytes are the same.
+void repackGlyphs(std::span<const std::uint8_t> from, const Layout& fromLayout,
+                  std::span<std::uint8_t> to, const Layout& toLayout, int width, int height);
+
 // A glyph cell size as `--size` takes it: "WxH" or "N" for N x N, each side
 // from kMinCellWidth x kMinCellHeight to kMaxGlyphSide.
 inline constexpr int kMinCellWidth = 5;

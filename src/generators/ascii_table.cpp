@@ -6,6 +6,8 @@
 #include "core/bit_transforms.h"
 #include "core/byte_literal.h"
 #include "core/files.h"
+#include "core/glyph_orders.h"
+#include "core/layout.h"
 #include "generators/command_context.h"
 #include "generators/workspace.h"
 
@@ -58,16 +60,22 @@ std::string glyphLine(const AsciiRecord& bytes, int k) {
     return line;
 }
 
-// Puts glyph k into the workspace buffers in the bit order the settings ask for.
+// Puts glyph k into the workspace buffers: the buffer of the scan mode in the
+// layout the settings ask for, the column bytes made from the row bytes as
+// they then are.
 void takeGlyph(Workspace& ws, const Bytes& font, int k, const AsciiTableLayout& layout) {
     const int rows = layout.rowsPerGlyph;
+    const Layout shown = commandLayout(layout.command, {ws.horizontalScan, ws.byteReverse});
     if (layout.clearsRowBytes) ws.rowBytes.fill(0);
     for (int i = 0; i < rows; ++i) ws.rowBytes[i] = font[rows * k + i];
-    if (ws.horizontalScan && ws.byteReverse) reverseBitsOfEach(std::span(ws.rowBytes).first(rows));
+    const std::span<std::uint8_t> rowRecord = std::span(ws.rowBytes).first(rows);
+    if (ws.horizontalScan) {
+        repackGlyphs(rowRecord, layoutOf(GlyphOrder::RowMsb), rowRecord, shown, 8, rows);
+    }
     columnScan8(ws.rowBytes, rows, ws.columnBytes);  // clears all of columnBytes first
-    // columnScan8 puts the top pixel in bit 0; without byte reverse it belongs in bit 7.
-    if (!ws.horizontalScan && !ws.byteReverse) {
-        reverseBitsOfEach(std::span(ws.columnBytes).first(kRecordSize));
+    const std::span<std::uint8_t> columnRecord = std::span(ws.columnBytes).first(kRecordSize);
+    if (!ws.horizontalScan) {
+        repackGlyphs(columnRecord, layoutOf(GlyphOrder::ColumnLsb), columnRecord, shown, 8, rows);
     }
 }
 
@@ -105,7 +113,10 @@ Expected<AsciiTableRecords> asciiTableRecords(Workspace& ws,
         !read.ok()) {
         return read;
     }
-    if (layout.fontLeastSignificantLeft) reverseBitsOfEach(font);
+    if (layout.fontLeastSignificantLeft) {
+        repackGlyphs(font, layoutOf(GlyphOrder::RowLsb), font, layoutOf(GlyphOrder::RowMsb), 8,
+                     layout.rowsPerGlyph);
+    }
     AsciiTableRecords records;
     records.horizontalScan = ws.horizontalScan;
     for (int k = 0; k < kGlyphCount; ++k) {

@@ -7,6 +7,7 @@
 
 #include "core/bit_transforms.h"
 #include "core/chinese_glyph.h"
+#include "core/layout.h"
 
 namespace dotmold {
 
@@ -49,6 +50,14 @@ Status ChineseGlyphLookup::load(std::string_view character, const CharacterCode&
     workspace_.rowBytes = glyph;
     columnScan16(workspace_.rowBytes, workspace_.columnBytes);
     return Status::success();
+}
+
+void toCommandLayouts(Workspace& workspace, GeneratingCommand command) {
+    const bool reverse = workspace.byteReverse;
+    repackGlyphs(workspace.rowBytes, layoutOf(GlyphOrder::RowMsb), workspace.rowBytes,
+                 commandLayout(command, {true, reverse}), 16, 16);
+    repackGlyphs(workspace.columnBytes, layoutOf(GlyphOrder::ColumnLsb), workspace.columnBytes,
+                 commandLayout(command, {false, reverse}), 16, 16);
 }
 
 Status loadChineseGlyph(Workspace& workspace, std::string_view character,

@@ -7,6 +7,7 @@
 
 #include "core/character_code.h"
 #include "core/files.h"
+#include "core/glyph_orders.h"
 #include "core/status.h"
 #include "generators/workspace.h"
 
@@ -35,6 +36,11 @@ class ChineseGlyphLookup {
     Workspace& workspace_;
     std::optional<OpenFile> font_;
 };
+
+// Puts the two buffers a lookup has filled (rowBytes row-msb, columnBytes
+// column-lsb) into the layouts `command` writes in horizontal and in vertical
+// scan with the workspace's byte-reverse box.
+void toCommandLayouts(Workspace& workspace, GeneratingCommand command);
 
 // One lookup of ChineseGlyphLookup on a file opened for it alone.
 Status loadChineseGlyph(Workspace& workspace, std::string_view character,

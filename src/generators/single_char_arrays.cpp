@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bit_transforms.h"
 #include "core/byte_literal.h"
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
@@ -79,10 +78,7 @@ void appendArrayBytes(std::string& result, const GlyphBuffer& bytes) {
 
 // The array bytes of the glyph the lookup has just put into the workspace.
 GlyphBuffer loadedGlyphBytes(Workspace& ws) {
-    if (ws.byteReverse) {
-        reverseBitsOfEach(ws.rowBytes);
-        reverseBitsOfEach(ws.columnBytes);
-    }
+    toCommandLayouts(ws, GeneratingCommand::SingleCharArrays);
     return ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
 }
 

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bit_transforms.h"
 #include "core/byte_literal.h"
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
@@ -35,7 +34,7 @@ void appendRowBytes(std::string& result, const GlyphBuffer& bytes) {
 
 // The table row of the glyph the lookup has just put into the workspace.
 GlyphBuffer loadedGlyphBytes(Workspace& ws) {
-    reverseBitsOfEach(ws.byteReverse ? ws.rowBytes : ws.columnBytes);
+    toCommandLayouts(ws, GeneratingCommand::StructureTable);
     return ws.horizontalScan ? ws.rowBytes : ws.columnBytes;
 }
 

@@ -7,6 +7,7 @@
 #include "core/bit_transforms.h"
 #include "core/files.h"
 #include "core/glyph_orders.h"
+#include "core/layout.h"
 #include "generators/command_context.h"
 #include "generators/workspace.h"
 
@@ -19,15 +20,11 @@ constexpr std::size_t kGlyphSize = 32;
 // buffer that stays in the cache, rather than whole in memory.
 constexpr std::size_t kPieceSize = 1024 * kGlyphSize;
 
-// Turns row-scan glyphs into the image's form, in place. The same reversal
-// rule as the structure table: in vertical scan, byte reverse means the
-// column bytes as columnScan16 builds them.
-void toImageForm(const Workspace& ws, std::span<std::uint8_t> glyphs) {
-    if (!ws.horizontalScan) {
-        columnScan16Each(glyphs, ws.byteReverse ? TopPixel::Bit0 : TopPixel::Bit7);
-    } else if (ws.byteReverse) {
-        reverseBitsOfEach(glyphs);
-    }
+// The layout of the image for the settings. The same reversal rule as the
+// structure table: in vertical scan, byte reverse means the column bytes as
+// columnScan16 builds them.
+Layout imageLayout(const Workspace& ws) {
+    return commandLayout(GeneratingCommand::ChineseLibrary, {ws.horizontalScan, ws.byteReverse});
 }
 
 // A vertical press goes through the workspace's glyph buffers, as the window
@@ -45,7 +42,9 @@ Status leaveLastGlyph(const OpenFile& font, Workspace& ws) {
 // Reads the font a piece at a time and adds each piece to the image in its
 // form; the row-scan image is the font's first bytes as they are.
 Status writeImage(const OpenFile& font, const Workspace& ws, AtomicFile& image) {
-    if (ws.horizontalScan && !ws.byteReverse) {
+    const Layout layout = imageLayout(ws);
+    const Layout fontLayout = layoutOf(GlyphOrder::RowMsb);
+    if (layout == fontLayout) {
         if (Status copied = image.appendFrom(font, 0, kHzk16Size); !copied.ok()) return copied;
         return image.commit();
     }
@@ -54,7 +53,7 @@ Status writeImage(const OpenFile& font, const Workspace& ws, AtomicFile& image) 
         const std::span<std::uint8_t> glyphs =
             std::span(piece).first(std::min(kPieceSize, kHzk16Size - offset));
         if (Status read = font.read(offset, glyphs.size(), glyphs.data()); !read.ok()) return read;
-        toImageForm(ws, glyphs);
+        repackGlyphs(glyphs, fontLayout, glyphs, layout, 16, 16);
         if (Status appended = image.append(glyphs); !appended.ok()) return appended;
     }
     return image.commit();

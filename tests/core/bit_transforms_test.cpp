@@ -32,18 +32,6 @@ TEST(ReverseBits, EveryBitMovesToItsMirror) {
     }
 }
 
-TEST(ReverseBits, BlocksOfAnyLengthAreReversedByteByByte) {
-    for (std::size_t length :
-         {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 24u, 25u, 33u, 256u, 267'616u}) {
-        std::vector<std::uint8_t> bytes(length);
-        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
-        reverseBitsOfEach(bytes);
-        for (std::size_t i = 0; i < length; ++i) {
-            ASSERT_EQ(bytes[i], reverseBits(static_cast<std::uint8_t>(i * 37 + 11))) << i;
-        }
-    }
-}
-
 class ColumnScanTest : public ::testing::Test {
   protected:
     // The two glyph buffers of the window's workspace.
@@ -162,60 +150,6 @@ TEST_F(ColumnScanTest, RandomGlyphsFollowTheLayoutPixelByPixel) {
             }
             for (int i = 16; i < 32; ++i) ASSERT_EQ(columns()[i], 0);
         }
-    }
-}
-
-// The pixel (x, y) of glyph g in a run of row-scan glyphs.
-bool rowScanPixel(const std::vector<std::uint8_t>& glyphs, int g, int x, int y) {
-    return glyphs[32 * g + 2 * y + x / 8] & (0x80 >> (x % 8));
-}
-
-TEST(ColumnScan16Each, CornerPixelsInBothBitOrders) {
-    struct Case {
-        int rowIndex;
-        std::uint8_t rowValue;
-        int columnIndex;
-        std::uint8_t topInBit0;
-        std::uint8_t topInBit7;
-    };
-    for (Case c : {Case{0, 0x80, 0, 0x01, 0x80},       // row 0, column 0
-                   Case{1, 0x01, 15, 0x01, 0x80},      // row 0, column 15
-                   Case{14, 0x80, 0, 0x80, 0x01},      // row 7, column 0
-                   Case{16, 0x80, 16, 0x01, 0x80},     // row 8, column 0
-                   Case{31, 0x01, 31, 0x80, 0x01},     // row 15, column 15
-                   Case{21, 0x20, 26, 0x04, 0x20}}) {  // row 10, column 10
-        for (const TopPixel top : {TopPixel::Bit0, TopPixel::Bit7}) {
-            std::vector<std::uint8_t> glyph(32, 0);
-            glyph[c.rowIndex] = c.rowValue;
-            columnScan16Each(glyph, top);
-            std::vector<std::uint8_t> expected(32, 0);
-            expected[c.columnIndex] = top == TopPixel::Bit0 ? c.topInBit0 : c.topInBit7;
-            EXPECT_EQ(glyph, expected) << "row byte " << c.rowIndex;
-        }
-    }
-}
-
-// Pixel (x, y) of each glyph becomes bit y mod 8 (or 7 - y mod 8) of byte
-// 16 * (y / 8) + x of the same slot; a tail shorter than a glyph stays.
-TEST(ColumnScan16Each, RandomGlyphsFollowTheLayoutPixelByPixel) {
-    std::mt19937 random(1222);
-    constexpr int kGlyphs = 37;
-    std::vector<std::uint8_t> rows(32 * kGlyphs + 5);
-    for (std::uint8_t& byte : rows) byte = static_cast<std::uint8_t>(random());
-    for (const TopPixel top : {TopPixel::Bit0, TopPixel::Bit7}) {
-        std::vector<std::uint8_t> columns = rows;
-        columnScan16Each(columns, top);
-        for (int g = 0; g < kGlyphs; ++g) {
-            for (int y = 0; y < 16; ++y) {
-                const int bit = top == TopPixel::Bit0 ? y % 8 : 7 - y % 8;
-                for (int x = 0; x < 16; ++x) {
-                    const bool column = columns[32 * g + 16 * (y / 8) + x] & (1 << bit);
-                    ASSERT_EQ(rowScanPixel(rows, g, x, y), column)
-                        << "glyph " << g << " x " << x << " y " << y;
-                }
-            }
-        }
-        EXPECT_TRUE(std::equal(rows.end() - 5, rows.end(), columns.end() - 5));
     }
 }
 
