@@ -219,3 +219,80 @@ std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hintin
 }
 
 }  // namespace dotmold
+
+namespace dotmold {
+
+namespace {
+
+FT_Int32 coverageFlags(Hinting hinting) {
+    switch (hinting) {
+        case Hinting::Native:
+            return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_AUTOHINT;
+        case Hinting::Light:
+            return FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
+        case Hinting::None:
+            return FT_LOAD_NO_HINTING;
+    }
+    return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_AUTOHINT;
+}
+
+}  // namespace
+
+std::optional<CoverageGlyph> FreeTypeFace::renderCoverage(char32_t character,
+                                                          Hinting hinting) const {
+    if (handle_->strike) {
+        const std::optional<FaceGlyph> drawn = render(character, hinting);
+        if (!drawn) return std::nullopt;
+        CoverageGlyph glyph{drawn->ink.width(),
+                            drawn->ink.height(),
+                            drawn->bearingX,
+                            drawn->bearingY,
+                            drawn->advance,
+                            drawn->advance16,
+                            {}};
+        for (int y = 0; y < glyph.height; ++y) {
+            for (int x = 0; x < glyph.width; ++x) {
+                glyph.coverage.push_back(drawn->ink.at(x, y) ? 255 : 0);
+            }
+        }
+        return glyph;
+    }
+    const FT_Face face = handle_->face;
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0 || FT_Load_Glyph(face, index, coverageFlags(hinting)) != 0) return std::nullopt;
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+        return std::nullopt;
+    }
+    CoverageGlyph glyph;
+    glyph.advance = roundPixels(slot->advance.x);
+    glyph.advance16 = static_cast<int>((slot->linearHoriAdvance * 16 + 0x8000) >> 16);
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
+    const int width = static_cast<int>(bitmap.width);
+    const int rows = static_cast<int>(bitmap.rows);
+    int left = width, right = -1, top = rows, bottom = -1;
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* line = bitmapRow(bitmap, y);
+        for (int x = 0; x < width; ++x) {
+            if (line[x] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return glyph;
+    glyph.width = right - left + 1;
+    glyph.height = bottom - top + 1;
+    glyph.bearingX = slot->bitmap_left + left;
+    glyph.bearingY = slot->bitmap_top - top;
+    for (int y = top; y <= bottom; ++y) {
+        const unsigned char* line = bitmapRow(bitmap, y);
+        for (int x = left; x <= right; ++x) glyph.coverage.push_back(line[x]);
+    }
+    return glyph;
+}
+
+}  // namespace dotmold

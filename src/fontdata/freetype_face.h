@@ -11,6 +11,7 @@
 //   std::optional<FaceGlyph> glyph = face->render(U'中', Hinting::Native);
 //   // glyph->ink: the lit pixels; bearingX/bearingY place them from the pen
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,19 @@ struct FaceGlyph {
     int advance16 = 0;
 };
 
+// One glyph rendered in grey: each pixel's coverage from 0 (none) to 255
+// (whole), rows from the top, in the box of the pixels with any coverage;
+// bearings and advances as in FaceGlyph.
+struct CoverageGlyph {
+    int width = 0;
+    int height = 0;
+    int bearingX = 0;
+    int bearingY = 0;
+    int advance = 0;
+    int advance16 = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
 // A strike of a bitmap font: its index in the face and its size.
 struct Strike {
     int index = 0;
@@ -111,6 +125,11 @@ class FreeTypeFace {
     // The glyph monochrome at the current size, or nothing when the face has
     // no glyph for the character (or FreeType cannot load it).
     std::optional<FaceGlyph> render(char32_t character, Hinting hinting) const;
+    // The glyph in FreeType's normal (grey) mode: Native is the font's own
+    // hinting fitted vertically (FreeType's light target without its
+    // autohinter), Light the light autohinter, None no hinting. A strike's
+    // pixels are 0 or 255.
+    std::optional<CoverageGlyph> renderCoverage(char32_t character, Hinting hinting) const;
 
   private:
     struct Handle;
