@@ -54,6 +54,38 @@ output::FontGlyph fontGlyphOf(char32_t code, const FaceGlyph& drawn) {
     return glyph;
 }
 
+// A grey glyph quantised to `bpp` bits (coverage >> (8 - bpp), as LVGL's
+// converter does), its box trimmed to the pixels left with a level.
+output::FontGlyph greyGlyphOf(char32_t code, const CoverageGlyph& drawn, int bpp) {
+    int left = drawn.width, right = -1, top = drawn.height, bottom = -1;
+    const auto level = [&](int x, int y) {
+        return static_cast<std::uint8_t>(
+            drawn.coverage[static_cast<std::size_t>(y * drawn.width + x)] >> (8 - bpp));
+    };
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            if (level(x, y) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    output::FontGlyph glyph;
+    glyph.code = code;
+    glyph.advance = drawn.advance;
+    glyph.advance16 = drawn.advance16;
+    if (right < 0) return glyph;
+    glyph.width = right - left + 1;
+    glyph.height = bottom - top + 1;
+    glyph.left = drawn.bearingX + left;
+    glyph.bottom = drawn.bearingY - top - glyph.height;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) glyph.levels.push_back(level(x, y));
+    }
+    return glyph;
+}
+
 std::string cWord(std::string text) {
     std::string word;
     for (char c : text) {
@@ -94,11 +126,6 @@ std::string_view fontFormatName(FontFormat format) {
 
 Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
                                               std::vector<std::string>& warnings) {
-    if (request.bpp != 1) {
-        return Expected<output::BitmapFont>::failure(
-            "--bpp " + std::to_string(request.bpp) +
-            ": the glyph sources draw 1 bit a pixel; grey levels are not drawn yet");
-    }
     Expected<OpenedFace> opened = openChosenFace(request.font, request.pixelSize);
     if (!opened) return opened.status();
     const FaceMetrics metrics = opened->face.metrics();
@@ -107,13 +134,21 @@ Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
     font.pixelSize = request.pixelSize;
     font.ascent = metrics.ascent;
     font.descent = metrics.descent;
-    font.bpp = 1;
+    font.bpp = request.bpp;
     std::vector<char32_t> codes = request.characters;
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     std::vector<std::string> missing;
     for (char32_t code : codes) {
-        const std::optional<FaceGlyph> drawn = opened->face.render(code, Hinting::Native);
+        std::optional<output::FontGlyph> drawn;
+        if (request.bpp == 1) {
+            const std::optional<FaceGlyph> mono = opened->face.render(code, Hinting::Native);
+            if (mono) drawn = fontGlyphOf(code, *mono);
+        } else {
+            const std::optional<CoverageGlyph> grey =
+                opened->face.renderCoverage(code, Hinting::Native);
+            if (grey) drawn = greyGlyphOf(code, *grey, request.bpp);
+        }
         if (!drawn) {
             if (request.missing == MissingGlyphs::Error) {
                 return Expected<output::BitmapFont>::failure(
@@ -123,7 +158,7 @@ Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
             missing.push_back(characterLabel(code));
             continue;
         }
-        output::FontGlyph glyph = fontGlyphOf(code, *drawn);
+        output::FontGlyph glyph = std::move(*drawn);
         if (glyph.height > 0) {
             font.ascent = std::max(font.ascent, glyph.top());
             font.descent = std::max(font.descent, -glyph.bottom);

@@ -29,7 +29,9 @@ struct FontFormatRequest {
 };
 
 // The proportional font of the characters, ascending by code: each glyph's
-// ink box, bearings and advance as the font draws it at pixelSize, the
+// ink box, bearings and advance as the font draws it at pixelSize (1 bit:
+// monochrome with the font's own hinting; 2, 4 or 8: its grey coverage
+// quantised to bpp bits), the
 // font's ascent and descent grown to hold every glyph. A character the font
 // lacks fails naming it, or with MissingGlyphs::Blank is left out with a
 // warning.

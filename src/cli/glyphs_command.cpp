@@ -69,7 +69,8 @@ class GlyphsCommandImpl final : public Command {
         lvgl_ = addValueOption(app, "--lvgl", lvglText_, "8|9",
                                "the LVGL version of --format lvgl (default 9)");
         bpp_ = addValueOption(app, "--bpp", bppText_, "N",
-                              "bits a pixel of --format lvgl and lvgl-bin: 1 (default)");
+                              "bits a pixel of --format lvgl and lvgl-bin: 1 (default),\n"
+                              "2, 4 or 8 (grey levels)");
         output_ = std::make_unique<OutputOptionSet>(app);
         patch_ = addValueOption(app, "--patch", patchFile_, "FILE",
                                 "apply the pixel fixes of a patch file (as the\n"

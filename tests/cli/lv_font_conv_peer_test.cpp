@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "cli/font_format_output.h"
 #include "core/text_encoding.h"
@@ -13,22 +14,25 @@
 
 // lv_font_conv (npm, installed by scripts/install-deps.sh into tests/peers)
 // is a real peer: for the same font, size, bpp and characters, its LVGL C
-// font and dotmold's agree glyph by glyph. Both monochrome with the font's
-// own hinting (its --autohint-off, FreeType's monochrome target; dotmold's
-// default). Compared: the advance in sixteenths of a pixel and the lit
-// pixels in pen coordinates (where each box's offsets put them). Boxes are
-// compared through the pixels: lv_font_conv keeps blank edge columns that
-// FreeType's bitmap has, dotmold trims its boxes to the ink.
+// font and dotmold's agree glyph by glyph. Both with the font's own hinting
+// and no autohinter (its --autohint-off; dotmold's default): monochrome at 1
+// bit, FreeType's light target in grey. Compared: the advance in sixteenths
+// of a pixel and every pixel with a level, at the place in pen coordinates
+// where its box's offsets put it, with its level. Boxes are compared through
+// the pixels: lv_font_conv keeps blank edge columns that FreeType's bitmap
+// has, dotmold trims its boxes to the ink.
 namespace dotmold::testing {
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;
+using Pixels = std::set<std::tuple<int, int, int>>;
 
 Pixels litPixels(const output::FontGlyph& glyph) {
     Pixels lit;
     for (int y = 0; y < glyph.height; ++y) {
         for (int x = 0; x < glyph.width; ++x) {
-            if (glyph.at(x, y) != 0) lit.insert({glyph.left + x, glyph.top() - 1 - y});
+            if (glyph.at(x, y) != 0) {
+                lit.insert({glyph.left + x, glyph.top() - 1 - y, glyph.at(x, y)});
+            }
         }
     }
     return lit;
@@ -44,6 +48,7 @@ struct PeerCase {
     std::string font;
     int size;
     std::vector<char32_t> characters;
+    int bpp = 1;
 };
 
 std::vector<char32_t> asciiPrintable() {
@@ -61,10 +66,10 @@ TEST_P(LvFontConvPeer, GlyphsAgreeWithLvFontConv) {
         << peer << " is missing: scripts/install-deps.sh installs lv_font_conv";
     TempDir dir;
     const std::string out = dir.file("peer.c");
-    const ProgramRun run =
-        runProgram(peer, {"--font", peerCase.font, "--size", std::to_string(peerCase.size), "--bpp",
-                          "1", "--symbols", utf8(peerCase.characters), "--format", "lvgl",
-                          "--no-compress", "--no-kerning", "--autohint-off", "-o", out});
+    const ProgramRun run = runProgram(
+        peer, {"--font", peerCase.font, "--size", std::to_string(peerCase.size), "--bpp",
+               std::to_string(peerCase.bpp), "--symbols", utf8(peerCase.characters), "--format",
+               "lvgl", "--no-compress", "--no-kerning", "--autohint-off", "-o", out});
     ASSERT_EQ(run.status, 0) << run.err;
     std::ifstream file(out);
     std::stringstream text;
@@ -74,7 +79,8 @@ TEST_P(LvFontConvPeer, GlyphsAgreeWithLvFontConv) {
 
     std::vector<std::string> warnings;
     const Expected<output::BitmapFont> ours = renderBitmapFont(
-        {peerCase.font, peerCase.size, peerCase.characters, MissingGlyphs::Error, 1}, warnings);
+        {peerCase.font, peerCase.size, peerCase.characters, MissingGlyphs::Error, peerCase.bpp},
+        warnings);
     ASSERT_TRUE(ours.ok()) << ours.message();
     ASSERT_EQ(ours->glyphs.size(), theirs->glyphs.size());
     for (std::size_t k = 0; k < ours->glyphs.size(); ++k) {
@@ -93,7 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
         PeerCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 16, asciiPrintable()},
         PeerCase{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
                  14,
-                 {U'0', U'1', U'8', U'A', U'g', U'%', U'é', U'ß'}}));
+                 {U'0', U'1', U'8', U'A', U'g', U'%', U'é', U'ß'}},
+        PeerCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 16, asciiPrintable(), 4},
+        PeerCase{"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                 24,
+                 {U'A', U'g', U'Q', U'@', U'é', U'%'},
+                 2},
+        PeerCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                 12,
+                 {U'A', U'g', U'0', U'w', U'&'},
+                 8}));
 
 }  // namespace
 }  // namespace dotmold::testing
