@@ -58,29 +58,32 @@ const wqy12 = '/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf';
 const wqy16 = '/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf';
 // 丂 (U+4E02) is GBK's and not GB2312's: its code comes from the code page 936 table.
 const cases = [
-  ['12 px, default layout', ['glyphs', '--font', wqy12, '--size', '12', '中文字模']],
-  ['16 px, SSD1306', ['glyphs', '--font', wqy16, '--size', '16', '--display', 'SSD1306', '中文']],
-  ['16 px, columns-msb word16le', ['glyphs', '--font', wqy16, '--size', '16', '--layout', 'columns-msb,word16le', '永']],
-  ['12 px, pages-lsb invert rot90', ['glyphs', '--font', wqy12, '--size', '12', '--layout', 'pages-lsb,invert,rot90', 'Ab中']],
-  ['16 px, style sdcc', ['glyphs', '--font', wqy16, '--size', '16', '--style', 'sdcc', '--name', 'font', '国']],
-  ['16 px, style arduino static', ['glyphs', '--font', wqy16, '--size', '16', '--style', 'arduino', '--static', '是']],
-  ['16 px, style a51', ['glyphs', '--font', wqy16, '--size', '16', '--style', 'a51', '中']],
-  ['16 px, style python', ['glyphs', '--font', wqy16, '--size', '16', '--style', 'python', '中']],
-  ['16 px, style c', ['glyphs', '--font', wqy16, '--size', '16', '--style', 'c', '中']],
-  ['16 px, GFX proportional', ['glyphs', '--font', wqy16, '--size', '16', '--format', 'gfx', '--proportional', 'Hello']],
-  ['12 px, proportional art', ['glyphs', '--font', wqy12, '--size', '12', '--proportional', '--art', 'iW中']],
-  ['16 px, a GBK-only character', ['glyphs', '--font', wqy16, '--size', '16', '丂']],
-  ['16 px, GBK output', ['--output-encoding', 'gbk', 'glyphs', '--font', wqy16, '--size', '16', '丂中']],
-  ['a size the font lacks', ['glyphs', '--font', wqy12, '--size', '14', '中']],
-  ['a bad layout', ['glyphs', '--font', wqy12, '--size', '12', '--layout', 'diagonal', '中']],
+  ['12 px, default layout', 0, ['glyphs', '--font', wqy12, '--size', '12', '中文字模']],
+  ['16 px, SSD1306', 0, ['glyphs', '--font', wqy16, '--size', '16', '--display', 'SSD1306', '中文']],
+  ['16 px, columns-msb word16le', 0, ['glyphs', '--font', wqy16, '--size', '16', '--layout', 'columns-msb,word16le', '永']],
+  ['12 px, pages-lsb invert rot90', 0, ['glyphs', '--font', wqy12, '--size', '12', '--layout', 'pages-lsb,invert,rot90', 'Ab中']],
+  ['16 px, style sdcc', 0, ['glyphs', '--font', wqy16, '--size', '16', '--style', 'sdcc', '--name', 'font', '国']],
+  ['16 px, style arduino static', 0, ['glyphs', '--font', wqy16, '--size', '16', '--style', 'arduino', '--static', '是']],
+  ['16 px, style a51', 0, ['glyphs', '--font', wqy16, '--size', '16', '--style', 'a51', '中']],
+  ['16 px, style python', 0, ['glyphs', '--font', wqy16, '--size', '16', '--style', 'python', '中']],
+  ['16 px, style c', 0, ['glyphs', '--font', wqy16, '--size', '16', '--style', 'c', '中']],
+  ['16 px, GFX proportional', 0, ['glyphs', '--font', wqy16, '--size', '16', '--format', 'gfx', '--proportional', 'Hello']],
+  ['12 px, proportional art', 0, ['glyphs', '--font', wqy12, '--size', '12', '--proportional', '--art', 'iW中']],
+  ['16 px, a GBK-only character', 0, ['glyphs', '--font', wqy16, '--size', '16', '丂']],
+  ['16 px, GBK output', 0, ['--encoding', 'gbk', 'glyphs', '--font', wqy16, '--size', '16', '丂中']],
+  ['a size the font lacks', 1, ['glyphs', '--font', wqy12, '--size', '14', '中']],
+  ['a bad layout', 2, ['glyphs', '--font', wqy12, '--size', '12', '--layout', 'diagonal', '中']],
 ];
 
-for (const [name, args] of cases) {
+for (const [name, status, args] of cases) {
   test(`core and dotmold-cli agree: ${name}`, () => {
     const expected = native(args);
+    assert.equal(expected.status, status, `dotmold-cli ${args.join(' ')}: ${expected.err}`);
     const got = core.run(args, '');
-    assert.equal(got.status, expected.status, decoder.decode(got.err));
+    assert.equal(got.status, status, decoder.decode(got.err));
     assert.deepEqual(Buffer.from(got.out), Buffer.from(expected.out));
+    if (status === 0) assert.ok(got.out.length > 0);
+    else assert.match(decoder.decode(got.err), /^dotmold-cli: /m);
   });
 }
 

@@ -79,7 +79,9 @@ emscripten::val gridBits(const PixelGrid& grid) {
 
 Expected<PatchSet> patchesOf(const emscripten::val& settings) {
     if (!settings.hasOwnProperty("patch")) return PatchSet();
-    return parsePatch(settings["patch"].as<std::string>(), "patch file");
+    const std::string text = settings["patch"].as<std::string>();
+    if (text.empty()) return PatchSet();  // no fixes yet
+    return parsePatch(text, "patch file");
 }
 
 // The placed glyphs of the settings (font, width, height, text, proportional,
