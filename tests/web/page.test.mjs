@@ -1,0 +1,230 @@
+// The page in headless Chromium (the chromium found on PATH, driven by
+// puppeteer-core), served on 127.0.0.1: its output against the native
+// dotmold-cli for the same settings, a pixel fix through its patch file across
+// a reload, bad files, and no request beyond the page's own files.
+// Run by tests/web/run.sh, with DOTMOLD_SITE and DOTMOLD_CLI set;
+// DOTMOLD_README_IMAGE=FILE also writes the README's screenshot to FILE.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const site = process.env.DOTMOLD_SITE;
+const cli = process.env.DOTMOLD_CLI;
+assert.ok(site && cli, 'DOTMOLD_SITE and DOTMOLD_CLI must be set (tests/web/run.sh sets them)');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dotmold-web-'));
+const wqy12 = '/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf';
+const wqy16 = '/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf';
+const hzk16 = path.join(path.dirname(cli), 'Hzk16.fnb');
+
+function chromiumOnPath() {
+  for (const directory of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(directory, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/install-deps.sh installs it)');
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.txt': 'text/plain' };
+let server;
+let origin;
+let browser;
+let page;
+const foreignRequests = [];
+
+before(async () => {
+  server = http.createServer((request, response) => {
+    const wanted = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(site, wanted === '/' ? 'index.html' : wanted);
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--disable-quic'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium will not start as root without it
+  browser = await puppeteer.launch({ executablePath: chromiumOnPath(), headless: true, args,
+                                     userDataDir: path.join(work, 'profile') });
+  page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 1000 });
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(`${origin}/`) && !url.startsWith('data:') && !url.startsWith('blob:')) foreignRequests.push(url);
+  });
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
+  await openPage();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+async function openPage() {
+  await page.goto(`${origin}/index.html`);
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 60000 });
+}
+
+function native(args) {
+  return execFileSync(cli, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+// Sets the controls as a person would leave them, then generates.
+async function generateWith(controls) {
+  await page.evaluate((controls) => {
+    // A display preset last: choosing another layout clears it.
+    const entries = Object.entries(controls).sort(([a], [b]) => (a === 'display') - (b === 'display'));
+    for (const [id, value] of entries) {
+      const element = document.getElementById(id);
+      if (element.type === 'checkbox') element.checked = value;
+      else element.value = value;
+      element.dispatchEvent(new Event(element.tagName === 'TEXTAREA' || element.type === 'text' ? 'input' : 'change'));
+    }
+  }, controls);
+  await page.click('#generate');
+  await page.waitForFunction(() => !document.getElementById('generate').disabled, { timeout: 120000 });
+}
+
+async function outputBytes() {
+  return Buffer.from(await page.evaluate(() => (state.output ? Array.from(state.output.source) : [])));
+}
+
+async function message() {
+  return page.$eval('#message', (element) => (element.hidden ? '' : element.textContent));
+}
+
+const defaults = {
+  text: '中文', font: '/fonts/wenquanyi_12pt.pcf', width: 16, height: 16, display: '', scan: 'rows-msb',
+  word: '', rotation: '', invert: false, mirror: false, layout: 'rows-msb', proportional: false,
+  format: 'arrays', style: 'keil', prefix: '', static: false, header: false, art: false, encoding: 'utf-8',
+};
+
+// Each: the page's controls, and the same settings for dotmold-cli.
+const cases = [
+  ['16 px rows-msb', {}, ['glyphs', '--font', wqy16, '--size', '16', '中文']],
+  ['12 px SSD1306', { font: '/fonts/wenquanyi_9pt.pcf', width: 12, height: 12, display: 'SSD1306', text: '字模ab' },
+   ['glyphs', '--font', wqy12, '--size', '12', '--display', 'SSD1306', '字模ab']],
+  ['16 px columns-lsb word16le invert', { scan: 'columns-lsb', word: 'word16le', invert: true, layout: 'columns-lsb,word16le,invert' },
+   ['glyphs', '--font', wqy16, '--size', '16', '--layout', 'columns-lsb,word16le,invert', '中文']],
+  ['16 px pages-msb rot90 in sdcc', { layout: 'pages-msb,rot90', style: 'sdcc', prefix: 'menu_' },
+   ['glyphs', '--font', wqy16, '--size', '16', '--layout', 'pages-msb,rot90', '--style', 'sdcc', '--name', 'menu_', '中文']],
+  ['16 px arduino static art', { style: 'arduino', static: true, art: true },
+   ['glyphs', '--font', wqy16, '--size', '16', '--style', 'arduino', '--static', '--art', '中文']],
+  ['16 px a51', { style: 'a51' }, ['glyphs', '--font', wqy16, '--size', '16', '--style', 'a51', '中文']],
+  ['16 px python', { style: 'python' }, ['glyphs', '--font', wqy16, '--size', '16', '--style', 'python', '中文']],
+  ['16 px c', { style: 'c' }, ['glyphs', '--font', wqy16, '--size', '16', '--style', 'c', '中文']],
+  ['16 px GFX proportional', { format: 'gfx', proportional: true, text: 'Hi' },
+   ['glyphs', '--font', wqy16, '--size', '16', '--format', 'gfx', '--proportional', 'Hi']],
+  ['Hzk16 image column-lsb', { font: '/app/Hzk16.fnb', layout: 'column-lsb' },
+   ['glyphs', '--font', hzk16, '--size', '16', '--layout', 'column-lsb', '中文']],
+  ['a GBK-only character in GBK', { text: '丂中', encoding: 'gbk' },
+   ['--encoding', 'gbk', 'glyphs', '--font', wqy16, '--size', '16', '丂中']],
+];
+
+for (const [name, controls, args] of cases) {
+  test(`the page writes what dotmold-cli writes: ${name}`, async () => {
+    await generateWith({ ...defaults, ...controls });
+    assert.equal(await message(), '');
+    const got = await outputBytes();
+    assert.ok(got.length > 0);
+    assert.deepEqual(got, native(args));
+  });
+}
+
+test('the header goes with the source', async () => {
+  await generateWith({ ...defaults, style: 'c', header: true });
+  const header = await page.evaluate(() => Array.from(state.output.header || []));
+  const file = path.join(work, 'glyphs.h');
+  const source = native(['glyphs', '--font', wqy16, '--size', '16', '--style', 'c', '--header', file, '中文']);
+  assert.deepEqual(await outputBytes(), source);  // both include "glyphs.h"
+  assert.deepEqual(Buffer.from(header), fs.readFileSync(file));
+});
+
+async function waitForDownload(name) {
+  const file = path.join(work, name);
+  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.ok(fs.existsSync(file), `${name} was not downloaded`);
+  return file;
+}
+
+test('a pixel fix survives a reload through its patch file', async () => {
+  await generateWith({ ...defaults, text: '中' });
+  const before = await outputBytes();
+  // 中 at 16 px has its top-left pixel clear: the fix lights it, which puts
+  // 0x80 in the first byte of rows-msb (bit 7 the leftmost).
+  assert.equal(before.toString().match(/\n(0x[0-9A-F]{2}),/)[1], '0x01');
+  const canvas = await page.$('#preview canvas');
+  const box = await canvas.boundingBox();
+  const zoom = Number(await page.$eval('#zoom', (element) => element.value));
+  await page.mouse.click(box.x + zoom / 2, box.y + zoom / 2);
+  await page.waitForFunction(() => state.patch !== '' && !document.getElementById('generate').disabled);
+  const fixed = await outputBytes();
+  assert.equal(fixed.toString().match(/\n(0x[0-9A-F]{2}),/)[1], '0x81');
+  await page.click('#save-patch');
+  const patchFile = await waitForDownload('dotmold-fixes.txt');
+  assert.match(fs.readFileSync(patchFile, 'utf8'), /U\+4E2D/);
+
+  await openPage();
+  await generateWith({ ...defaults, text: '中' });
+  assert.deepEqual(await outputBytes(), before);
+  const input = await page.$('#patch-file');
+  await input.uploadFile(patchFile);
+  await page.waitForFunction(() => state.patch !== '' && !document.getElementById('generate').disabled);
+  assert.deepEqual(await outputBytes(), fixed);
+});
+
+test('bad font files give a message and leave the page working', async () => {
+  const truncated = path.join(work, 'truncated.pcf');
+  fs.writeFileSync(truncated, fs.readFileSync(wqy12).subarray(0, 2000));
+  const notAFont = path.join(work, 'notes.ttf');
+  fs.writeFileSync(notAFont, 'these are notes, not a font\n'.repeat(40));
+  await openPage();  // without the fixes of the test before
+  for (const file of [truncated, notAFont]) {
+    await generateWith({ ...defaults });
+    const input = await page.$('#font-file');
+    await input.uploadFile(file);
+    await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 60000 });
+    assert.match(await message(), new RegExp(path.basename(file)));
+    await generateWith({ ...defaults });
+    assert.equal(await message(), '');
+    assert.deepEqual(await outputBytes(), native(['glyphs', '--font', wqy16, '--size', '16', '中文']));
+  }
+});
+
+test('the decode tab draws pasted C', async () => {
+  await page.click('[data-tab="decode"]');
+  const source = native(['glyphs', '--font', wqy16, '--size', '16', '中']).toString();
+  await page.$eval('#decode-input', (element, text) => { element.value = text; }, source);
+  await page.click('#decode');
+  await page.waitForFunction(() => document.getElementById('decode-output').textContent.length > 0);
+  const art = await page.$eval('#decode-output', (element) => element.textContent);
+  const expected = execFileSync(cli, ['decode', '--layout', 'rows-msb', '-'],
+                                { input: source }).toString();
+  assert.equal(art, expected);
+  await page.click('[data-tab="glyphs"]');
+});
+
+test('the page asks for nothing but its own files', () => {
+  assert.deepEqual(foreignRequests, []);
+});
+
+test('the README screenshot', async () => {
+  await generateWith({ ...defaults, text: '中文字模', display: 'SSD1306', layout: 'pages-lsb' });
+  const shot = path.join(work, 'web-page.png');
+  await page.screenshot({ path: shot });
+  assert.ok(fs.statSync(shot).size > 10000);
+  if (process.env.DOTMOLD_README_IMAGE) fs.copyFileSync(shot, process.env.DOTMOLD_README_IMAGE);
+});

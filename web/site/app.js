@@ -1,0 +1,592 @@
+// The page: its controls become a dotmold-cli command line and a glyph job,
+// which the engine (worker.js, dotmold's own core) runs. Nothing leaves the
+// browser.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const kMaxFontBytes = 64 * 1024 * 1024;
+const kMaxTextBytes = 4 * 1024 * 1024;
+const kMaxBinBytes = 16 * 1024 * 1024;
+const kMaxPatchBytes = 4 * 1024 * 1024;
+const kTextPath = '/work/text.txt';
+const kPatchPath = '/work/fixes.patch';
+const kHeaderPath = '/work/glyphs.h';
+const kDecodePath = '/work/decode.bin';
+
+// ---- words ----------------------------------------------------------------
+
+let language = (() => {
+  try { return localStorage.getItem('dotmold-language') === 'en' ? 'en' : 'zh'; } catch (e) { return 'zh'; }
+})();
+
+function word(key, values = {}) {
+  const text = (self.dotmoldWords[language] || {})[key] || self.dotmoldWords.zh[key] || key;
+  return text.replace(/\{(\w+)\}/g, (_, name) => String(values[name] ?? ''));
+}
+
+function applyLanguage() {
+  document.documentElement.lang = language === 'en' ? 'en' : 'zh-CN';
+  for (const element of document.querySelectorAll('[data-i18n]')) {
+    element.textContent = word(element.dataset.i18n);
+  }
+  $('language').textContent = word('language');
+}
+
+// ---- the engine -------------------------------------------------------------
+
+// A worker where the browser gives one; a page opened from a folder on disk
+// may not start one, and then the engine runs on the page itself.
+class Engine {
+  constructor() {
+    this.files = new Map();  // path -> bytes, placed again after a restart
+    this.start();
+  }
+
+  start() {
+    this.pending = new Map();
+    this.nextId = 1;
+    this.worker = null;
+    try {
+      this.worker = new Worker('worker.js');
+      this.worker.onmessage = (event) => this.answer(event.data);
+      this.worker.onerror = (event) => this.failAll(event.message || 'the engine stopped');
+      this.post = (message) => this.worker.postMessage(message);
+    } catch (error) {
+      this.worker = null;
+      this.post = this.onThePage();
+    }
+    for (const [path, bytes] of this.files) this.request({ kind: 'file', path, bytes });
+  }
+
+  onThePage() {
+    const loaded = (async () => {
+      for (const script of ['dotmold-core.js', 'data/core-wasm.js', 'data/hzk16.js', 'data/wqy-12.js',
+                            'data/wqy-16.js', 'worker.js']) {
+        await new Promise((resolve, reject) => {
+          const element = document.createElement('script');
+          element.src = script;
+          element.onload = resolve;
+          element.onerror = () => reject(new Error(`cannot load ${script}`));
+          document.head.append(element);
+        });
+      }
+    })();
+    return (message) => {
+      loaded.then(() => self.dotmoldEngine.handle(message, (answer) => this.answer(answer)),
+                  (error) => this.answer({ id: message.id, error: error.message }));
+    };
+  }
+
+  answer(data) {
+    const waiting = this.pending.get(data.id);
+    if (!waiting) return;
+    if (data.progress) {
+      if (waiting.progress) waiting.progress(...data.progress);
+      return;
+    }
+    this.pending.delete(data.id);
+    if ('error' in data) waiting.reject(new Error(data.error));
+    else waiting.resolve(data.result);
+  }
+
+  failAll(why) {
+    for (const waiting of this.pending.values()) waiting.reject(new Error(why));
+    this.pending.clear();
+  }
+
+  request(message, progress) {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, progress });
+      this.post({ ...message, id });
+    });
+  }
+
+  place(path, bytes) {
+    this.files.set(path, bytes);
+    return this.request({ kind: 'file', path, bytes });
+  }
+
+  remove(path) {
+    this.files.delete(path);
+    return this.request({ kind: 'remove', path });
+  }
+
+  // Stops whatever runs: the worker goes and a new one starts.
+  cancel() {
+    if (!this.worker) return false;
+    this.worker.terminate();
+    this.failAll(word('cancelled'));
+    this.start();
+    return true;
+  }
+}
+
+const engine = new Engine();
+
+// ---- settings ---------------------------------------------------------------
+
+const state = {
+  textFile: null,      // {name, bytes} while the text comes from a file
+  userFonts: new Map(),  // path -> name
+  patch: '',           // the patch file's text
+  glyphs: [],          // the last placed glyphs
+  output: null,        // {source: Uint8Array, header: Uint8Array|null}
+  settingsOfGlyphs: null,
+};
+
+function layoutString() {
+  const parts = [$('scan').value];
+  if ($('word').value) parts.push($('word').value);
+  if ($('invert').checked) parts.push('invert');
+  if ($('rotation').value) parts.push($('rotation').value);
+  if ($('mirror').checked) parts.push('mirror');
+  return parts.join(',');
+}
+
+function settings() {
+  return {
+    font: $('font').value,
+    width: Number($('width').value),
+    height: Number($('height').value),
+    proportional: $('proportional').checked,
+    offsetX: Number($('offset-x').value) || 0,
+    offsetY: Number($('offset-y').value) || 0,
+    missingBlank: $('missing-blank').checked,
+    display: $('display').value,
+    layout: $('layout').value.trim(),
+    format: $('format').value,
+    style: $('style').value,
+    prefix: $('prefix').value.trim(),
+    static: $('static').checked,
+    header: $('header').checked,
+    art: $('art').checked,
+    encoding: $('encoding').value,
+    textEncoding: state.textFile ? $('text-encoding').value : 'utf-8',
+  };
+}
+
+// The command line the page runs: dotmold-cli glyphs with these settings.
+function glyphsArguments(s) {
+  const args = [];
+  if (s.encoding === 'gbk') args.push('--encoding', 'gbk');
+  args.push('glyphs', '--font', s.font, '--size', `${s.width}x${s.height}`);
+  if (s.display) args.push('--display', s.display);
+  else args.push('--layout', s.layout);
+  if (s.proportional) args.push('--proportional');
+  if (s.offsetX || s.offsetY) args.push('--offset', `${s.offsetX},${s.offsetY}`);
+  if (s.missingBlank) args.push('--missing', 'blank');
+  if (s.art) args.push('--art');
+  if (s.format !== 'arrays') args.push('--format', s.format);
+  if (s.style !== 'keil') args.push('--style', s.style);
+  if (s.prefix) args.push('--name', s.prefix);
+  if (s.static) args.push('--static');
+  if (s.header) args.push('--header', kHeaderPath);
+  if (state.patch) args.push('--patch', kPatchPath);
+  args.push('--input-file', kTextPath, '--input-encoding', s.textEncoding);
+  return args;
+}
+
+// ---- messages -----------------------------------------------------------------
+
+function showMessage(element, text) {
+  element.textContent = text;
+  element.hidden = !text;
+}
+
+function setStatus(text) { $('status').textContent = text; }
+
+const decoder = (encoding) => new TextDecoder(encoding === 'gbk' ? 'gbk' : 'utf-8');
+
+// ---- generating -----------------------------------------------------------------
+
+let running = null;
+
+async function textBytes() {
+  if (state.textFile) return state.textFile.bytes;
+  return new TextEncoder().encode($('text').value);
+}
+
+async function generate() {
+  if (running) return;
+  const s = settings();
+  showMessage($('message'), '');
+  $('progress').hidden = false;
+  $('progress').value = 0;
+  $('cancel').hidden = !engine.worker;
+  $('generate').disabled = true;
+  setStatus(word('working'));
+  running = true;
+  try {
+    await engine.place(kTextPath, await textBytes());
+    if (state.patch) await engine.place(kPatchPath, new TextEncoder().encode(state.patch));
+    else await engine.remove(kPatchPath);
+    const text = state.textFile ? decoder(s.textEncoding).decode(state.textFile.bytes) : $('text').value;
+    const layout = s.display ? displayLayout(s.display) : s.layout;
+    const placed = await engine.request({
+      kind: 'glyphs',
+      settings: {
+        font: s.font, width: s.width, height: s.height, proportional: s.proportional,
+        offsetX: s.offsetX, offsetY: s.offsetY, missing: s.missingBlank ? 'blank' : 'error',
+        text, layout, ...(state.patch ? { patch: state.patch } : {}),
+      },
+    }, (done, total) => { $('progress').max = total; $('progress').value = done; });
+    const run = await engine.request({ kind: 'run', args: glyphsArguments(s), outputs: s.header ? [kHeaderPath] : [] });
+    const err = decoder(s.encoding).decode(run.err).trim();
+    if (run.status !== 0) {
+      showMessage($('message'), err || `dotmold-cli: exit status ${run.status}`);
+      setStatus('');
+      return;
+    }
+    if (!placed.ok) {
+      showMessage($('message'), placed.message);
+      return;
+    }
+    showMessage($('message'), err);
+    state.glyphs = placed.glyphs;
+    state.settingsOfGlyphs = { ...s, layout };
+    state.output = { source: run.out, header: run.files[kHeaderPath] || null, encoding: s.encoding };
+    $('output').value = decoder(s.encoding).decode(run.out);
+    $('header-output').hidden = !state.output.header;
+    $('header-output').value = state.output.header ? decoder(s.encoding).decode(state.output.header) : '';
+    $('download-h').disabled = !state.output.header;
+    drawPreview();
+    drawScreen();
+    setStatus(word('done', { n: placed.glyphs.length }));
+  } catch (error) {
+    showMessage($('message'), error.message);
+    setStatus('');
+  } finally {
+    running = null;
+    $('progress').hidden = true;
+    $('cancel').hidden = true;
+    $('generate').disabled = false;
+  }
+}
+
+// ---- the preview ------------------------------------------------------------------
+
+let displays = [];
+
+function displayLayout(name) {
+  const found = displays.find((each) => each.name === name);
+  return found ? found.layout : 'rows-msb';
+}
+
+function scanOf(layout) { return (layout.split(',')[0] || '').trim().toLowerCase(); }
+
+function drawGlyph(glyph, zoom, layout) {
+  const canvas = document.createElement('canvas');
+  canvas.width = glyph.width * zoom + 1;
+  canvas.height = glyph.height * zoom + 1;
+  canvas.className = 'glyph';
+  canvas.title = `${String.fromCodePoint(glyph.character)} U+${glyph.character.toString(16).toUpperCase().padStart(4, '0')}`;
+  const g = canvas.getContext('2d');
+  const scan = scanOf(layout);
+  const pages = scan.startsWith('pages') || scan.startsWith('column-');
+  for (let y = 0; y < glyph.height; ++y) {
+    const band = pages && Math.floor(y / 8) % 2 === 1;
+    for (let x = 0; x < glyph.width; ++x) {
+      const lit = glyph.pixels[y * glyph.width + x];
+      g.fillStyle = lit ? '#101820' : band ? '#dce6f5' : '#ffffff';
+      g.fillRect(x * zoom, y * zoom, zoom, zoom);
+    }
+  }
+  g.strokeStyle = '#c8ccd2';
+  g.lineWidth = 1;
+  g.beginPath();
+  for (let x = 0; x <= glyph.width; ++x) { g.moveTo(x * zoom + 0.5, 0); g.lineTo(x * zoom + 0.5, canvas.height); }
+  for (let y = 0; y <= glyph.height; ++y) { g.moveTo(0, y * zoom + 0.5); g.lineTo(canvas.width, y * zoom + 0.5); }
+  g.stroke();
+  if ($('show-bytes').checked) {
+    // Where one byte of the record ends and the next begins.
+    g.strokeStyle = '#d9480f';
+    g.lineWidth = 2;
+    g.beginPath();
+    if (scan.startsWith('row') || scan.startsWith('groups')) {
+      for (let x = 8; x < glyph.width; x += 8) { g.moveTo(x * zoom + 0.5, 0); g.lineTo(x * zoom + 0.5, canvas.height); }
+    }
+    if (pages || scan.startsWith('columns')) {
+      for (let y = 8; y < glyph.height; y += 8) { g.moveTo(0, y * zoom + 0.5); g.lineTo(canvas.width, y * zoom + 0.5); }
+    }
+    g.stroke();
+  }
+  return canvas;
+}
+
+function drawPreview() {
+  const box = $('preview');
+  box.replaceChildren();
+  const zoom = Number($('zoom').value);
+  const s = state.settingsOfGlyphs;
+  if (!s) return;
+  state.glyphs.forEach((glyph, index) => {
+    const figure = document.createElement('figure');
+    const canvas = drawGlyph(glyph, zoom, s.layout);
+    canvas.dataset.index = String(index);
+    canvas.addEventListener('click', (event) => fixPixel(index, event, zoom));
+    const caption = document.createElement('figcaption');
+    caption.textContent = String.fromCodePoint(glyph.character);
+    figure.append(canvas, caption);
+    box.append(figure);
+  });
+}
+
+async function fixPixel(index, event, zoom) {
+  const s = state.settingsOfGlyphs;
+  const glyph = state.glyphs[index];
+  if (!s || !glyph) return;
+  if (s.proportional) {
+    showMessage($('message'), language === 'en'
+      ? 'Fixes are drawn on the whole cell: turn proportional off to fix a pixel.'
+      : '修正画在整个字格上：请先关闭比例宽度再修正像素。');
+    return;
+  }
+  const rect = event.target.getBoundingClientRect();
+  const x = Math.floor((event.clientX - rect.left) / zoom);
+  const y = Math.floor((event.clientY - rect.top) / zoom);
+  if (x < 0 || y < 0 || x >= glyph.width || y >= glyph.height) return;
+  const pixels = Array.from(glyph.pixels);
+  pixels[y * glyph.width + x] = pixels[y * glyph.width + x] ? 0 : 1;
+  const result = await engine.request({
+    kind: 'putFix',
+    settings: { patch: state.patch, font: s.font, width: s.width, height: s.height, character: glyph.character, pixels },
+  });
+  if (!result.ok) { showMessage($('message'), result.message); return; }
+  setPatch(result.patch, result.count);
+  await generate();
+}
+
+function setPatch(text, count) {
+  state.patch = count > 0 ? text : '';
+  $('patch-count').textContent = count > 0 ? word('fixes', { n: count }) : word('noFixes');
+}
+
+// ---- the mock screen ------------------------------------------------------------------
+
+function drawScreen() {
+  const [width, height] = $('screen-size').value.split('x').map(Number);
+  const canvas = $('screen');
+  canvas.width = width;
+  canvas.height = height;
+  const g = canvas.getContext('2d');
+  g.fillStyle = '#0b1a2a';
+  g.fillRect(0, 0, width, height);
+  const image = g.getImageData(0, 0, width, height);
+  let penX = 0;
+  let penY = 0;
+  for (const glyph of state.glyphs) {
+    if (penX + glyph.width > width) { penX = 0; penY += glyph.height; }
+    if (penY + glyph.height > height) break;
+    for (let y = 0; y < glyph.height; ++y) {
+      for (let x = 0; x < glyph.width; ++x) {
+        if (!glyph.pixels[y * glyph.width + x]) continue;
+        const at = ((penY + y) * width + penX + x) * 4;
+        image.data[at] = 0x7d; image.data[at + 1] = 0xe3; image.data[at + 2] = 0xff; image.data[at + 3] = 255;
+      }
+    }
+    penX += glyph.width;
+  }
+  g.putImageData(image, 0, 0);
+}
+
+// ---- files ------------------------------------------------------------------------
+
+function download(name, bytes, type = 'application/octet-stream') {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+async function readFileBounded(file, limit) {
+  if (file.size > limit) throw new Error(word('tooLarge', { name: file.name, limit: Math.round(limit / 1048576) }));
+  return new Uint8Array(await file.arrayBuffer());
+}
+
+async function openFont(file) {
+  try {
+    const bytes = await readFileBounded(file, kMaxFontBytes);
+    const safe = file.name.replace(/[^\w.\-]+/g, '_') || 'font';
+    const path = `/fonts/user/${safe}`;
+    await engine.place(path, bytes);
+    let option = [...$('font').options].find((each) => each.value === path);
+    if (!option) {
+      option = new Option(file.name, path);
+      $('font').add(option);
+    }
+    $('font').value = path;
+    setStatus(word('fontOpened', { name: file.name }));
+    await generate();
+  } catch (error) {
+    showMessage($('message'), word('badFont', { name: file.name, why: error.message }));
+  }
+}
+
+// ---- the decode tab ------------------------------------------------------------------
+
+async function decode() {
+  showMessage($('decode-message'), '');
+  const args = ['decode'];
+  const layout = $('decode-layout').value.trim();
+  if (layout) args.push('--layout', layout);
+  const size = $('decode-size').value.trim();
+  if (size) args.push('--size', size);
+  let input = '';
+  if (state.decodeFile) {
+    await engine.place(kDecodePath, state.decodeFile);
+    args.push('--binary', kDecodePath);
+  } else {
+    input = $('decode-input').value;
+    args.push('-');
+  }
+  try {
+    const run = await engine.request({ kind: 'run', args, input });
+    const err = decoder('utf-8').decode(run.err).trim();
+    showMessage($('decode-message'), err);
+    $('decode-output').textContent = run.status === 0 ? decoder('utf-8').decode(run.out) : '';
+  } catch (error) {
+    showMessage($('decode-message'), error.message);
+  }
+}
+
+// ---- wiring ------------------------------------------------------------------------
+
+// The scan and option controls as a layout string gives them.
+function showLayoutParts(layout) {
+  const parts = layout.split(',').map((part) => part.trim().toLowerCase());
+  if ([...$('scan').options].some((option) => option.value === parts[0])) $('scan').value = parts[0];
+  $('word').value = parts.find((part) => part.startsWith('word') && part !== 'word8') || '';
+  $('rotation').value = parts.find((part) => /^rot(90|180|270)$/.test(part)) || '';
+  $('invert').checked = parts.includes('invert');
+  $('mirror').checked = parts.includes('mirror');
+}
+
+function syncLayoutControls() {
+  $('layout').value = layoutString();
+}
+
+function wire() {
+  for (const tab of document.querySelectorAll('.tab')) {
+    tab.addEventListener('click', () => {
+      for (const other of document.querySelectorAll('.tab')) other.setAttribute('aria-selected', String(other === tab));
+      for (const page of document.querySelectorAll('.tab-page')) page.hidden = page.id !== `${tab.dataset.tab}-tab`;
+    });
+  }
+  $('language').addEventListener('click', () => {
+    language = language === 'zh' ? 'en' : 'zh';
+    try { localStorage.setItem('dotmold-language', language); } catch (e) { /* private mode */ }
+    applyLanguage();
+  });
+  for (const id of ['scan', 'word', 'rotation', 'invert', 'mirror']) {
+    $(id).addEventListener('change', () => { $('display').value = ''; syncLayoutControls(); });
+  }
+  $('layout').addEventListener('input', () => { $('display').value = ''; });
+  $('display').addEventListener('change', () => {
+    if (!$('display').value) return;
+    const layout = displayLayout($('display').value);
+    $('layout').value = layout;
+    showLayoutParts(layout);
+  });
+  $('font').addEventListener('change', () => {
+    const size = $('font').selectedOptions[0].dataset.size;
+    if (size) { $('width').value = size; $('height').value = size; }
+  });
+  $('font-file').addEventListener('change', () => {
+    const file = $('font-file').files[0];
+    if (file) openFont(file);
+    $('font-file').value = '';
+  });
+  $('text-file').addEventListener('change', async () => {
+    const file = $('text-file').files[0];
+    if (!file) return;
+    try {
+      const bytes = await readFileBounded(file, kMaxTextBytes);
+      state.textFile = { name: file.name, bytes };
+      $('text').value = decoder($('text-encoding').value).decode(bytes);
+      $('text').readOnly = true;
+    } catch (error) {
+      showMessage($('message'), error.message);
+    }
+  });
+  $('text').addEventListener('focus', () => {
+    if (state.textFile) { state.textFile = null; $('text').readOnly = false; $('text-file').value = ''; }
+  });
+  $('generate').addEventListener('click', generate);
+  $('cancel').addEventListener('click', () => {
+    if (engine.cancel()) setStatus(word('cancelled'));
+  });
+  $('zoom').addEventListener('input', drawPreview);
+  $('show-bytes').addEventListener('change', drawPreview);
+  $('screen-size').addEventListener('change', drawScreen);
+  $('copy').addEventListener('click', async () => {
+    try { await navigator.clipboard.writeText($('output').value); setStatus(word('copied')); } catch (error) {
+      $('output').select();
+      document.execCommand('copy');
+      setStatus(word('copied'));
+    }
+  });
+  $('download-c').addEventListener('click', () => {
+    if (state.output) download(state.settingsOfGlyphs.style === 'python' ? 'glyphs.py' : 'glyphs.c', state.output.source, 'text/plain');
+  });
+  $('download-h').addEventListener('click', () => {
+    if (state.output && state.output.header) download('glyphs.h', state.output.header, 'text/plain');
+  });
+  $('download-bin').addEventListener('click', () => {
+    const parts = state.glyphs.map((glyph) => glyph.bytes);
+    const total = parts.reduce((sum, part) => sum + part.length, 0);
+    const bytes = new Uint8Array(total);
+    let at = 0;
+    for (const part of parts) { bytes.set(part, at); at += part.length; }
+    download('glyphs.bin', bytes);
+  });
+  $('save-patch').addEventListener('click', () => download('dotmold-fixes.txt', new TextEncoder().encode(state.patch), 'text/plain'));
+  $('patch-file').addEventListener('change', async () => {
+    const file = $('patch-file').files[0];
+    if (!file) return;
+    try {
+      const text = new TextDecoder().decode(await readFileBounded(file, kMaxPatchBytes));
+      const checked = await engine.request({ kind: 'putFix', settings: { patch: text, font: '', width: 1, height: 1, character: 0, pixels: null } });
+      if (!checked.ok) throw new Error(checked.message);
+      setPatch(checked.patch, checked.count);
+      await generate();
+    } catch (error) {
+      showMessage($('message'), error.message);
+    }
+    $('patch-file').value = '';
+  });
+  $('clear-patch').addEventListener('click', async () => { setPatch('', 0); await generate(); });
+  $('decode-file').addEventListener('change', async () => {
+    const file = $('decode-file').files[0];
+    try {
+      state.decodeFile = file ? await readFileBounded(file, kMaxBinBytes) : null;
+    } catch (error) {
+      state.decodeFile = null;
+      showMessage($('decode-message'), error.message);
+    }
+  });
+  $('decode-input').addEventListener('input', () => { state.decodeFile = null; $('decode-file').value = ''; });
+  $('decode').addEventListener('click', decode);
+}
+
+async function main() {
+  applyLanguage();
+  wire();
+  setPatch('', 0);
+  setStatus(word('starting'));
+  try {
+    displays = await engine.request({ kind: 'displays' });
+    for (const each of displays) $('display').add(new Option(`${each.name} — ${each.layout}`, each.name));
+    setStatus(word('ready'));
+    await generate();
+  } catch (error) {
+    showMessage($('message'), error.message);
+  }
+  document.body.dataset.ready = 'true';
+}
+
+main();

@@ -1,0 +1,119 @@
+// The page's engine: dotmold's core module, run in a Web Worker (or, where the
+// browser allows no worker, on the page itself: see app.js). It answers one
+// message at a time:
+//   {id, kind: 'file', path, bytes}          place a file in the module's file system
+//   {id, kind: 'run', args, input, outputs}  run a dotmold-cli command; read back
+//                                            the files named in `outputs`
+//   {id, kind: 'glyphs', settings}           the placed glyphs, with progress
+//   {id, kind: 'putFix', settings}           a patch file's text with a fix put in
+//   {id, kind: 'displays'}                   the display presets
+// and answers {id, result} or {id, error}; {id, progress: [done, total]} on the way.
+'use strict';
+
+(function () {
+  const inWorker = typeof importScripts === 'function';
+  if (inWorker) {
+    importScripts('dotmold-core.js', 'data/core-wasm.js', 'data/hzk16.js', 'data/wqy-12.js', 'data/wqy-16.js');
+  }
+
+  async function unpack(name) {
+    const packed = self.dotmoldData[name];
+    if (!packed) throw new Error(`${name} is not in the page`);
+    const text = atob(packed);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  async function start() {
+    const wasm = await unpack('dotmold-core.wasm');
+    const core = await self.createDotmoldCore({
+      instantiateWasm(imports, done) {
+        WebAssembly.instantiate(wasm, imports).then((result) => done(result.instance));
+        return {};
+      },
+      print() {},
+      printErr() {},
+    });
+    core.FS.mkdir('/app');
+    core.FS.mkdir('/fonts');
+    core.FS.mkdir('/work');
+    core.FS.writeFile('/app/Hzk16.fnb', await unpack('Hzk16.fnb'));
+    for (const name of ['wenquanyi_9pt.pcf', 'wenquanyi_12pt.pcf']) {
+      core.FS.writeFile(`/fonts/${name}`, await unpack(name));
+    }
+    return core;
+  }
+
+  const ready = start();
+
+  function makeDirectories(core, path) {
+    const parts = path.split('/').slice(1, -1);
+    let at = '';
+    for (const part of parts) {
+      at += `/${part}`;
+      try { core.FS.mkdir(at); } catch (error) { /* already there */ }
+    }
+  }
+
+  function readBack(core, path) {
+    try { return core.FS.readFile(path); } catch (error) { return null; }
+  }
+
+  async function handle(message, post) {
+    let core;
+    try {
+      core = await ready;
+    } catch (error) {
+      post({ id: message.id, error: `the engine did not start: ${error.message}` });
+      return;
+    }
+    try {
+      switch (message.kind) {
+        case 'file':
+          makeDirectories(core, message.path);
+          core.FS.writeFile(message.path, message.bytes);
+          post({ id: message.id, result: true });
+          break;
+        case 'remove':
+          try { core.FS.unlink(message.path); } catch (error) { /* not there */ }
+          post({ id: message.id, result: true });
+          break;
+        case 'run': {
+          for (const path of message.outputs || []) {
+            try { core.FS.unlink(path); } catch (error) { /* not there */ }
+          }
+          const result = core.run(message.args, message.input || '');
+          const files = {};
+          for (const path of message.outputs || []) files[path] = readBack(core, path);
+          post({ id: message.id, result: { status: result.status, out: result.out, err: result.err, files } });
+          break;
+        }
+        case 'glyphs': {
+          const result = core.glyphs(message.settings, (done, total) => {
+            post({ id: message.id, progress: [done, total] });
+          });
+          post({ id: message.id, result });
+          break;
+        }
+        case 'putFix':
+          post({ id: message.id, result: core.putFix(message.settings) });
+          break;
+        case 'displays':
+          post({ id: message.id, result: core.displays() });
+          break;
+        default:
+          post({ id: message.id, error: `unknown request ${message.kind}` });
+      }
+    } catch (error) {
+      post({ id: message.id, error: String(error && error.message ? error.message : error) });
+    }
+  }
+
+  if (inWorker) {
+    self.onmessage = (event) => handle(event.data, (answer) => self.postMessage(answer));
+  } else {
+    self.dotmoldEngine = { handle };
+  }
+})();
