@@ -1,0 +1,143 @@
+// The page against dotmold-cli on the same machine (bench/web.sh runs it):
+//  - the time from opening the page to its first output, against dotmold-cli
+//    writing the same glyphs (its start included);
+//  - the time for the 6,763 GB2312 hanzi at 16 px, the page (its two passes:
+//    the preview's placed glyphs and the output) and its core's command alone,
+//    against dotmold-cli glyphs with the same settings;
+//  - the site's size, every file a visitor's browser loads, fonts included.
+// Runs alternate page and native, ROUNDS times; prints medians and ratios.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const { default: puppeteer } = await import(path.join(here, '..', 'tests', 'web', 'node_modules', 'puppeteer-core', 'lib', 'esm', 'puppeteer', 'puppeteer-core.js'));
+const [site, cli, roundsText] = process.argv.slice(2);
+const rounds = Number(roundsText || 5);
+const wqy16 = '/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf';
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dotmold-bench-web-'));
+
+// The GB2312 hanzi: zones 16 to 87, 94 a zone, less the five unassigned at the end of zone 55.
+function gb2312Hanzi() {
+  const decoder = new TextDecoder('gbk');
+  let text = '';
+  for (let zone = 16; zone <= 87; ++zone) {
+    for (let position = 1; position <= 94; ++position) {
+      if (zone === 55 && position > 89) continue;
+      text += decoder.decode(Uint8Array.from([0xa0 + zone, 0xa0 + position]));
+    }
+  }
+  return text;
+}
+
+const hanzi = gb2312Hanzi();
+const hanziFile = path.join(work, 'hanzi.txt');
+fs.writeFileSync(hanziFile, hanzi);
+
+function siteFiles(directory) {
+  return fs.readdirSync(directory, { withFileTypes: true }).flatMap((entry) => {
+    const file = path.join(directory, entry.name);
+    return entry.isDirectory() ? siteFiles(file) : [file];
+  });
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+function timeNative(args) {
+  const start = process.hrtime.bigint();
+  execFileSync(cli, args, { stdio: ['ignore', 'ignore', 'pipe'], maxBuffer: 1 << 28 });
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+const loaded = new Map();
+const server = http.createServer((request, response) => {
+  const wanted = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  const file = path.join(site, wanted === '/' ? 'index.html' : wanted);
+  if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    response.writeHead(404).end();
+    return;
+  }
+  const bytes = fs.readFileSync(file);
+  loaded.set(wanted, bytes.length);
+  response.writeHead(200, { 'Content-Type': file.endsWith('.html') ? 'text/html' : file.endsWith('.css') ? 'text/css' : 'text/javascript' });
+  response.end(bytes);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const chromium = (process.env.PATH || '').split(':').map((d) => path.join(d, 'chromium')).find((f) => fs.existsSync(f));
+const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: path.join(work, 'profile') });
+
+async function timePageStart() {
+  const page = await browser.newPage();
+  const start = Date.now();
+  await page.goto(`${origin}/index.html`);
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 120000 });
+  const elapsed = Date.now() - start;
+  await page.close();
+  return elapsed;
+}
+
+const page = await browser.newPage();
+await page.goto(`${origin}/index.html`);
+await page.waitForSelector('body[data-ready="true"]', { timeout: 120000 });
+await page.evaluate((text) => { document.getElementById('text').value = text; }, hanzi);
+
+async function timePageAll() {
+  return page.evaluate(async () => {
+    const start = performance.now();
+    document.getElementById('generate').click();
+    await new Promise((resolve) => {
+      const check = () => (document.getElementById('generate').disabled ? setTimeout(check, 5) : resolve());
+      setTimeout(check, 5);
+    });
+    return performance.now() - start;
+  });
+}
+
+async function timeCoreAll() {
+  return page.evaluate(async (args) => {
+    const start = performance.now();
+    const result = await engine.request({ kind: 'run', args });
+    if (result.status !== 0) throw new Error(new TextDecoder().decode(result.err));
+    return performance.now() - start;
+  }, ['glyphs', '--font', '/fonts/wenquanyi_12pt.pcf', '--size', '16x16', '--layout', 'rows-msb', '--input-file', '/work/text.txt', '--input-encoding', 'utf-8']);
+}
+
+const figures = { pageStart: [], nativeFirst: [], pageAll: [], coreAll: [], nativeAll: [] };
+const nativeFirstArgs = ['glyphs', '--font', wqy16, '--size', '16', '中文字模'];
+const nativeAllArgs = ['glyphs', '--font', wqy16, '--size', '16', '--input-file', hanziFile];
+await timePageAll();  // warm-up: the text file is placed, the module compiled
+for (let round = 0; round < rounds; ++round) {
+  const steps = [
+    async () => figures.pageStart.push(await timePageStart()),
+    async () => figures.nativeFirst.push(timeNative(nativeFirstArgs)),
+    async () => figures.pageAll.push(await timePageAll()),
+    async () => figures.coreAll.push(await timeCoreAll()),
+    async () => figures.nativeAll.push(timeNative(nativeAllArgs)),
+  ];
+  if (round % 2 === 1) steps.reverse();
+  for (const step of steps) await step();
+}
+await browser.close();
+server.close();
+
+const show = (name, values) => `${name.padEnd(44)} ${median(values).toFixed(0).padStart(6)} ms  (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)})`;
+console.log(`${rounds} rounds, page and dotmold-cli alternating; medians (range)`);
+console.log(show('page: open to first output (中文字模, 16 px)', figures.pageStart));
+console.log(show('dotmold-cli: the same glyphs, whole process', figures.nativeFirst));
+console.log(show('page: 6,763 GB2312 hanzi, preview and output', figures.pageAll));
+console.log(show('page core: the glyphs command alone', figures.coreAll));
+console.log(show('dotmold-cli: 6,763 hanzi, whole process', figures.nativeAll));
+console.log(`ratio, page / dotmold-cli, all hanzi: ${(median(figures.pageAll) / median(figures.nativeAll)).toFixed(2)} (core alone ${(median(figures.coreAll) / median(figures.nativeAll)).toFixed(2)}; goal 3)`);
+const total = siteFiles(site).reduce((sum, file) => sum + fs.statSync(file).size, 0);
+const transferred = [...loaded.values()].reduce((sum, size) => sum + size, 0);
+console.log(`site: ${(total / 1e6).toFixed(2)} MB in all; a visitor loads ${(transferred / 1e6).toFixed(2)} MB (goal: under 3 MB)`);
+for (const file of siteFiles(site).sort((a, b) => fs.statSync(b).size - fs.statSync(a).size).slice(0, 6)) {
+  console.log(`  ${path.relative(site, file).padEnd(28)} ${(fs.statSync(file).size / 1e6).toFixed(2)} MB`);
+}
+fs.rmSync(work, { recursive: true, force: true });
