@@ -186,6 +186,18 @@ test('a pixel fix survives a reload through its patch file', async () => {
   assert.deepEqual(await outputBytes(), fixed);
 });
 
+test('the .bin holds the records the source spells, glyph after glyph', async () => {
+  // More characters than the preview draws, so the file cannot come from it.
+  const text = [...'的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处理府研'];
+  await generateWith({ ...defaults, text: text.join('') });
+  const source = (await outputBytes()).toString();
+  const spelled = Buffer.from([...source.matchAll(/0x([0-9A-F]{2})/g)].map((match) => parseInt(match[1], 16)));
+  assert.equal(spelled.length, 32 * new Set(text).size);
+  await page.click('#download-bin');
+  const file = await waitForDownload('glyphs.bin');
+  assert.deepEqual(fs.readFileSync(file), spelled);
+});
+
 test('bad font files give a message and leave the page working', async () => {
   const truncated = path.join(work, 'truncated.pcf');
   fs.writeFileSync(truncated, fs.readFileSync(wqy12).subarray(0, 2000));

@@ -12,6 +12,7 @@ const kTextPath = '/work/text.txt';
 const kPatchPath = '/work/fixes.patch';
 const kHeaderPath = '/work/glyphs.h';
 const kDecodePath = '/work/decode.bin';
+const kMaxPreviewGlyphs = 256;
 
 // ---- words ----------------------------------------------------------------
 
@@ -223,15 +224,13 @@ async function generate() {
     else await engine.remove(kPatchPath);
     const text = state.textFile ? decoder(s.textEncoding).decode(state.textFile.bytes) : $('text').value;
     const layout = s.display ? displayLayout(s.display) : s.layout;
-    const placed = await engine.request({
-      kind: 'glyphs',
-      settings: {
-        font: s.font, width: s.width, height: s.height, proportional: s.proportional,
-        offsetX: s.offsetX, offsetY: s.offsetY, missing: s.missingBlank ? 'blank' : 'error',
-        text, layout, ...(state.patch ? { patch: state.patch } : {}),
-      },
-    }, (done, total) => { $('progress').max = total; $('progress').value = done; });
+    const characters = distinctCharacters(text);
+    // The output first (the command holds every character), then the placed
+    // glyphs of the ones the preview draws.
     const run = await engine.request({ kind: 'run', args: glyphsArguments(s), outputs: s.header ? [kHeaderPath] : [] });
+    const placed = await engine.request({
+      kind: 'glyphs', settings: glyphSettings(s, layout, characters.slice(0, kMaxPreviewGlyphs).join('') || text),
+    }, (done, total) => { $('progress').max = total; $('progress').value = done; });
     const err = decoder(s.encoding).decode(run.err).trim();
     if (run.status !== 0) {
       showMessage($('message'), err || `dotmold-cli: exit status ${run.status}`);
@@ -244,7 +243,8 @@ async function generate() {
     }
     showMessage($('message'), err);
     state.glyphs = placed.glyphs;
-    state.settingsOfGlyphs = { ...s, layout };
+    state.characterCount = characters.length;
+    state.settingsOfGlyphs = { ...s, layout, text };
     state.output = { source: run.out, header: run.files[kHeaderPath] || null, encoding: s.encoding };
     $('output').value = decoder(s.encoding).decode(run.out);
     $('header-output').hidden = !state.output.header;
@@ -252,7 +252,7 @@ async function generate() {
     $('download-h').disabled = !state.output.header;
     drawPreview();
     drawScreen();
-    setStatus(word('done', { n: placed.glyphs.length }));
+    setStatus(word('done', { n: characters.length }));
   } catch (error) {
     showMessage($('message'), error.message);
     setStatus('');
@@ -262,6 +262,22 @@ async function generate() {
     $('cancel').hidden = true;
     $('generate').disabled = false;
   }
+}
+
+// The characters of a text, each once, in order, without CR and LF: those
+// the glyphs command writes an array for.
+function distinctCharacters(text) {
+  const seen = new Set();
+  for (const character of text) if (character !== '\r' && character !== '\n') seen.add(character);
+  return [...seen];
+}
+
+function glyphSettings(s, layout, text) {
+  return {
+    font: s.font, width: s.width, height: s.height, proportional: s.proportional,
+    offsetX: s.offsetX, offsetY: s.offsetY, missing: s.missingBlank ? 'blank' : 'error',
+    text, layout, ...(state.patch ? { patch: state.patch } : {}),
+  };
 }
 
 // ---- the preview ------------------------------------------------------------------
@@ -320,7 +336,9 @@ function drawPreview() {
   const zoom = Number($('zoom').value);
   const s = state.settingsOfGlyphs;
   if (!s) return;
-  state.glyphs.forEach((glyph, index) => {
+  // Thousands of canvases would take longer to lay out than the glyphs took to
+  // make: the first ones are drawn, the output holds them all.
+  state.glyphs.slice(0, kMaxPreviewGlyphs).forEach((glyph, index) => {
     const figure = document.createElement('figure');
     const canvas = drawGlyph(glyph, zoom, s.layout);
     canvas.dataset.index = String(index);
@@ -330,6 +348,11 @@ function drawPreview() {
     figure.append(canvas, caption);
     box.append(figure);
   });
+  if (state.characterCount > kMaxPreviewGlyphs) {
+    const more = document.createElement('p');
+    more.textContent = word('moreGlyphs', { shown: kMaxPreviewGlyphs, n: state.characterCount });
+    box.append(more);
+  }
 }
 
 async function fixPixel(index, event, zoom) {
@@ -536,8 +559,13 @@ function wire() {
   $('download-h').addEventListener('click', () => {
     if (state.output && state.output.header) download('glyphs.h', state.output.header, 'text/plain');
   });
-  $('download-bin').addEventListener('click', () => {
-    const parts = state.glyphs.map((glyph) => glyph.bytes);
+  $('download-bin').addEventListener('click', async () => {
+    const s = state.settingsOfGlyphs;
+    if (!s) return;
+    // Every character's record in the layout, one after another.
+    const placed = await engine.request({ kind: 'glyphs', settings: glyphSettings(s, s.layout, s.text) });
+    if (!placed.ok) { showMessage($('message'), placed.message); return; }
+    const parts = placed.glyphs.map((glyph) => glyph.bytes);
     const total = parts.reduce((sum, part) => sum + part.length, 0);
     const bytes = new Uint8Array(total);
     let at = 0;

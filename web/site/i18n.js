@@ -23,6 +23,7 @@ self.dotmoldWords = {
     starting: '正在启动…', ready: '就绪', working: '正在生成…', done: '完成：{n} 个字', cancelled: '已取消',
     copied: '已复制', fixes: '{n} 处修正', noFixes: '没有修正', fontOpened: '已打开字体 {name}',
     badFont: '{name} 不能用作字体：{why}', tooLarge: '{name} 太大（最多 {limit} MB）',
+    moreGlyphs: '预览显示前 {shown} 个字，共 {n} 个；源代码包含全部。',
     language: 'English',
   },
   en: {
@@ -45,6 +46,7 @@ self.dotmoldWords = {
     starting: 'Starting…', ready: 'Ready', working: 'Generating…', done: 'Done: {n} characters', cancelled: 'Cancelled',
     copied: 'Copied', fixes: '{n} fixes', noFixes: 'No fixes', fontOpened: 'Opened the font {name}',
     badFont: '{name} cannot be used as a font: {why}', tooLarge: '{name} is too large (at most {limit} MB)',
+    moreGlyphs: 'The preview shows the first {shown} of {n} characters; the source holds them all.',
     language: '中文',
   },
 };

@@ -91,8 +91,13 @@
           break;
         }
         case 'glyphs': {
+          let told = 0;
           const result = core.glyphs(message.settings, (done, total) => {
-            post({ id: message.id, progress: [done, total] });
+            const now = Date.now();
+            if (done === total || now - told >= 50) {  // a message a character would cost more than the glyph
+              told = now;
+              post({ id: message.id, progress: [done, total] });
+            }
           });
           post({ id: message.id, result });
           break;
