@@ -32,7 +32,7 @@ constexpr std::size_t kMostGlyphsInPicture = 1024;
 struct DecodeInput {
     DecodeRequest decoding;
     // Any size and layout the glyphs command writes: chosen by --layout,
-    // --display or a --size that is none of today's, or by glyphs' headings.
+    // --display or a --size that is none of the named ones, or by glyphs' headings.
     bool anyLayout = false;
     AnyLayoutRequest anyDecoding;
     bool binary = false;
@@ -181,8 +181,8 @@ class DecodeCommandImpl final : public Command {
         return request;
     }
 
-    // Today's orders and sizes read as they always were; any other layout or
-    // size, by the engine's layouts. An --order before the command name
+    // The named orders and sizes read as the record decoder reads them; any
+    // other layout or size, by the layouts. An --order before the command name
     // counts unless decode has its own.
     Status takeLayoutAndSize(const GlobalOptions& global, DecodeInput& request) const {
         Expected<Layout> layout = layout_->value(global);

@@ -14,7 +14,7 @@ LayoutOptionSet::LayoutOptionSet(CLI::App& app)
                                    "the bit layout, e.g. pages-lsb or\n"
                                    "rows-msb,word16le,invert (see Layouts; default row-msb)")),
       orderOption_(addValueOption(app, "--order", order_, "ORDER",
-                                  "today's orders: row-msb, row-lsb, column-lsb or\n"
+                                  "the named orders: row-msb, row-lsb, column-lsb or\n"
                                   "column-msb (the layouts of the same names)")),
       displayOption_(addValueOption(app, "--display", display_, "D",
                                     "the layout a display controller wants, e.g.\n"

@@ -58,7 +58,7 @@ constexpr std::array<RotationName, 4> kRotationNames = {{
 
 constexpr std::string_view kScanChoices =
     "rows-msb, rows-lsb, columns-msb, columns-lsb, pages-msb, pages-lsb, groups-msb, "
-    "groups-lsb, or one of today's orders row-msb, row-lsb, column-lsb, column-msb";
+    "groups-lsb, or one of the named orders row-msb, row-lsb, column-lsb, column-msb";
 constexpr std::string_view kOptionChoices =
     "word8, word16be, word16le, word32be, word32le, invert, rot0, rot90, rot180, rot270, mirror";
 
@@ -415,7 +415,7 @@ const char* const kLayoutHelp =
     "  pages-msb|pages-lsb      8-row pages top to bottom, a byte a column (SSD1306)\n"
     "  groups-msb|groups-lsb    8-column groups left to right, one byte a row\n"
     "  -msb/-lsb: bit 7 (msb) or bit 0 (lsb) holds the first pixel (left or top)\n"
-    "  today's orders row-msb, row-lsb, column-lsb and column-msb are the layouts\n"
+    "  the named orders row-msb, row-lsb, column-lsb and column-msb are the layouts\n"
     "  rows-msb, rows-lsb, pages-lsb and pages-msb\n"
     "  word8 (default) word16be word16le word32be word32le: pack into words of that\n"
     "  size and byte order; a page or group is then 16 or 32 pixels deep\n"

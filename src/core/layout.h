@@ -30,12 +30,12 @@ namespace dotmold {
 // bits). Drawn for a glyph 16 wide and 16 tall, words of 8 bits:
 //
 //   Rows     row by row from the top; each row left to right, in
-//            ceil(W / word) words. (Today's row scan.)
+//            ceil(W / word) words. (The row scan of the named orders.)
 //   Columns  column by column from the left; each column top to bottom, in
 //            ceil(H / word) words.
 //   Pages    the glyph cut into pages `word` rows tall, top page first; in a
 //            page one word a column, left to right, holding that column's
-//            pixels of the page. (Today's column scan, the page addressing of
+//            pixels of the page. (The column scan of the named orders, the page addressing of
 //            SSD1306-like controllers.)
 //   Groups   the glyph cut into groups `word` columns wide, left group first;
 //            in a group one word a row, top to bottom.
@@ -73,13 +73,13 @@ struct Layout {
 //   LAYOUT  = SCAN ["," OPTION]...          (options in any order, each once)
 //   SCAN    = rows-msb | rows-lsb | columns-msb | columns-lsb
 //           | pages-msb | pages-lsb | groups-msb | groups-lsb
-//           | row-msb | row-lsb | column-lsb | column-msb   (today's four orders)
+//           | row-msb | row-lsb | column-lsb | column-msb   (the four named orders)
 //   OPTION  = word8 | word16be | word16le | word32be | word32le   (default word8)
 //           | invert                        (lit pixel = 0; default lit = 1)
 //           | rot0 | rot90 | rot180 | rot270    (clockwise; default rot0)
 //           | mirror                        (left-right, applied before rot)
 //
-// Today's orders are names for these layouts (note the singular):
+// The named orders are names for these layouts (note the singular):
 //   row-msb = rows-msb, row-lsb = rows-lsb,
 //   column-lsb = pages-lsb, column-msb = pages-msb.
 // Letters may be upper or lower case; spaces around tokens are ignored.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The C text of the glyphs command: today's `UBYTE code` form, one array a
+// The C text of the glyphs command: the `UBYTE code` form of the window's commands, one array a
 // character. This is the one function that writes it, so that other output
 // styles can stand beside it.
 //

@@ -1,6 +1,6 @@
 #pragma once
 
-// The C text of the image command: today's `UBYTE code` form, one array for
+// The C text of the image command: the `UBYTE code` form of the window's commands, one array for
 // the picture or one a frame, in the glyph arrays' shape:
 //
 //   UBYTE code gm0[]={

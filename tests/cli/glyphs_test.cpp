@@ -96,17 +96,17 @@ TEST(GlyphsCommand, ReadsTextFromAFileInGbkLeavingLineBreaksOut) {
     EXPECT_NE(both.err.find("give TEXT or --input-file, not both"), std::string::npos);
 }
 
-TEST(GlyphsCommand, TodaysOrdersOfTheHzk16FontFileGiveTodaysBytes) {
+TEST(GlyphsCommand, TheNamedOrdersOfTheHzk16FontFileGiveThePressBytes) {
     TempDir dir;
     writeViewFixtureFonts(dir.path());
     const std::string hzk16 = dir.file("Hzk16.fnb");
     for (const char* order : {"row-msb", "row-lsb", "column-lsb", "column-msb"}) {
-        const CliRun today = runCliCapture({"--order", order, "single", "中"}, dir.path());
+        const CliRun press = runCliCapture({"--order", order, "single", "中"}, dir.path());
         const CliRun glyphs =
             runCliCapture({"glyphs", "--font", hzk16, "--order", order, "中"}, dir.path());
-        ASSERT_EQ(today.status, 0) << today.err;
+        ASSERT_EQ(press.status, 0) << press.err;
         ASSERT_EQ(glyphs.status, 0) << glyphs.err;
-        EXPECT_EQ(arrayBytes(glyphs.out), arrayBytes(today.out)) << order;
+        EXPECT_EQ(arrayBytes(glyphs.out), arrayBytes(press.out)) << order;
         if (std::string(order) == "row-msb") {
             EXPECT_EQ(arrayBytes(glyphs.out), std::vector<Bytes>{rowScanBytes(testing::kZhong)});
         }

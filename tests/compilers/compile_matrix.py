@@ -63,7 +63,7 @@ TEXT = "".join(character for character, _, _ in fx.CHINESE)
 
 # The image command's picture: 中 and 丫 side by side, cut into two 16x16 tiles.
 SHEET = [left + right for left, right in zip(fx.CHINESE[0][2], fx.CHINESE[2][2])]
-# The image command names today's orders by their layouts.
+# The image command names the named orders by their layouts.
 LAYOUT_OF_ORDER = {"row-msb": "rows-msb", "row-lsb": "rows-lsb", "column-lsb": "pages-lsb",
                    "column-msb": "pages-msb"}
 

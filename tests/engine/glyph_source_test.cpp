@@ -241,7 +241,7 @@ TEST(HzkImages, ChoicesNameImagesByPrefixOrFileName) {
     EXPECT_FALSE(namesHzkImage("hzkfamily"));  // no such file: a fontconfig name
 }
 
-// Today's Hzk16 font file, as the build renders it beside dotmold-cli.
+// The Hzk16 font file the build renders beside dotmold-cli.
 std::optional<std::string> builtHzk16() {
     const char* cli = std::getenv("DOTMOLD_CLI");
     if (!cli) return std::nullopt;
@@ -250,7 +250,7 @@ std::optional<std::string> builtHzk16() {
     return path.string();
 }
 
-TEST(HzkImages, TodaysOrdersOfTheHzk16FontFileGiveTodaysBytes) {
+TEST(HzkImages, TheNamedOrdersOfTheHzk16FontFileGiveItsBytes) {
     const std::optional<std::string> path = builtHzk16();
     if (!path) GTEST_SKIP() << "no Hzk16 font file beside DOTMOLD_CLI";
     Expected<std::unique_ptr<GlyphSource>> source = openHzkImage(*path, {16, 16});
