@@ -27,7 +27,7 @@ void checkReading(const std::string& text, const Expected<std::vector<SourceGlyp
     }
 }
 
-// A single-character array as Command1 writes it.
+// A single-character array as the single-character arrays button writes it.
 std::string singleArray(const std::string& bytes) {
     std::string text = "UBYTE code gm0[]={ \r\n/*--  文字:  中  --横向取模  --*/\r\n";
     for (int i = 0; i < 32; ++i) {

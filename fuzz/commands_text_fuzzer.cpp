@@ -1,10 +1,10 @@
 // Every command of the window's buttons, pressed on in-memory text boxes with
-// an arbitrary Text2 and arbitrary option clicks before it, against a fixed set
+// an arbitrary input text and arbitrary option clicks before it, against a fixed set
 // of fixture fonts.
 //
 // Input: byte 0 chooses the command, byte 1 the number of option clicks (low
-// three bits) and whether Text3 and Text4 start non-empty (bit 3), then one
-// byte per click; the rest is Text2, bytes as they come (invalid UTF-8, NUL,
+// three bits) and whether the result and status boxes start non-empty (bit 3), then one
+// byte per click; the rest is the input text, bytes as they come (invalid UTF-8, NUL,
 // encoded surrogates, a CR alone, very long lines).
 
 #include <array>
@@ -79,43 +79,48 @@ std::size_t countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-void checkChineseResult(const Workspace& ws, int command, const std::string& text2,
-                        const std::string& text3, const OptionState& options) {
-    DOTMOLD_FUZZ_CHECK(!firstInvalidUtf8(text2).has_value(), text2);
-    DOTMOLD_FUZZ_CHECK(!firstInvalidUtf8(text3).has_value(), text3);
-    const std::vector<std::string> characters = splitCharacters(text2);
-    // Command1 in vertical scan gives the column bytes as columnScan16 builds
+void checkChineseResult(const Workspace& ws, int command, const std::string& inputText,
+                        const std::string& resultText, const OptionState& options) {
+    DOTMOLD_FUZZ_CHECK(!firstInvalidUtf8(inputText).has_value(), inputText);
+    DOTMOLD_FUZZ_CHECK(!firstInvalidUtf8(resultText).has_value(), resultText);
+    const std::vector<std::string> characters = splitCharacters(inputText);
+    // The single-character arrays in vertical scan gives the column bytes as columnScan16 builds
     // them without byte reverse, as the library does with it.
     const bool libraryReverse =
         command == kSingle && !ws.horizontalScan ? !ws.byteReverse : ws.byteReverse;
     const Bytes& image = fixture().libraryImages[ws.horizontalScan][libraryReverse];
-    DOTMOLD_FUZZ_CHECK(byteLiterals(text3) == expectedGlyphs(characters, image), text3);
+    DOTMOLD_FUZZ_CHECK(byteLiterals(resultText) == expectedGlyphs(characters, image), resultText);
     if (command == kSingle) {
-        DOTMOLD_FUZZ_CHECK(countOf(text3, "UBYTE code gm") == characters.size(), text3);
-        DOTMOLD_FUZZ_CHECK(countOf(text3, "\r\n") == 4 * characters.size(), text3);
+        DOTMOLD_FUZZ_CHECK(countOf(resultText, "UBYTE code gm") == characters.size(), resultText);
+        DOTMOLD_FUZZ_CHECK(countOf(resultText, "\r\n") == 4 * characters.size(), resultText);
     } else {
-        DOTMOLD_FUZZ_CHECK(text3.starts_with("typedef struct typFNT_GB16  // "), text3);
-        DOTMOLD_FUZZ_CHECK(text3.ends_with("\r\n};") || characters.empty(), text3);
-        DOTMOLD_FUZZ_CHECK(countOf(text3, "\r\n") == 6 + characters.size(), text3);
+        DOTMOLD_FUZZ_CHECK(resultText.starts_with("typedef struct typFNT_GB16  // "), resultText);
+        DOTMOLD_FUZZ_CHECK(resultText.ends_with("\r\n};") || characters.empty(), resultText);
+        DOTMOLD_FUZZ_CHECK(countOf(resultText, "\r\n") == 6 + characters.size(), resultText);
     }
     (void)options;
 }
 
-void checkNumberedResult(const std::string& text2, const std::string& old3, const std::string& old4,
-                         const std::string& text3, const std::string& text4) {
-    const std::string head = "UBYTE code gm1[]={ \r\n/*--  文字:  " + text2 + "  --*/\r\n";
-    DOTMOLD_FUZZ_CHECK(text3.starts_with(old3 + head) && text3.ends_with("};\r\n"), text3);
-    DOTMOLD_FUZZ_CHECK(text4.starts_with(old4 + head) && text4.ends_with("};\r\n"), text4);
-    const std::vector<std::uint8_t> rows = byteLiterals(text4.substr(old4.size() + head.size()));
-    DOTMOLD_FUZZ_CHECK(rows.size() == 16, text4);
-    DOTMOLD_FUZZ_CHECK(byteLiterals(text3.substr(old3.size() + head.size())).size() == 16, text3);
+void checkNumberedResult(const std::string& inputText, const std::string& oldResult,
+                         const std::string& oldStatus, const std::string& resultText,
+                         const std::string& statusText) {
+    const std::string head = "UBYTE code gm1[]={ \r\n/*--  文字:  " + inputText + "  --*/\r\n";
+    DOTMOLD_FUZZ_CHECK(resultText.starts_with(oldResult + head) && resultText.ends_with("};\r\n"),
+                       resultText);
+    DOTMOLD_FUZZ_CHECK(statusText.starts_with(oldStatus + head) && statusText.ends_with("};\r\n"),
+                       statusText);
+    const std::vector<std::uint8_t> rows =
+        byteLiterals(statusText.substr(oldStatus.size() + head.size()));
+    DOTMOLD_FUZZ_CHECK(rows.size() == 16, statusText);
+    DOTMOLD_FUZZ_CHECK(byteLiterals(resultText.substr(oldResult.size() + head.size())).size() == 16,
+                       resultText);
     // A plain whole number picks glyph v: the file's bytes 16v to 16v+15.
-    const std::optional<double> v = parseGlyphNumber(text2);
-    DOTMOLD_FUZZ_CHECK(v.has_value(), text2);
+    const std::optional<double> v = parseGlyphNumber(inputText);
+    DOTMOLD_FUZZ_CHECK(v.has_value(), inputText);
     if (*v == static_cast<int>(*v)) {
         const Bytes& font = fixture().numberedFont;
         const auto first = font.begin() + 16 * static_cast<int>(*v);
-        DOTMOLD_FUZZ_CHECK(std::equal(rows.begin(), rows.end(), first), text4);
+        DOTMOLD_FUZZ_CHECK(std::equal(rows.begin(), rows.end(), first), statusText);
     }
 }
 
@@ -125,28 +130,32 @@ void checkImage(const std::string& name, std::size_t size) {
     std::filesystem::remove(path);
 }
 
-void checkAsciiResult(const Workspace& ws, int rows, const std::string& old4,
-                      const std::string& text3, const std::string& text4) {
-    DOTMOLD_FUZZ_CHECK(text3.starts_with("UBYTE code ASC_MSK[96*16]={ \r\n/*--  8x16"), text3);
-    DOTMOLD_FUZZ_CHECK(text3.ends_with("'\r\n};") && countOf(text3, "\r\n") == 98, text3);
-    DOTMOLD_FUZZ_CHECK(byteLiterals(text3).size() == 96 * 16, text3);
+void checkAsciiResult(const Workspace& ws, int rows, const std::string& oldStatus,
+                      const std::string& resultText, const std::string& statusText) {
+    DOTMOLD_FUZZ_CHECK(resultText.starts_with("UBYTE code ASC_MSK[96*16]={ \r\n/*--  8x16"),
+                       resultText);
+    DOTMOLD_FUZZ_CHECK(resultText.ends_with("'\r\n};") && countOf(resultText, "\r\n") == 98,
+                       resultText);
+    DOTMOLD_FUZZ_CHECK(byteLiterals(resultText).size() == 96 * 16, resultText);
     if (!ws.writeBin) {
-        DOTMOLD_FUZZ_CHECK(text4 == old4, text4);
+        DOTMOLD_FUZZ_CHECK(statusText == oldStatus, statusText);
         return;
     }
     const std::string name = asciiImageName(ws, rows);
-    DOTMOLD_FUZZ_CHECK(text4 == old4 + "已创建文件：" + (fixture().directory / name).string() +
-                                    "\r\n地址计算：字模地址 = ASC码 - 0x20\r\n",
-                       text4);
+    DOTMOLD_FUZZ_CHECK(statusText == oldStatus + "已创建文件：" +
+                                         (fixture().directory / name).string() +
+                                         "\r\n地址计算：字模地址 = ASC码 - 0x20\r\n",
+                       statusText);
     checkImage(name, 1536);
 }
 
-void checkLibraryResult(const Workspace& ws, const std::string& old4, const std::string& text4) {
+void checkLibraryResult(const Workspace& ws, const std::string& oldStatus,
+                        const std::string& statusText) {
     const std::string name = "Hzk16中文字库_" + ws.modeLabel + ws.reverseSuffix + ".bin";
-    DOTMOLD_FUZZ_CHECK(
-        text4.starts_with(old4 + "已创建文件：" + (fixture().directory / name).string() + "\r\n"),
-        text4);
-    DOTMOLD_FUZZ_CHECK(countOf(text4.substr(old4.size()), "\r\n") == 3, text4);
+    DOTMOLD_FUZZ_CHECK(statusText.starts_with(oldStatus + "已创建文件：" +
+                                              (fixture().directory / name).string() + "\r\n"),
+                       statusText);
+    DOTMOLD_FUZZ_CHECK(countOf(statusText.substr(oldStatus.size()), "\r\n") == 3, statusText);
     checkImage(name, kHzk16Size);
 }
 
@@ -162,20 +171,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t shape = input.byte();
     std::vector<std::uint8_t> clicks(shape & 7);
     for (std::uint8_t& click : clicks) click = input.byte();
-    const std::string text2 = input.rest();
-    const std::string old3 = shape & 8 ? "旧的结果\r\n};" : "";
-    const std::string old4 = shape & 8 ? "旧的状态\r\n" : "";
+    const std::string inputText = input.rest();
+    const std::string oldResult = shape & 8 ? "旧的结果\r\n};" : "";
+    const std::string oldStatus = shape & 8 ? "旧的状态\r\n" : "";
 
     Workspace ws;
     const OptionState options = replayClicks(ws, clicks);
     const Workspace settings = ws;
-    MemoryTextBoxes boxes(text2, old3, old4);
+    MemoryTextBoxes boxes(inputText, oldResult, oldStatus);
     commands()[command].run(CommandContext{boxes, boxes, f.directory, ws});
 
-    const std::string text3 = boxes.readText(Box::Text3);
-    const std::string text4 = boxes.readText(Box::Text4);
+    const std::string resultText = boxes.readText(Box::Result);
+    const std::string statusText = boxes.readText(Box::Status);
     const Workspace& after = ws;
-    DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Text2) == text2, text2);
+    DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Input) == inputText, inputText);
     DOTMOLD_FUZZ_CHECK(
         after.horizontalScan == settings.horizontalScan &&
             after.byteReverse == settings.byteReverse && after.writeBin == settings.writeBin &&
@@ -184,8 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DOTMOLD_FUZZ_CHECK(!holdsTemporaryFile(f.directory), "a temporary file was left behind");
     DOTMOLD_FUZZ_CHECK(boxes.messages().size() <= 1, "more than one message");
     if (!boxes.messages().empty()) {
-        DOTMOLD_FUZZ_CHECK(text3 == old3 && text4 == old4, "a failed press changed a box");
-        // With every font file whole, only the commands that read Text2 may fail.
+        DOTMOLD_FUZZ_CHECK(resultText == oldResult && statusText == oldStatus,
+                           "a failed press changed a box");
+        // With every font file whole, only the commands that read the input text may fail.
         DOTMOLD_FUZZ_CHECK(command == kSingle || command == kStruct || command == kNumbered,
                            boxes.messages().front());
         DOTMOLD_FUZZ_CHECK(entries(f.directory).size() == 4, "a failed press wrote a file");
@@ -194,19 +204,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (command) {
         case kSingle:
         case kStruct:
-            DOTMOLD_FUZZ_CHECK(text4 == old4, text4);
-            checkChineseResult(ws, command, text2, text3, options);
+            DOTMOLD_FUZZ_CHECK(statusText == oldStatus, statusText);
+            checkChineseResult(ws, command, inputText, resultText, options);
             break;
         case kNumbered:
-            checkNumberedResult(text2, old3, old4, text3, text4);
+            checkNumberedResult(inputText, oldResult, oldStatus, resultText, statusText);
             break;
         case kAscii12:
         case kAscii16:
-            checkAsciiResult(ws, command == kAscii12 ? 12 : 16, old4, text3, text4);
+            checkAsciiResult(ws, command == kAscii12 ? 12 : 16, oldStatus, resultText, statusText);
             break;
         default:
-            DOTMOLD_FUZZ_CHECK(text3 == old3, text3);
-            checkLibraryResult(ws, old4, text4);
+            DOTMOLD_FUZZ_CHECK(resultText == oldResult, resultText);
+            checkLibraryResult(ws, oldStatus, statusText);
             break;
     }
     DOTMOLD_FUZZ_CHECK(entries(f.directory).size() == 4, "an unexpected file was written");

@@ -3,7 +3,7 @@
 //
 // Input: byte 0 chooses the command, byte 1 the option state (bit 0 vertical,
 // bit 1 byte reverse ticked, bit 2 byte reverse ticked and cleared again, bit
-// 3 write bin files), byte 2 the Text2 sample, bytes 3 and 4 the file's length:
+// 3 write bin files), byte 2 the input text sample, bytes 3 and 4 the file's length:
 // mode 0 the rest's own length, mode 1 the needed length minus byte 4, mode 2
 // the needed length plus byte 4 times 7, mode 3 exactly the needed length. The
 // rest, repeated, is the file's content.
@@ -106,20 +106,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (state & 8) setWriteBin(ws, true);
 
     const bool chinese = command == kSingle || command == kStruct;
-    const std::string text2 = chinese ? chineseSamples()[sample % chineseSamples().size()]
-                                      : kNumberSamples[sample % kNumberSamples.size()];
+    const std::string inputText = chinese ? chineseSamples()[sample % chineseSamples().size()]
+                                          : kNumberSamples[sample % kNumberSamples.size()];
     const std::string output = outputName(ws, command);
     if (!output.empty())
         writeBytes(directory / output, tiled(previousImage(), previousImage().size()));
 
-    MemoryTextBoxes boxes(text2, "旧的结果", "旧的状态\r\n");
+    MemoryTextBoxes boxes(inputText, "旧的结果", "旧的状态\r\n");
     commands()[command].run(CommandContext{boxes, boxes, directory, ws});
 
-    DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Text2) == text2, text2);
+    DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Input) == inputText, inputText);
     DOTMOLD_FUZZ_CHECK(!holdsTemporaryFile(directory), "a temporary file was left behind");
     DOTMOLD_FUZZ_CHECK(readBytes(directory / target.fileName) == font, "the font file changed");
     const bool numberOk = command != kNumbered || sample % kNumberSamples.size() < 4;
-    const bool readsFont = !(chinese && text2.empty()) && numberOk;
+    const bool readsFont = !(chinese && inputText.empty()) && numberOk;
     const bool fits = length >= target.needed;
     if (!readsFont || fits) {
         DOTMOLD_FUZZ_CHECK(boxes.messages().size() == (numberOk ? 0u : 1u),
@@ -131,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            boxes.messages().front());
     }
     if (!boxes.messages().empty()) {
-        DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Text3) == "旧的结果", "Text3 changed");
-        DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Text4) == "旧的状态\r\n", "Text4 changed");
+        DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Result) == "旧的结果", "Text3 changed");
+        DOTMOLD_FUZZ_CHECK(boxes.readText(Box::Status) == "旧的状态\r\n", "Text4 changed");
         if (!output.empty()) {
             DOTMOLD_FUZZ_CHECK(
                 readBytes(directory / output) == tiled(previousImage(), previousImage().size()),
@@ -151,12 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (chinese && ws.horizontalScan && !ws.byteReverse) {
         // Horizontal scan without byte reverse gives each glyph's stored bytes.
         Bytes expected;
-        for (const std::string& character : splitCharacters(text2)) {
+        for (const std::string& character : splitCharacters(inputText)) {
             const int g = hzk16GlyphIndex(characterCode(character)->value);
             expected.insert(expected.end(), font.begin() + 32 * g, font.begin() + 32 * g + 32);
         }
-        DOTMOLD_FUZZ_CHECK(byteLiterals(boxes.readText(Box::Text3)) == expected,
-                           boxes.readText(Box::Text3));
+        DOTMOLD_FUZZ_CHECK(byteLiterals(boxes.readText(Box::Result)) == expected,
+                           boxes.readText(Box::Result));
     }
     return 0;
 }

@@ -64,7 +64,7 @@ struct OptionState {
 };
 
 // The window's Load on a fresh workspace, then one click per byte:
-// byte % 4: 0 Option1, 1 Option2, 2 Check1, 3 Check2.
+// byte % 4: 0 horizontal scan, 1 vertical scan, 2 byte reverse, 3 write bin files.
 OptionState replayClicks(Workspace& ws, const std::vector<std::uint8_t>& clicks);
 
 // The six commands of the window's buttons.

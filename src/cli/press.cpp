@@ -136,15 +136,15 @@ class PressCommand final : public Command {
                          : Expected<std::optional<StyledOutput>>(std::optional<StyledOutput>());
         if (!styled) return fail(run, styled.message(), options.outputEncoding);
         if (*styled) {
-            boxes.replaceText(Box::Text3, (*styled)->result);
-            if ((*styled)->status) boxes.replaceText(Box::Text4, *(*styled)->status);
+            boxes.replaceText(Box::Result, (*styled)->result);
+            if ((*styled)->status) boxes.replaceText(Box::Status, *(*styled)->status);
         }
-        Expected<std::string> text3 =
-            encodeOutput(boxes.takeText(Box::Text3), options.outputEncoding);
-        Expected<std::string> text4 =
-            encodeOutput(boxes.takeText(Box::Text4), options.outputEncoding);
-        if (!text3 || !text4) {
-            return fail(run, (!text4 ? text4 : text3).message(), Encoding::Utf8);
+        Expected<std::string> resultText =
+            encodeOutput(boxes.takeText(Box::Result), options.outputEncoding);
+        Expected<std::string> statusText =
+            encodeOutput(boxes.takeText(Box::Status), options.outputEncoding);
+        if (!resultText || !statusText) {
+            return fail(run, (!statusText ? statusText : resultText).message(), Encoding::Utf8);
         }
         if (*styled && (*styled)->header) {
             if (Status written = writeHeader(*options.output.headerFile, *(*styled)->header,
@@ -153,8 +153,8 @@ class PressCommand final : public Command {
                 return fail(run, written.message(), options.outputEncoding);
             }
         }
-        run.out << *text3;
-        run.err << *text4;
+        run.out << *resultText;
+        run.err << *statusText;
         return writeResult(run.out, run.err, "");
     }
 

@@ -8,31 +8,31 @@ void appendText(TextBoxInterface& boxes, Box box, const std::string& addition) {
     boxes.replaceText(box, boxes.readText(box) + addition);
 }
 
-MemoryTextBoxes::MemoryTextBoxes(std::string text2, std::string text3, std::string text4)
-    : text2_(std::move(text2)), text3_(std::move(text3)), text4_(std::move(text4)) {}
+MemoryTextBoxes::MemoryTextBoxes(std::string input, std::string result, std::string status)
+    : input_(std::move(input)), result_(std::move(result)), status_(std::move(status)) {}
 
 std::string MemoryTextBoxes::readText(Box box) const {
     switch (box) {
-        case Box::Text2:
-            return text2_;
-        case Box::Text3:
-            return text3_;
-        case Box::Text4:
-            return text4_;
+        case Box::Input:
+            return input_;
+        case Box::Result:
+            return result_;
+        case Box::Status:
+            return status_;
     }
     return {};
 }
 
 std::string& MemoryTextBoxes::text(Box box) {
     switch (box) {
-        case Box::Text2:
-            return text2_;
-        case Box::Text3:
-            return text3_;
-        case Box::Text4:
+        case Box::Input:
+            return input_;
+        case Box::Result:
+            return result_;
+        case Box::Status:
             break;
     }
-    return text4_;
+    return status_;
 }
 
 void MemoryTextBoxes::replaceText(Box box, std::string text) { this->text(box) = std::move(text); }

@@ -11,8 +11,8 @@ namespace dotmold {
 // tests. Every message shown is recorded in order.
 class MemoryTextBoxes : public TextBoxInterface, public MessageBox {
   public:
-    explicit MemoryTextBoxes(std::string text2 = {}, std::string text3 = {},
-                             std::string text4 = {});
+    explicit MemoryTextBoxes(std::string input = {}, std::string result = {},
+                             std::string status = {});
 
     std::string readText(Box box) const override;
     void replaceText(Box box, std::string text) override;
@@ -26,9 +26,9 @@ class MemoryTextBoxes : public TextBoxInterface, public MessageBox {
   private:
     std::string& text(Box box);
 
-    std::string text2_;
-    std::string text3_;
-    std::string text4_;
+    std::string input_;
+    std::string result_;
+    std::string status_;
     std::vector<std::string> messages_;
 };
 

@@ -4,11 +4,13 @@
 
 namespace dotmold {
 
-// The three text boxes a command can reach.
-enum class Box { Text2, Text3, Text4 };
+// The three text boxes a command can reach: the text typed in, the result
+// and the status lines. The window maps them to its own boxes (see
+// ui/text_box_adapter).
+enum class Box { Input, Result, Status };
 
 // The window's text boxes as the commands see them. Texts are UTF-8 with every
-// line break as CR LF. No command replaces the text of Text2.
+// line break as CR LF. No command replaces the input text.
 class TextBoxInterface {
   public:
     virtual ~TextBoxInterface() = default;

@@ -5,8 +5,8 @@
 
 namespace dotmold {
 
-// Command5: the 96 printable glyphs of the 8x12 ASCII font as an ASC_MSK table in Text3, and with
-// writeBin a 1,536-byte image.
+// The 8x12 ASCII table button: the 96 printable glyphs of the 8x12 ASCII font as an ASC_MSK table
+// in the result box, and with writeBin a 1,536-byte image.
 void generateAscii8x12Table(const CommandContext& context);
 
 }  // namespace dotmold

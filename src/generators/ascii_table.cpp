@@ -159,9 +159,9 @@ void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& l
     }
     columnText += "};";
     rowText += "};";
-    context.boxes.replaceText(Box::Text3, ws.horizontalScan ? rowText : columnText);
+    context.boxes.replaceText(Box::Result, ws.horizontalScan ? rowText : columnText);
     if (ws.writeBin) {
-        appendText(context.boxes, Box::Text4,
+        appendText(context.boxes, Box::Status,
                    "已创建文件：" + path + "\r\n" + "地址计算：字模地址 = ASC码 - 0x20\r\n");
     }
 }

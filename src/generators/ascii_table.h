@@ -35,15 +35,15 @@ extern const AsciiTableLayout kAscii8x12Layout;
 extern const AsciiTableLayout kAscii8x16Layout;
 
 // The 96 glyphs of codes 0x20..0x7F as `UBYTE code ASC_MSK[96*16]`, replacing
-// Text3 with the row or column text as the scan mode says; with writeBin also
-// the image file and two status lines appended to Text4. A font file that cannot
+// The result box with the row or column text as the scan mode says; with writeBin also
+// the image file and two status lines appended to the status box. A font file that cannot
 // be read or an image that cannot be written is reported in the message box and
 // changes no box and no file.
 void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& layout);
 
 // The 96 glyphs of a press under the workspace settings, each as the record of
 // the row text and the record of the column text; `shown` is the one the scan
-// mode puts into Text3 and the image.
+// mode puts into the result box and the image.
 using AsciiRecord = std::array<std::uint8_t, 16>;
 struct AsciiTableRecords {
     std::vector<AsciiRecord> row;

@@ -77,8 +77,8 @@ bool startsWithDoubleByteCharacter(const std::string& text) {
     return code && code->isDoubleByte();
 }
 
-std::string glyphBlock(const std::string& text2, const std::array<std::uint8_t, 16>& bytes) {
-    std::string block = "UBYTE code gm1[]={ \r\n/*--  文字:  " + text2 + "  --*/\r\n";
+std::string glyphBlock(const std::string& input, const std::array<std::uint8_t, 16>& bytes) {
+    std::string block = "UBYTE code gm1[]={ \r\n/*--  文字:  " + input + "  --*/\r\n";
     for (int i = 0; i < kGlyphRows - 1; ++i) block += unpaddedLiteral(bytes[i]) + ",";
     block += unpaddedLiteral(bytes[kGlyphRows - 1]) + "};\r\n";
     return block;
@@ -101,12 +101,12 @@ std::optional<double> parseGlyphNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-Expected<NumberedGlyph> takeNumberedGlyph(Workspace& ws, const std::string& text2,
+Expected<NumberedGlyph> takeNumberedGlyph(Workspace& ws, const std::string& input,
                                           const std::filesystem::path& applicationDirectory) {
-    if (startsWithDoubleByteCharacter(text2)) {
+    if (startsWithDoubleByteCharacter(input)) {
         return Expected<NumberedGlyph>::failure(kNumberExpectedMessage);
     }
-    const std::optional<double> number = parseGlyphNumber(text2);
+    const std::optional<double> number = parseGlyphNumber(input);
     const std::optional<ByteIndices> indices = number ? glyphByteIndices(*number) : std::nullopt;
     if (!indices) return Expected<NumberedGlyph>::failure(kGlyphNumberRangeMessage);
     Bytes font;
@@ -126,15 +126,15 @@ Expected<NumberedGlyph> takeNumberedGlyph(Workspace& ws, const std::string& text
 }
 
 void generateNumberedGlyph(const CommandContext& context) {
-    const std::string text2 = context.boxes.readText(Box::Text2);
+    const std::string input = context.boxes.readText(Box::Input);
     const Expected<NumberedGlyph> glyph =
-        takeNumberedGlyph(context.workspace, text2, context.applicationDirectory);
+        takeNumberedGlyph(context.workspace, input, context.applicationDirectory);
     if (!glyph) {
         context.messageBox.showMessage(glyph.message());
         return;
     }
-    appendText(context.boxes, Box::Text3, glyphBlock(text2, glyph->columnBytes));
-    appendText(context.boxes, Box::Text4, glyphBlock(text2, glyph->rowBytes));
+    appendText(context.boxes, Box::Result, glyphBlock(input, glyph->columnBytes));
+    appendText(context.boxes, Box::Status, glyphBlock(input, glyph->rowBytes));
 }
 
 }  // namespace dotmold

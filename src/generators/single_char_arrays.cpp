@@ -92,8 +92,8 @@ Expected<GlyphBuffer> singleCharGlyph(ChineseGlyphLookup& font, std::string_view
 }
 
 void generateSingleCharArrays(const CommandContext& context) {
-    const std::string text2 = context.boxes.readText(Box::Text2);
-    const std::vector<std::string_view> characters = splitCharacterViews(text2);
+    const std::string input = context.boxes.readText(Box::Input);
+    const std::vector<std::string_view> characters = splitCharacterViews(input);
     std::vector<CharacterCode> codes;
     if (Status checked = checkChineseInput(characters, NulCharacter::Passes, codes);
         !checked.ok()) {
@@ -112,7 +112,7 @@ void generateSingleCharArrays(const CommandContext& context) {
         appendArrayHead(result, ws, k, characters[k]);
         appendArrayBytes(result, loadedGlyphBytes(ws));
     }
-    context.boxes.replaceText(Box::Text3, std::move(result));
+    context.boxes.replaceText(Box::Result, std::move(result));
 }
 
 }  // namespace dotmold

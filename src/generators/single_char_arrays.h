@@ -11,8 +11,8 @@
 
 namespace dotmold {
 
-// Command1: one 32-byte `UBYTE code gmK[]` array per Chinese character of Text2,
-// replacing Text3. Rejects input holding any single-byte character.
+// The single-character arrays button: one 32-byte `UBYTE code gmK[]` array per Chinese character of
+// the input text, replacing the result. Rejects input holding any single-byte character.
 void generateSingleCharArrays(const CommandContext& context);
 
 // The 32 bytes of one character's array under the workspace settings: looked

@@ -48,8 +48,8 @@ Expected<GlyphBuffer> structureTableGlyph(ChineseGlyphLookup& font, std::string_
 }
 
 void generateStructureTable(const CommandContext& context) {
-    const std::string text2 = context.boxes.readText(Box::Text2);
-    const std::vector<std::string_view> characters = splitCharacterViews(text2);
+    const std::string input = context.boxes.readText(Box::Input);
+    const std::vector<std::string_view> characters = splitCharacterViews(input);
     std::vector<CharacterCode> codes;
     if (Status checked = checkChineseInput(characters, NulCharacter::Refused, codes);
         !checked.ok()) {
@@ -70,7 +70,7 @@ void generateStructureTable(const CommandContext& context) {
         appendRowBytes(result, loadedGlyphBytes(ws));
     }
     result += "};";
-    context.boxes.replaceText(Box::Text3, std::move(result));
+    context.boxes.replaceText(Box::Result, std::move(result));
 }
 
 }  // namespace dotmold

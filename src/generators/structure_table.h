@@ -11,9 +11,9 @@
 
 namespace dotmold {
 
-// Command8: a typFNT_GB16 declaration and a GB_16 table with one row per
-// character of Text2, replacing Text3. Rejects input holding any character that
-// is not a double-byte character. The reversal rule differs from Command1's:
+// The structure table button: a typFNT_GB16 declaration and a GB_16 table with one row per
+// character of the input text, replacing the result. Rejects input holding any character that
+// is not a double-byte character. The reversal rule differs from the single-character arrays':
 // byte reverse reverses rowBytes, its absence reverses columnBytes, so vertical
 // scan with byte reverse gives the column bytes as columnScan16 builds them.
 void generateStructureTable(const CommandContext& context);

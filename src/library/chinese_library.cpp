@@ -104,7 +104,7 @@ void generateChineseLibrary(const CommandContext& context) {
         context.messageBox.showMessage(made.message());
         return;
     }
-    appendText(context.boxes, Box::Text4, statusLines(*made));
+    appendText(context.boxes, Box::Status, statusLines(*made));
 }
 
 }  // namespace dotmold

@@ -12,9 +12,9 @@ namespace dotmold {
 // "hzk16_" + the order written + ".bin" ("hzk16_column-msb.bin").
 std::string chineseLibraryFileName(const Workspace& ws, ImageNaming naming = ImageNaming::Window);
 
-// Command6: the whole Hzk16 font as one image in the application directory, in
+// The library button: the whole Hzk16 font as one image in the application directory, in
 // the chosen scan mode and bit order; then appends the file's path and the
-// address formula to Text4.
+// address formula to the status box.
 //
 // The image holds 8,363 slots of 32 bytes, glyph n at 32n in both scan modes:
 //   horizontal: the font's row-scan bytes, bit-reversed when byte reverse is set;

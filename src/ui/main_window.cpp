@@ -266,20 +266,20 @@ void Form1::runCommand(const std::function<void(const CommandContext&)>& command
     command(CommandContext{*boxes_, messageBox_, applicationDirectory_, workspace_});
 }
 
-void Form1::emptyStatus() { boxes_->replaceText(Box::Text4, std::string()); }
+void Form1::emptyStatus() { boxes_->replaceText(Box::Status, std::string()); }
 
 void Form1::emptyStatusWhenWritingBin() {
     if (workspace_.writeBin) emptyStatus();
 }
 
 void Form1::copyResult() {
-    QGuiApplication::clipboard()->setText(fromCore(boxes_->readText(Box::Text3)),
+    QGuiApplication::clipboard()->setText(fromCore(boxes_->readText(Box::Result)),
                                           QClipboard::Clipboard);
 }
 
 void Form1::clearResult() {
-    boxes_->replaceText(Box::Text3, std::string());
-    boxes_->replaceText(Box::Text4, std::string());
+    boxes_->replaceText(Box::Result, std::string());
+    boxes_->replaceText(Box::Status, std::string());
 }
 
 }  // namespace dotmold

@@ -64,11 +64,11 @@ WindowTextBoxes::WindowTextBoxes(QPlainTextEdit& text2, QPlainTextEdit& text3,
 
 QPlainTextEdit& WindowTextBoxes::boxFor(Box box) const {
     switch (box) {
-        case Box::Text2:
+        case Box::Input:
             return text2_;
-        case Box::Text3:
+        case Box::Result:
             return text3_;
-        case Box::Text4:
+        case Box::Status:
             break;
     }
     return text4_;

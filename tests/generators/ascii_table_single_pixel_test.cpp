@@ -92,7 +92,7 @@ TEST(AsciiTableSinglePixelTest, PixelLandsInItsByteAndBit) {
         for (int k = 0; k < 96; ++k) {
             expected += k == kHash ? glyphLine(k, c.index, c.value) : glyphLine(k, 0, 0);
         }
-        EXPECT_EQ(boxes.readText(Box::Text3), expected + "};");
+        EXPECT_EQ(boxes.readText(Box::Result), expected + "};");
     }
 }
 

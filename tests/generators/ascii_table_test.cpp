@@ -127,7 +127,7 @@ class AsciiTableTest : public ::testing::Test {
     std::string press(const Variant& variant) {
         boxes = MemoryTextBoxes("", "old result", "status\r\n");
         variant.command(CommandContext{boxes, boxes, dir.path(), ws});
-        return boxes.readText(Box::Text3);
+        return boxes.readText(Box::Result);
     }
 
     std::string imagePath(const Variant& variant, const std::string& suffix) const {
@@ -158,7 +158,7 @@ TEST_F(AsciiTableTest, StartUpTableOf8x16IsTheFontBytes) {
               "0x82,0x00,0x00,0x40,0x00,0x00,0x00,0x00,0x00,0x01,0x00,0x00,0x00,0x00,0x00,0x20,"
               "// 'A'\r\n");
     EXPECT_TRUE(boxes.messages().empty());
-    EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n");
+    EXPECT_EQ(boxes.readText(Box::Status), "status\r\n");
     EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"GBASCII_8x16.fnb", "ascii_8x12.fnb"}));
 }
 
@@ -269,7 +269,7 @@ TEST_F(AsciiTableTest, ImageNameAndStatusLinesFollowTheSuffix) {
         const std::vector<std::string> lines = splitLines(press(c.variant));
         EXPECT_EQ(lines[1], std::string("/*--  8x16") + c.headMode + c.variant.headTail);
         const std::string path = dir.file(c.fileName);
-        EXPECT_EQ(boxes.readText(Box::Text4),
+        EXPECT_EQ(boxes.readText(Box::Status),
                   "status\r\n已创建文件：" + path + "\r\n地址计算：字模地址 = ASC码 - 0x20\r\n");
         EXPECT_EQ(testing::readFile(path).size(), 1'536u);
         std::filesystem::remove(path);
@@ -292,9 +292,9 @@ TEST_F(AsciiTableTest, ImageReplacesALongerFileWhole) {
 
 TEST_F(AsciiTableTest, RunningTwiceReplacesTheResult) {
     const std::string first = press(k8x16);
-    boxes.replaceText(Box::Text3, first);
+    boxes.replaceText(Box::Result, first);
     k8x16.command(CommandContext{boxes, boxes, dir.path(), ws});
-    EXPECT_EQ(boxes.readText(Box::Text3), first);
+    EXPECT_EQ(boxes.readText(Box::Result), first);
 }
 
 TEST_F(AsciiTableTest, FontFailuresChangeNothing) {
@@ -320,7 +320,7 @@ TEST_F(AsciiTableTest, FontFailuresChangeNothing) {
         testing::writeFile(image, Bytes(3, 0x11));
 
         EXPECT_EQ(press(c.variant), "old result");
-        EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n");
+        EXPECT_EQ(boxes.readText(Box::Status), "status\r\n");
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_NE(boxes.messages()[0].find(font), std::string::npos) << boxes.messages()[0];
         EXPECT_EQ(testing::readFile(image), Bytes(3, 0x11));
@@ -333,7 +333,7 @@ TEST_F(AsciiTableTest, UnwritableImageChangesNoBox) {
     const std::string image = imagePath(k8x16, "横向取模");
     std::filesystem::create_directory(image);
     EXPECT_EQ(press(k8x16), "old result");
-    EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n");
+    EXPECT_EQ(boxes.readText(Box::Status), "status\r\n");
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_NE(boxes.messages()[0].find(image), std::string::npos) << boxes.messages()[0];
     EXPECT_TRUE(std::filesystem::is_directory(image));

@@ -84,21 +84,21 @@ TEST_F(NumberedGlyphTest, ColumnScanToTheResultAndRowScanToTheStatus) {
         SCOPED_TRACE(c.number);
         press(c.number);
         EXPECT_TRUE(boxes.messages().empty());
-        EXPECT_EQ(boxes.readText(Box::Text3), block(c.number, c.columns));
-        EXPECT_EQ(boxes.readText(Box::Text4), block(c.number, c.rows));
+        EXPECT_EQ(boxes.readText(Box::Result), block(c.number, c.columns));
+        EXPECT_EQ(boxes.readText(Box::Status), block(c.number, c.rows));
     }
 }
 
 TEST_F(NumberedGlyphTest, SettingsChangeNothingAndNoFileIsWritten) {
     press("0");
-    const std::string text3 = boxes.readText(Box::Text3);
-    const std::string text4 = boxes.readText(Box::Text4);
+    const std::string text3 = boxes.readText(Box::Result);
+    const std::string text4 = boxes.readText(Box::Status);
     setScanMode(ws, false);
     setByteReverse(ws, true);
     setWriteBin(ws, true);
     press("0");
-    EXPECT_EQ(boxes.readText(Box::Text3), text3);
-    EXPECT_EQ(boxes.readText(Box::Text4), text4);
+    EXPECT_EQ(boxes.readText(Box::Result), text3);
+    EXPECT_EQ(boxes.readText(Box::Status), text4);
     EXPECT_EQ(testing::directoryEntries(dir.path()), std::vector<std::string>{kFontName});
 }
 
@@ -136,7 +136,7 @@ TEST_F(NumberedGlyphTest, NumbersSelectRoundedByteIndices) {
         SCOPED_TRACE(c.text2);
         press(c.text2);
         EXPECT_TRUE(boxes.messages().empty());
-        EXPECT_EQ(boxes.readText(Box::Text4), block(c.text2, c.rows));
+        EXPECT_EQ(boxes.readText(Box::Status), block(c.text2, c.rows));
     }
 }
 
@@ -177,8 +177,8 @@ TEST_F(NumberedGlyphTest, RejectedInputChangesNothing) {
         press(c.text2, "result", "status");
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_EQ(boxes.messages()[0], c.message);
-        EXPECT_EQ(boxes.readText(Box::Text3), "result");
-        EXPECT_EQ(boxes.readText(Box::Text4), "status");
+        EXPECT_EQ(boxes.readText(Box::Result), "result");
+        EXPECT_EQ(boxes.readText(Box::Status), "status");
     }
 }
 
@@ -201,8 +201,8 @@ TEST_F(NumberedGlyphTest, FontFailuresChangeNothing) {
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_NE(boxes.messages()[0].find(dir.file(kFontName)), std::string::npos)
             << boxes.messages()[0];
-        EXPECT_EQ(boxes.readText(Box::Text3), "result");
-        EXPECT_EQ(boxes.readText(Box::Text4), "status");
+        EXPECT_EQ(boxes.readText(Box::Result), "result");
+        EXPECT_EQ(boxes.readText(Box::Status), "status");
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(NumberedGlyphTest, LongerFontFileGivesTheSameGlyphs) {
     std::copy(drawn.begin(), drawn.end(), font.begin());
     useFont(font);
     press("76");
-    EXPECT_EQ(boxes.readText(Box::Text4),
+    EXPECT_EQ(boxes.readText(Box::Status),
               block("76", "0xFF,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0xF"));
 }
 
@@ -221,19 +221,19 @@ TEST_F(NumberedGlyphTest, EveryPressAppendsAnotherGm1) {
     pressAgain();
     const std::string columns = "0x1,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x80";
     const std::string rows = "0x80,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x1";
-    EXPECT_EQ(boxes.readText(Box::Text3), block("0", columns) + block("0", columns));
-    EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n" + block("0", rows) + block("0", rows));
+    EXPECT_EQ(boxes.readText(Box::Result), block("0", columns) + block("0", columns));
+    EXPECT_EQ(boxes.readText(Box::Status), "status\r\n" + block("0", rows) + block("0", rows));
 }
 
 TEST_F(NumberedGlyphTest, BlockAfterAnAsciiTableContinuesItsLastLine) {
     testing::writeFile(dir.file("GBASCII_8x16.fnb"), Bytes(1'536, 0));
     boxes = MemoryTextBoxes("0");
     generateAscii8x16Table(CommandContext{boxes, boxes, dir.path(), ws});
-    const std::string table = boxes.readText(Box::Text3);
+    const std::string table = boxes.readText(Box::Result);
     ASSERT_TRUE(table.ends_with("// '\x7F'\r\n};"));
     pressAgain();
     EXPECT_TRUE(boxes.messages().empty());
-    EXPECT_EQ(boxes.readText(Box::Text3),
+    EXPECT_EQ(boxes.readText(Box::Result),
               table +
                   "UBYTE code gm1[]={ \r\n/*--  文字:  0  --*/\r\n"
                   "0x1,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x0,0x80};\r\n");

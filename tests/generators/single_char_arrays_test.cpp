@@ -63,7 +63,7 @@ class SingleCharArraysTest : public ::testing::Test {
     std::string press(const std::string& text2, const std::string& text3 = "old") {
         boxes = MemoryTextBoxes(text2, text3, "status");
         generateSingleCharArrays(CommandContext{boxes, boxes, dir.path(), ws});
-        return boxes.readText(Box::Text3);
+        return boxes.readText(Box::Result);
     }
     TempDir dir;
     MemoryTextBoxes boxes;
@@ -78,7 +78,7 @@ TEST_F(SingleCharArraysTest, StartUpStateWritesTheFontBytes) {
               "0x20,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x01};"
               "\r\n");
     EXPECT_TRUE(boxes.messages().empty());
-    EXPECT_EQ(boxes.readText(Box::Text4), "status");
+    EXPECT_EQ(boxes.readText(Box::Status), "status");
 }
 
 TEST_F(SingleCharArraysTest, FourOrdersAndThreeSuffixStates) {
@@ -138,7 +138,7 @@ TEST_F(SingleCharArraysTest, SingleByteCharactersRejectTheWholeInput) {
         EXPECT_EQ(press(input), "old");
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_EQ(boxes.messages()[0], "汉字串中不能含有字符、空格、回车等！");
-        EXPECT_EQ(boxes.readText(Box::Text4), "status");
+        EXPECT_EQ(boxes.readText(Box::Status), "status");
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(SingleCharArraysTest, GbkCharactersOutsideGb2312AreRefusedBeforeAnyLookup
         SCOPED_TRACE(c.character);
         EXPECT_EQ(press(std::string("中") + c.character + "中"), "old");
         EXPECT_EQ(boxes.messages(), std::vector<std::string>{c.message});
-        EXPECT_EQ(boxes.readText(Box::Text4), "status");
+        EXPECT_EQ(boxes.readText(Box::Status), "status");
     }
 }
 

@@ -95,7 +95,7 @@ class StructureTableTest : public ::testing::Test {
     std::string press(const std::string& text2, const std::string& text3 = "old") {
         boxes = MemoryTextBoxes(text2, text3, "status");
         generateStructureTable(CommandContext{boxes, boxes, dir.path(), ws});
-        return boxes.readText(Box::Text3);
+        return boxes.readText(Box::Result);
     }
     TempDir dir;
     MemoryTextBoxes boxes;
@@ -111,7 +111,7 @@ TEST_F(StructureTableTest, FourVariantsOfTheRowBytes) {
         EXPECT_EQ(press("中文"), head(variant.modeAndSuffix) + row("中", variant.zhong) +
                                      row("文", variant.wen) + "};");
         EXPECT_TRUE(boxes.messages().empty());
-        EXPECT_EQ(boxes.readText(Box::Text4), "status");
+        EXPECT_EQ(boxes.readText(Box::Status), "status");
     }
 }
 
@@ -152,8 +152,8 @@ TEST_F(StructureTableTest, ResultReplacesTheResultBox) {
     const CommandContext context{boxes, boxes, dir.path(), ws};
     generateStructureTable(context);
     generateStructureTable(context);
-    EXPECT_EQ(boxes.readText(Box::Text3), head("横向取模") + row("中", kVariants[0].zhong) + "};");
-    EXPECT_EQ(boxes.readText(Box::Text4), "status");
+    EXPECT_EQ(boxes.readText(Box::Result), head("横向取模") + row("中", kVariants[0].zhong) + "};");
+    EXPECT_EQ(boxes.readText(Box::Status), "status");
 }
 
 TEST_F(StructureTableTest, RejectsAnyCharacterThatIsNotDoubleByte) {
@@ -167,7 +167,7 @@ TEST_F(StructureTableTest, RejectsAnyCharacterThatIsNotDoubleByte) {
         EXPECT_EQ(press(input), "old");
         EXPECT_EQ(boxes.messages(),
                   std::vector<std::string>{"汉字串中不能含有字符、空格、回车等！"});
-        EXPECT_EQ(boxes.readText(Box::Text4), "status");
+        EXPECT_EQ(boxes.readText(Box::Status), "status");
         EXPECT_EQ(ws.rowBytes[0], 0x5A);
         EXPECT_EQ(ws.columnBytes[31], 0xA5);
     }
@@ -186,7 +186,7 @@ TEST_F(StructureTableTest, GbkCharactersOutsideGb2312AreRefusedBeforeAnyLookup) 
         ws.rowBytes.fill(0x5A);
         EXPECT_EQ(press(std::string("中") + c.character), "old");
         EXPECT_EQ(boxes.messages(), std::vector<std::string>{c.message});
-        EXPECT_EQ(boxes.readText(Box::Text4), "status");
+        EXPECT_EQ(boxes.readText(Box::Status), "status");
         EXPECT_EQ(ws.rowBytes[0], 0x5A);
     }
 }
@@ -218,7 +218,7 @@ TEST_F(StructureTableTest, FailedLookupNamesTheFileOrCharacterAndChangesNothing)
     EXPECT_EQ(press("中"), "old");
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_NE(boxes.messages()[0].find(dir.file("Hzk16.fnb")), std::string::npos);
-    EXPECT_EQ(boxes.readText(Box::Text4), "status");
+    EXPECT_EQ(boxes.readText(Box::Status), "status");
 }
 
 }  // namespace

@@ -132,8 +132,8 @@ TEST_F(ChineseLibraryTest, FourVariantsOfTheImage) {
         press();
 
         EXPECT_TRUE(boxes.messages().empty());
-        EXPECT_EQ(boxes.readText(Box::Text3), "keep");
-        EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n" + statusLines(path(variant.fileName)));
+        EXPECT_EQ(boxes.readText(Box::Result), "keep");
+        EXPECT_EQ(boxes.readText(Box::Status), "status\r\n" + statusLines(path(variant.fileName)));
         const Bytes expected = testing::sparseImage({{kFirstSlot, variant.first},
                                                      {kDenseSlot, allSet()},
                                                      {kAhSlot, variant.ah},
@@ -154,7 +154,7 @@ TEST_F(ChineseLibraryTest, ClearedByteReverseAddsASpaceToTheNameOnly) {
     setByteReverse(ws, false);
     press();
     const std::string name = "Hzk16中文字库_横向取模 .bin";
-    EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n" + statusLines(path(name)));
+    EXPECT_EQ(boxes.readText(Box::Status), "status\r\n" + statusLines(path(name)));
     EXPECT_EQ(testing::readFile(path(name)), testing::readFile(dir.file("Hzk16.fnb")));
 
     setScanMode(ws, false);
@@ -230,7 +230,7 @@ TEST_F(ChineseLibraryTest, PressingAgainReplacesTheFileAndAddsAnotherSetOfLines)
     const Bytes first = testing::readFile(name);
     press();
     EXPECT_EQ(testing::readFile(name), first);
-    EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n" + statusLines(name) + statusLines(name));
+    EXPECT_EQ(boxes.readText(Box::Status), "status\r\n" + statusLines(name) + statusLines(name));
     EXPECT_EQ(testing::entries(dir.path()),
               (std::set<std::string>{"Hzk16.fnb", "Hzk16中文字库_纵向取模.bin"}));
 }
@@ -259,7 +259,7 @@ TEST_F(ChineseLibraryTest, UnusableFontNamesTheFileAndChangesNothing) {
         press();
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_NE(boxes.messages()[0].find(font), std::string::npos) << boxes.messages()[0];
-        EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n");
+        EXPECT_EQ(boxes.readText(Box::Status), "status\r\n");
         EXPECT_EQ(testing::readFile(image), oldImage);
         EXPECT_EQ(testing::entries(dir.path()), before);
     }

@@ -68,7 +68,7 @@ TEST(TableMatchesLibrary, EachRowEqualsTheSlotInTheImageWrittenWithTheSameSettin
             generateStructureTable(context);
             generateChineseLibrary(context);
             ASSERT_TRUE(boxes.messages().empty());
-            const std::string table = boxes.readText(Box::Text3);
+            const std::string table = boxes.readText(Box::Result);
             const Bytes image = testing::readFile(dir.file(chineseLibraryFileName(ws)));
             ASSERT_EQ(image.size(), testing::kImageSize);
 

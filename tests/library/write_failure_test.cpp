@@ -49,8 +49,8 @@ class LibraryWriteFailureTest : public ::testing::Test {
         const std::string& message = boxes.messages()[0];
         EXPECT_NE(message.find(image()), std::string::npos) << message;
         EXPECT_NE(message.find(std::strerror(error)), std::string::npos) << message;
-        EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n");
-        EXPECT_EQ(boxes.readText(Box::Text3), "keep");
+        EXPECT_EQ(boxes.readText(Box::Status), "status\r\n");
+        EXPECT_EQ(boxes.readText(Box::Result), "keep");
         EXPECT_EQ(testing::entries(app), before);  // no temporary file left
     }
 
@@ -197,7 +197,7 @@ TEST_F(LibraryWriteFailureTest, MissingApplicationDirectory) {
     generateChineseLibrary(CommandContext{boxes, boxes, app, ws});
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_NE(boxes.messages()[0].find(app.string() + "/Hzk16.fnb"), std::string::npos);
-    EXPECT_EQ(boxes.readText(Box::Text4), "status\r\n");
+    EXPECT_EQ(boxes.readText(Box::Status), "status\r\n");
     EXPECT_FALSE(std::filesystem::exists(app));
 }
 

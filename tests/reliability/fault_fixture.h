@@ -95,8 +95,8 @@ inline Press press(const CommandCase& command, const std::filesystem::path& dire
     setWriteBin(ws, true);
     MemoryTextBoxes boxes(command.text2, kOldText3, kOldText4);
     command.run(CommandContext{boxes, boxes, directory, ws});
-    return {boxes.messages(), boxes.readText(Box::Text2), boxes.readText(Box::Text3),
-            boxes.readText(Box::Text4)};
+    return {boxes.messages(), boxes.readText(Box::Input), boxes.readText(Box::Result),
+            boxes.readText(Box::Status)};
 }
 
 // Names of the files a failed atomic write would leave: hidden temporaries.

@@ -1,6 +1,6 @@
 // Every command that reads or writes a file, against faulty files: each fault
-// gives one message naming the file and the system's reason, leaves Text3,
-// Text4 and an earlier image as they were, and leaves no temporary file.
+// gives one message naming the file and the system's reason, leaves the result,
+// the status box and an earlier image as they were, and leaves no temporary file.
 
 #include <gtest/gtest.h>
 

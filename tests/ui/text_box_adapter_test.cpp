@@ -71,12 +71,12 @@ class TextBoxAdapterTest : public QObject {
     void windowBoxesReachTheirOwnBox() {
         QPlainTextEdit text2, text3, text4;
         WindowTextBoxes boxes(text2, text3, text4);
-        boxes.replaceText(Box::Text3, "three");
-        boxes.replaceText(Box::Text4, "four");
-        appendText(boxes, Box::Text4, "\r\nmore");
-        QCOMPARE(bytes(boxes.readText(Box::Text2)), QByteArray());
+        boxes.replaceText(Box::Result, "three");
+        boxes.replaceText(Box::Status, "four");
+        appendText(boxes, Box::Status, "\r\nmore");
+        QCOMPARE(bytes(boxes.readText(Box::Input)), QByteArray());
         QCOMPARE(text3.toPlainText(), QStringLiteral("three"));
-        QCOMPARE(bytes(boxes.readText(Box::Text4)), QByteArray("four\r\nmore"));
+        QCOMPARE(bytes(boxes.readText(Box::Status)), QByteArray("four\r\nmore"));
     }
 };
 
