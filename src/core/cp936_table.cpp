@@ -24,19 +24,6 @@ void appendCode(std::string& out, std::uint16_t code) {
     out += static_cast<char>(code & 0xFF);
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 Conversion utf8ToCp936ByTable(std::string_view utf8) {
@@ -74,7 +61,7 @@ Conversion cp936ToUtf8ByTable(std::string_view cp936) {
             continue;
         }
         if (const std::uint16_t single = cp936::kSingleBytes[lead - 0x80]) {
-            appendUtf8(result.text, single);
+            result.text += utf8Of(single);
             ++i;
             continue;
         }
@@ -87,7 +74,7 @@ Conversion cp936ToUtf8ByTable(std::string_view cp936) {
             result.failedAt = i;
             break;
         }
-        appendUtf8(result.text, paired);
+        result.text += utf8Of(paired);
         i += 2;
     }
     return result;

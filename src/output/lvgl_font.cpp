@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "core/text_encoding.h"
 #include "output/renderers.h"
 
 namespace dotmold::output {
@@ -213,23 +214,7 @@ std::string characterComment(char32_t code) {
     std::string text = codeName(code);
     if (code >= 0x20 && code != 0x7F && code != '*' && code != '/' && code != '"' && code != '\\' &&
         !(code >= 0xD800 && code <= 0xDFFF)) {
-        std::string utf8;
-        if (code < 0x80) {
-            utf8 += static_cast<char>(code);
-        } else if (code < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (code >> 6));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (code >> 12));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (code >> 18));
-            utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (code & 0x3F));
-        }
-        text += " \"" + utf8 + "\"";
+        text += " \"" + utf8Of(code) + "\"";
     }
     return text;
 }
