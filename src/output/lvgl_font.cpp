@@ -159,6 +159,10 @@ Expected<BitmapFont> fontOfTables(const std::vector<TableGlyph>& glyphs,
     font.pixelSize = line.lineHeight;
     for (const auto& [code, id] : idsOfCmaps(cmaps)) {
         if (id == 0) continue;
+        if (code > 0x10FFFF) {
+            return Expected<BitmapFont>::failure("the character map gives a glyph to " +
+                                                 codeName(code) + ", beyond Unicode's U+10FFFF");
+        }
         if (id >= glyphs.size()) {
             return Expected<BitmapFont>::failure(
                 "the character map gives " + codeName(code) + " glyph id " + std::to_string(id) +

@@ -166,6 +166,7 @@ TEST(LvglFont, DamagedBinaryFontsAreRefused) {
         {"a compressed bitmap", 41, 0x01, "compressed"},
         {"3 bits a pixel", 37, 0x03, "bits a pixel"},
         {"a glyph outside glyf", 102, 0x40, "outside the glyf"},
+        {"a map of codes beyond Unicode", 66, 0x29, "beyond Unicode"},
     };
     for (const Case& c : cases) {
         Bytes bytes = kThreeGlyphsBinary;
