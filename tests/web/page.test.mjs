@@ -109,7 +109,7 @@ async function message() {
 const defaults = {
   text: '中文', font: '/fonts/wenquanyi_12pt.pcf', width: 16, height: 16, display: '', scan: 'rows-msb',
   word: '', rotation: '', invert: false, mirror: false, layout: 'rows-msb', proportional: false,
-  format: 'arrays', style: 'keil', prefix: '', static: false, header: false, art: false, encoding: 'utf-8',
+  format: 'arrays', lvgl: '9', bpp: '1', style: 'keil', prefix: '', static: false, header: false, art: false, encoding: 'utf-8',
 };
 
 // Each: the page's controls, and the same settings for dotmold-cli.
@@ -128,6 +128,12 @@ const cases = [
   ['16 px c', { style: 'c' }, ['glyphs', '--font', wqy16, '--size', '16', '--style', 'c', '中文']],
   ['16 px GFX proportional', { format: 'gfx', proportional: true, text: 'Hi' },
    ['glyphs', '--font', wqy16, '--size', '16', '--format', 'gfx', '--proportional', 'Hi']],
+  ['16 px u8g2', { format: 'u8g2', text: 'Hi中' }, ['glyphs', '--font', wqy16, '--size', '16', '--format', 'u8g2', 'Hi中']],
+  ['16 px LVGL 8 with 2 bits a pixel', { format: 'lvgl', lvgl: '8', bpp: '2', text: 'Hi中' },
+   ['glyphs', '--font', wqy16, '--size', '16', '--format', 'lvgl', '--lvgl', '8', '--bpp', '2', 'Hi中']],
+  ['16 px LVGL binary', { format: 'lvgl-bin', text: 'Hi中' }, ['glyphs', '--font', wqy16, '--size', '16', '--format', 'lvgl-bin', 'Hi中']],
+  ['12 px BDF', { font: '/fonts/wenquanyi_9pt.pcf', width: 12, height: 12, format: 'bdf', text: 'Hi中' },
+   ['glyphs', '--font', wqy12, '--size', '12', '--format', 'bdf', 'Hi中']],
   ['Hzk16 image column-lsb', { font: '/app/Hzk16.fnb', layout: 'column-lsb' },
    ['glyphs', '--font', hzk16, '--size', '16', '--layout', 'column-lsb', '中文']],
   ['a GBK-only character in GBK', { text: '丂中', encoding: 'gbk' },

@@ -163,6 +163,8 @@ function settings() {
     header: $('header').checked,
     art: $('art').checked,
     encoding: $('encoding').value,
+    lvgl: $('lvgl').value,
+    bpp: $('bpp').value,
     textEncoding: state.textFile ? $('text-encoding').value : 'utf-8',
   };
 }
@@ -179,7 +181,10 @@ function glyphsArguments(s) {
   if (s.missingBlank) args.push('--missing', 'blank');
   if (s.art) args.push('--art');
   if (s.format !== 'arrays') args.push('--format', s.format);
-  if (s.style !== 'keil') args.push('--style', s.style);
+  if (s.format === 'lvgl' && s.lvgl !== '9') args.push('--lvgl', s.lvgl);
+  if (s.format.startsWith('lvgl') && s.bpp !== '1') args.push('--bpp', s.bpp);
+  // The font formats are spelled as their libraries read them.
+  if (s.style !== 'keil' && (s.format === 'arrays' || s.format === 'gfx')) args.push('--style', s.style);
   if (s.prefix) args.push('--name', s.prefix);
   if (s.static) args.push('--static');
   if (s.header) args.push('--header', kHeaderPath);
@@ -246,7 +251,9 @@ async function generate() {
     state.characterCount = characters.length;
     state.settingsOfGlyphs = { ...s, layout, text };
     state.output = { source: run.out, header: run.files[kHeaderPath] || null, encoding: s.encoding };
-    $('output').value = decoder(s.encoding).decode(run.out);
+    $('output').value = s.format === 'lvgl-bin'
+      ? word('binaryOutput', { n: run.out.length })
+      : decoder(s.encoding).decode(run.out);
     $('header-output').hidden = !state.output.header;
     $('header-output').value = state.output.header ? decoder(s.encoding).decode(state.output.header) : '';
     $('download-h').disabled = !state.output.header;
@@ -554,7 +561,11 @@ function wire() {
     }
   });
   $('download-c').addEventListener('click', () => {
-    if (state.output) download(state.settingsOfGlyphs.style === 'python' ? 'glyphs.py' : 'glyphs.c', state.output.source, 'text/plain');
+    if (!state.output) return;
+    const s = state.settingsOfGlyphs;
+    const name = s.format === 'lvgl-bin' ? 'font.bin' : s.format === 'bdf' ? 'font.bdf'
+      : s.style === 'python' && s.format === 'arrays' ? 'glyphs.py' : 'glyphs.c';
+    download(name, state.output.source, 'text/plain');
   });
   $('download-h').addEventListener('click', () => {
     if (state.output && state.output.header) download('glyphs.h', state.output.header, 'text/plain');

@@ -24,6 +24,7 @@ self.dotmoldWords = {
     copied: '已复制', fixes: '{n} 处修正', noFixes: '没有修正', fontOpened: '已打开字体 {name}',
     badFont: '{name} 不能用作字体：{why}', tooLarge: '{name} 太大（最多 {limit} MB）',
     moreGlyphs: '预览显示前 {shown} 个字，共 {n} 个；源代码包含全部。',
+    binaryOutput: '（二进制字体，{n} 字节：请下载）', lvglVersion: 'LVGL 版本', bpp: '灰度位数',
     language: 'English',
   },
   en: {
@@ -47,6 +48,7 @@ self.dotmoldWords = {
     copied: 'Copied', fixes: '{n} fixes', noFixes: 'No fixes', fontOpened: 'Opened the font {name}',
     badFont: '{name} cannot be used as a font: {why}', tooLarge: '{name} is too large (at most {limit} MB)',
     moreGlyphs: 'The preview shows the first {shown} of {n} characters; the source holds them all.',
+    binaryOutput: '(a binary font of {n} bytes: download it)', lvglVersion: 'LVGL version', bpp: 'Bits a pixel',
     language: '中文',
   },
 };
