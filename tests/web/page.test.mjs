@@ -161,7 +161,10 @@ test('the header goes with the source', async () => {
 
 async function waitForDownload(name) {
   const file = path.join(work, name);
-  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((resolve) => setTimeout(resolve, 100));
+  // Chromium names the file once it is whole; a test may still see it empty
+  // for a moment after that.
+  const whole = () => fs.existsSync(file) && fs.statSync(file).size > 0 && !fs.existsSync(`${file}.crdownload`);
+  for (let i = 0; i < 100 && !whole(); ++i) await new Promise((resolve) => setTimeout(resolve, 100));
   assert.ok(fs.existsSync(file), `${name} was not downloaded`);
   return file;
 }
