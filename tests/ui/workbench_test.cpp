@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -539,6 +541,74 @@ class WorkbenchTest : public QObject {
         // Row 3 left byte "..######" in rows-msb.
         QTest::mouseMove(sheet(), sheet()->dotCentre(0, 2, 3));
         QTRY_VERIFY(control<QLabel>("byteUnderPointer")->text().contains(QStringLiteral("0x3f")));
+    }
+
+    // 适应窗口 is the default: a 16x16 glyph shows its last row, a 128x64 picture needs no
+    // scrolling.
+    void thePreviewFitsTheWindowByDefault() {
+        auto* scroll = control<QScrollArea>("previewScroll");
+        QVERIFY(control<QCheckBox>("fitZoom")->isChecked());
+        const auto shownWhole = [&](int glyph, int x, int y) {
+            const QPoint corner =
+                sheet()->mapTo(scroll->viewport(), sheet()->dotCentre(glyph, x, y));
+            return scroll->viewport()->rect().contains(corner);
+        };
+        QVERIFY2(shownWhole(0, 15, 15), "the bottom right pixel of 中 is cut off");
+        QVERIFY(shownWhole(0, 0, 0));
+
+        QImage picture(128, 64, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QVERIFY(picture.save(QString::fromStdString(file("logo.png"))));
+        window_->setFileChooser([this](const QString&, const QString&, auto) {
+            return QString::fromStdString(file("logo.png"));
+        });
+        control<QTabWidget>("sourceTabs")->setCurrentIndex(1);
+        QTest::mouseClick(control<QPushButton>("openPicture"), Qt::LeftButton);
+        settle();
+        QCOMPARE(window_->result().glyphs.at(0).pixels.width(), 128);
+        QVERIFY2(shownWhole(0, 127, 63), "the 128x64 picture needs scrolling");
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        // A picture's frame names its size, not a character code.
+        const QString caption = workbench::glyphCaption(window_->result().glyphs.at(0));
+        QVERIFY2(!caption.contains(QStringLiteral("U+")), qPrintable(caption));
+        QVERIFY2(caption.contains(QString::fromUtf8("128×64")), qPrintable(caption));
+    }
+
+    void aGlyphsFrameNamesItsCharacter() {
+        const QString caption = workbench::glyphCaption(window_->result().glyphs.at(0));
+        QVERIFY2(caption.contains(QStringLiteral("U+4E2D")), qPrintable(caption));
+    }
+
+    // 中's column 8, row 1 is byte 3 = 0x80; the click clears it and the readout says so at once.
+    void theByteReadoutFollowsAClick() {
+        auto* readout = control<QLabel>("byteUnderPointer");
+        QTest::mouseMove(sheet(), sheet()->dotCentre(0, 8, 1));
+        QTRY_VERIFY(readout->text().contains(QStringLiteral("0x80")));
+        QTest::mouseClick(sheet(), Qt::LeftButton, Qt::NoModifier, sheet()->dotCentre(0, 8, 1));
+        QCOMPARE(int(bytesOf(0).at(3)), 0x00);
+        QVERIFY2(readout->text().contains(QStringLiteral("0x00")), qPrintable(readout->text()));
+    }
+
+    void theCellStaysSquareUnlessUnticked() {
+        QVERIFY(control<QCheckBox>("squareSize")->isChecked());
+        control<QSpinBox>("cellWidth")->setValue(24);
+        QCOMPARE(control<QSpinBox>("cellHeight")->value(), 24);
+        QCOMPARE(window_->request().size.height, 24);
+        control<QCheckBox>("squareSize")->setChecked(false);
+        control<QSpinBox>("cellHeight")->setValue(12);
+        QCOMPARE(control<QSpinBox>("cellWidth")->value(), 24);
+        QCOMPARE(window_->request().size.width, 24);
+        QCOMPARE(window_->request().size.height, 12);
+    }
+
+    void anOldCopiedGoesWhenAnErrorComes() {
+        QTest::mouseClick(control<QPushButton>("copyButton"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>("saveStatus")->text(), QString::fromUtf8("已复制"));
+        control<QLineEdit>("fontChoice")->setText(QString::fromStdString(file("missing.fnb")));
+        settle();
+        QVERIFY(!window_->error().isEmpty());
+        QCOMPARE(control<QLabel>("saveStatus")->text(), QString());
     }
 
     // 中 then 文 side by side from the top left of a 128x64 screen, as firmware draws them.

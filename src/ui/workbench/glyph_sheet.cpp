@@ -19,7 +19,13 @@ const QColor kPixelLine(205, 205, 205);
 const QColor kByteLine(60, 90, 200);
 const QColor kPageLine(220, 40, 40);
 
-QString caption(const WorkbenchGlyph& glyph) {
+}  // namespace
+
+QString glyphCaption(const WorkbenchGlyph& glyph) {
+    // A picture is one glyph of no character.
+    if (glyph.utf8.empty()) {
+        return QString::fromUtf8("图片 %1×%2").arg(glyph.pixels.width()).arg(glyph.pixels.height());
+    }
     QString text = QString::fromUtf8(glyph.utf8.c_str()) +
                    QStringLiteral("  U+%1")
                        .arg(static_cast<uint>(glyph.character), 4, 16, QLatin1Char('0'))
@@ -28,8 +34,6 @@ QString caption(const WorkbenchGlyph& glyph) {
     if (glyph.missing) text += QString::fromUtf8("  字体无此字");
     return text;
 }
-
-}  // namespace
 
 GlyphSheet::GlyphSheet(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -54,6 +58,18 @@ void GlyphSheet::setZoom(int pixelsPerDot) {
     zoom_ = std::clamp(pixelsPerDot, 2, 40);
     updateHeight();
     update();
+}
+
+int GlyphSheet::zoomToFit(QSize area) const {
+    int widest = 1;
+    int tallest = 1;
+    for (const WorkbenchGlyph& glyph : glyphs_) {
+        widest = std::max(widest, glyph.pixels.width());
+        tallest = std::max(tallest, glyph.pixels.height());
+    }
+    const int across = (area.width() - 3 * kMargin) / widest;
+    const int down = (area.height() - kCaption - 2 * kMargin) / tallest;
+    return std::clamp(std::min(across, down), 2, 40);
 }
 
 int GlyphSheet::cellWidth() const {
@@ -118,7 +134,7 @@ void GlyphSheet::paintGlyph(QPainter& painter, int index) const {
     const QRect dots = glyphRect(index);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(dots.left(), dots.top() - kCaption, cellWidth(), kCaption),
-                     Qt::AlignLeft | Qt::AlignVCenter, caption(glyph));
+                     Qt::AlignLeft | Qt::AlignVCenter, glyphCaption(glyph));
     painter.fillRect(dots, glyph.patched ? kPatchedPaper : kPaper);
     for (int y = 0; y < pixels.height(); ++y) {
         for (int x = 0; x < pixels.width(); ++x) {
@@ -176,7 +192,10 @@ void GlyphSheet::mousePressEvent(QMouseEvent* event) {
     if (!editable_ || event->button() != Qt::LeftButton) return;
     const std::optional<Dot> dot = dotAt(event->position().toPoint());
     if (!dot) return;
-    strokeValue_ = !glyphs_[static_cast<std::size_t>(dot->glyph)].pixels.at(dot->x, dot->y);
+    const PixelGrid& pixels = glyphs_[static_cast<std::size_t>(dot->glyph)].pixels;
+    const ByteMap* map = byteMapFor(bytes_, pixels.width(), pixels.height());
+    emit pointedAt(dot->glyph, map ? map->at(dot->x, dot->y) : -1, dot->x, dot->y);
+    strokeValue_ = !pixels.at(dot->x, dot->y);
     emit strokeStarted();
     paintTo(*dot);
 }

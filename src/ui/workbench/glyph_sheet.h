@@ -8,6 +8,10 @@
 
 namespace dotmold::workbench {
 
+// The line above a glyph: the character and its code ("中  U+4E2D"), whether it
+// is fixed or missing from the font; a picture's size ("图片 128×64").
+QString glyphCaption(const WorkbenchGlyph& glyph);
+
 // The glyphs as zoomed pixel grids, side by side and wrapped to the width.
 // Thin lines part the pixels, thick ones the bytes of the record, and a red
 // line every eight rows marks the pages of a page-addressed display. A click
@@ -24,6 +28,9 @@ class GlyphSheet : public QWidget {
     void setPixel(int glyph, int x, int y, bool on);
     void setZoom(int pixelsPerDot);
     int zoom() const { return zoom_; }
+    // The largest zoom at which one glyph of the sheet, caption and margins
+    // included, fits in `area`.
+    int zoomToFit(QSize area) const;
     void setEditable(bool editable) { editable_ = editable; }
 
     // Where the pixel (x, y) of glyph `glyph` is drawn: the centre of its dot.

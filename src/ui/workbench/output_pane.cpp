@@ -63,6 +63,8 @@ OutputPane::OutputPane(const FileChooser& chooser) : chooser_(chooser) {
 
 void OutputPane::show(const TextResult& result, const QString& error) {
     result_ = &result;
+    // What was copied or saved is no news beside a new error.
+    if (!error.isEmpty() && error != error_) showStatus(QString(), false);
     error_ = error;
     saveHeader_->setEnabled(!result.header.empty());
     output_->setPlainText(shownText(result.source));

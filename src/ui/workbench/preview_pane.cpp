@@ -1,11 +1,14 @@
 #include "ui/workbench/preview_pane.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -38,9 +41,13 @@ PreviewPane::PreviewPane(QWidget* patchRow, QUndoStack* undo) {
     redoButton->setEnabled(false);
     pointed_ = new QLabel;
     pointed_->setObjectName(QStringLiteral("byteUnderPointer"));
-    pointed_->setMinimumWidth(220);
+    pointed_->setMinimumWidth(150);
     tools->addWidget(new QLabel(text("放大：")));
     tools->addWidget(zoom_);
+    fit_ = new QCheckBox(text("适应窗口"));
+    fit_->setObjectName(QStringLiteral("fitZoom"));
+    fit_->setChecked(true);
+    tools->addWidget(fit_);
     tools->addWidget(undoButton);
     tools->addWidget(redoButton);
     tools->addWidget(pointed_, 1);
@@ -48,12 +55,13 @@ PreviewPane::PreviewPane(QWidget* patchRow, QUndoStack* undo) {
 
     sheet_ = new GlyphSheet;
     sheet_->setObjectName(QStringLiteral("glyphPreview"));
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("previewScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(sheet_);
-    scroll->setMinimumHeight(200);
-    layout->addWidget(scroll, 1);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("previewScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(sheet_);
+    scroll_->setMinimumHeight(200);
+    scroll_->viewport()->installEventFilter(this);
+    layout->addWidget(scroll_, 1);
     layout->addWidget(patchRow);
 
     auto* screenRow = new QHBoxLayout;
@@ -71,7 +79,12 @@ PreviewPane::PreviewPane(QWidget* patchRow, QUndoStack* undo) {
     screen_->setObjectName(QStringLiteral("mockScreen"));
     layout->addWidget(screen_);
 
-    connect(zoom_, &QSpinBox::valueChanged, sheet_, &GlyphSheet::setZoom);
+    // A zoom chosen by hand ends fitting.
+    connect(zoom_, &QSpinBox::valueChanged, this, [this](int zoom) {
+        fit_->setChecked(false);
+        sheet_->setZoom(zoom);
+    });
+    connect(fit_, &QCheckBox::toggled, this, &PreviewPane::refit);
     connect(screenSize_, &QComboBox::currentIndexChanged, this, &PreviewPane::screenSizeChanged);
     connect(undoButton, &QPushButton::clicked, undo, &QUndoStack::undo);
     connect(redoButton, &QPushButton::clicked, undo, &QUndoStack::redo);
@@ -83,6 +96,25 @@ PreviewPane::PreviewPane(QWidget* patchRow, QUndoStack* undo) {
     redoAction->setShortcut(QKeySequence::Redo);
     addAction(undoAction);
     addAction(redoAction);
+}
+
+void PreviewPane::showGlyphs(const std::vector<WorkbenchGlyph>& glyphs,
+                             const std::vector<ByteMap>& bytes) {
+    sheet_->setGlyphs(glyphs, bytes);
+    refit();
+}
+
+void PreviewPane::refit() {
+    if (!fit_->isChecked()) return;
+    const int zoom = sheet_->zoomToFit(scroll_->viewport()->size());
+    const QSignalBlocker blocker(zoom_);
+    zoom_->setValue(zoom);
+    sheet_->setZoom(zoom);
+}
+
+bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) refit();
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize PreviewPane::screenSize() const { return screenSize_->currentData().toSize(); }
@@ -107,11 +139,13 @@ void PreviewPane::load(const QSettings& settings) {
         std::max(0, screenSize_->findText(settings.value(QStringLiteral("screen")).toString())));
     zoom_->setValue(settings.value(QStringLiteral("zoom"), 12).toInt());
     sheet_->setZoom(zoom_->value());
+    fit_->setChecked(settings.value(QStringLiteral("fitZoom"), true).toBool());
 }
 
 void PreviewPane::save(QSettings& settings) const {
     settings.setValue(QStringLiteral("screen"), screenSize_->currentText());
     settings.setValue(QStringLiteral("zoom"), zoom_->value());
+    settings.setValue(QStringLiteral("fitZoom"), fit_->isChecked());
 }
 
 }  // namespace dotmold::workbench

@@ -5,7 +5,9 @@
 
 #include "ui/workbench/glyph_pipeline.h"
 
+class QCheckBox;
 class QComboBox;
+class QScrollArea;
 class QLabel;
 class QPushButton;
 class QSettings;
@@ -26,6 +28,9 @@ class PreviewPane : public QWidget {
     PreviewPane(QWidget* patchRow, QUndoStack* undo);
 
     GlyphSheet* sheet() const { return sheet_; }
+    // Shows glyphs on the sheet, zoomed to fit the pane unless a zoom was
+    // chosen (适应窗口 unticked).
+    void showGlyphs(const std::vector<WorkbenchGlyph>& glyphs, const std::vector<ByteMap>& bytes);
     QSize screenSize() const;
     void showScreen(const PixelGrid& screen);
     // Shows which byte of the glyph a pixel lands in, and its value.
@@ -37,9 +42,16 @@ class PreviewPane : public QWidget {
   signals:
     void screenSizeChanged();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void refit();
+
     GlyphSheet* sheet_ = nullptr;
     QSpinBox* zoom_ = nullptr;
+    QCheckBox* fit_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QLabel* pointed_ = nullptr;
     QComboBox* screenSize_ = nullptr;
     MockScreen* screen_ = nullptr;

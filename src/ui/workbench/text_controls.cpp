@@ -60,10 +60,15 @@ TextControls::TextControls(const FileChooser& chooser) : chooser_(chooser) {
 
     cellWidth_ = spinBox("cellWidth", kMinCellWidth, kMaxGlyphSide, 16);
     cellHeight_ = spinBox("cellHeight", kMinCellHeight, kMaxGlyphSide, 16);
+    square_ = new QCheckBox(workbench::text("正方形"));
+    square_->setObjectName(QStringLiteral("squareSize"));
+    square_->setToolTip(workbench::text("取消勾选可分别设置宽和高"));
+    square_->setChecked(true);
     auto* size = new QHBoxLayout;
     size->addWidget(cellWidth_);
     size->addWidget(new QLabel(QStringLiteral("×")));
     size->addWidget(cellHeight_);
+    size->addWidget(square_);
     size->addStretch();
     form->addRow(workbench::text("尺寸："), size);
 
@@ -90,8 +95,14 @@ TextControls::TextControls(const FileChooser& chooser) : chooser_(chooser) {
         if (!family.isEmpty()) fontChoice_->setText(family);
     });
     for (QSpinBox* box : {cellWidth_, cellHeight_}) {
-        connect(box, &QSpinBox::valueChanged, this, &TextControls::changed);
+        connect(box, &QSpinBox::valueChanged, this, [this, box] {
+            keepSquare(box);
+            emit changed();
+        });
     }
+    connect(square_, &QCheckBox::toggled, this, [this](bool square) {
+        if (square) keepSquare(cellWidth_);
+    });
     connect(proportional_, &QCheckBox::toggled, this, [this](bool trimmed) {
         offsetX_->setEnabled(!trimmed);
         emit changed();
@@ -111,8 +122,17 @@ int TextControls::offsetY() const { return offsetY_->value(); }
 void TextControls::setText(const QString& text) { textInput_->setPlainText(text); }
 void TextControls::setFont(const QString& font) { fontChoice_->setText(font); }
 void TextControls::setSize(CellSize size) {
+    square_->setChecked(size.width == size.height);
     cellWidth_->setValue(size.width);
     cellHeight_->setValue(size.height);
+}
+
+void TextControls::keepSquare(QSpinBox* changed) {
+    if (!square_->isChecked()) return;
+    QSpinBox* other = changed == cellWidth_ ? cellHeight_ : cellWidth_;
+    if (other->value() == changed->value()) return;
+    const QSignalBlocker blocker(other);
+    other->setValue(changed->value());
 }
 
 void TextControls::filterFonts(const QString& filter) {
@@ -141,8 +161,8 @@ void TextControls::load(const QSettings& settings, const QString& defaultFont) {
     textInput_->setPlainText(
         settings.value(QStringLiteral("text"), workbench::text("点阵字模")).toString());
     fontChoice_->setText(settings.value(QStringLiteral("font"), defaultFont).toString());
-    cellWidth_->setValue(settings.value(QStringLiteral("width"), 16).toInt());
-    cellHeight_->setValue(settings.value(QStringLiteral("height"), 16).toInt());
+    setSize(CellSize{settings.value(QStringLiteral("width"), 16).toInt(),
+                     settings.value(QStringLiteral("height"), 16).toInt()});
     proportional_->setChecked(settings.value(QStringLiteral("proportional"), false).toBool());
     offsetX_->setEnabled(!proportional_->isChecked());
     offsetX_->setValue(settings.value(QStringLiteral("offsetX"), 0).toInt());

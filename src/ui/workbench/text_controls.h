@@ -47,6 +47,9 @@ class TextControls : public QWidget {
 
   private:
     void filterFonts(const QString& filter);
+    // Keeps the cell square while 正方形 is ticked: `changed` was set, the
+    // other side follows.
+    void keepSquare(QSpinBox* changed);
 
     const FileChooser& chooser_;
     QPlainTextEdit* textInput_ = nullptr;
@@ -55,6 +58,7 @@ class TextControls : public QWidget {
     QLineEdit* fontChoice_ = nullptr;
     QSpinBox* cellWidth_ = nullptr;
     QSpinBox* cellHeight_ = nullptr;
+    QCheckBox* square_ = nullptr;
     QCheckBox* proportional_ = nullptr;
     QSpinBox* offsetX_ = nullptr;
     QSpinBox* offsetY_ = nullptr;

@@ -263,7 +263,7 @@ void WorkbenchWindow::finishRun(const JobOutput& output) {
 
 void WorkbenchWindow::showResult() {
     GlyphSheet* sheet = preview_->sheet();
-    sheet->setGlyphs(result_.glyphs, result_.byteMaps);
+    preview_->showGlyphs(result_.glyphs, result_.byteMaps);
     // A fix is a whole cell, so proportional glyphs (trimmed) are not edited.
     sheet->setEditable(!shownPicture_ && !shownRequest_.font.empty() &&
                        !shownRequest_.proportional);
@@ -285,6 +285,8 @@ void WorkbenchWindow::showResult() {
                     .arg(result_.image.size());
     }
     message_->setText(shown);
+    // The byte under the pointer after an edit of its pixel.
+    showPointed();
 }
 
 void WorkbenchWindow::pixelPainted(int glyph, int x, int y, bool on) {
@@ -331,9 +333,21 @@ void WorkbenchWindow::fixChanged(const PatchKey& key, const PixelGrid& pixels, b
 }
 
 void WorkbenchWindow::pointedAt(int glyph, int byte, int x, int y) {
-    const bool known = glyph >= 0 && glyph < static_cast<int>(result_.glyphs.size());
-    preview_->showPointed(known ? &result_.glyphs[static_cast<std::size_t>(glyph)].bytes : nullptr,
-                          byte, x, y);
+    pointed_ = Pointed{glyph, x, y};
+    if (byte < 0) pointed_.glyph = -1;
+    showPointed();
+}
+
+void WorkbenchWindow::showPointed() {
+    const auto [glyph, x, y] = pointed_;
+    if (glyph < 0 || glyph >= static_cast<int>(result_.glyphs.size())) {
+        preview_->showPointed(nullptr, -1, x, y);
+        return;
+    }
+    const WorkbenchGlyph& shown = result_.glyphs[static_cast<std::size_t>(glyph)];
+    const ByteMap* map = byteMapFor(result_.byteMaps, shown.pixels.width(), shown.pixels.height());
+    const bool inside = x >= 0 && y >= 0 && x < shown.pixels.width() && y < shown.pixels.height();
+    preview_->showPointed(&shown.bytes, map && inside ? map->at(x, y) : -1, x, y);
 }
 
 }  // namespace dotmold::workbench

@@ -92,6 +92,7 @@ class WorkbenchWindow : public QWidget {
     void strokeEnded();
     void fixChanged(const PatchKey& key, const PixelGrid& pixels, bool patched);
     void pointedAt(int glyph, int byte, int x, int y);
+    void showPointed();
 
     std::filesystem::path applicationDirectory_;
     FileChooser chooseFile_;
@@ -114,6 +115,13 @@ class WorkbenchWindow : public QWidget {
     bool shownPicture_ = false;
     TextResult result_;
     QString error_;
+    // The pixel under the pointer, to show its byte again after an edit.
+    struct Pointed {
+        int glyph = -1;
+        int x = -1;
+        int y = -1;
+    };
+    Pointed pointed_;
 };
 
 }  // namespace dotmold::workbench
