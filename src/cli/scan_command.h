@@ -11,7 +11,7 @@ namespace dotmold {
 struct ScanCommand {
     static constexpr CommandInfo kInfo{"scan", "PATH...",
                                        "the characters the string literals of C sources use",
-                                       Links::HeavyLibraries};
+                                       Links::CoreOnly};
     static std::unique_ptr<Command> make();
 };
 

@@ -33,6 +33,9 @@ if command -v strace >/dev/null; then
   strace -f -e trace=execve -o "$work/trace" "$bin/dotmold-cli" glyphs --font "$bin/Hzk16.fnb" 中 >/dev/null 2>&1
   grep -q 'dotmold-cli-tools' "$work/trace" || fail "dotmold-cli did not hand glyphs to dotmold-cli-tools"
   ! grep -q 'dotmold-cli-pictures' "$work/trace" || fail "glyphs started dotmold-cli-pictures"
+  printf 'const char *s = "中";\n' >"$work/a.c"
+  strace -f -e trace=execve -o "$work/trace" "$bin/dotmold-cli" scan "$work/a.c" >/dev/null 2>&1
+  ! grep -q 'dotmold-cli-tools' "$work/trace" || fail "dotmold-cli handed scan on: it needs only the core"
   strace -f -e trace=execve -o "$work/trace" "$bin/dotmold-cli" image "$work/x.pbm" >/dev/null 2>&1 || true
   grep -q 'dotmold-cli-pictures' "$work/trace" || fail "dotmold-cli did not hand image to dotmold-cli-pictures"
   strace -f -e trace=execve -o "$work/trace" "$bin/dotmold-cli-tools" image "$work/x.pbm" >/dev/null 2>&1 || true
