@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Small jobs, as a firmware's CI and an editor run them many times: each
+# dotmold-cli command against what it cannot do without, alternating them in
+# one run, whole process against whole process.
+#   glyphs   an ASCII GFX font at 24 px, against FreeType alone opening the same
+#            font and rendering the same 95 glyphs (bench/freetype_only.cpp)
+#   scan, build --check, decode
+#            on examples/menu and a small glyph file, against cat reading the
+#            same files (a process that reads them and does nothing else)
+# The aim is 1.3 or less for each.
+#
+# Usage: bench/small_jobs.sh [DOTMOLD_CLI]
+#   DOTMOLD_CLI  the program to time (default: build/bin/dotmold-cli, in Release)
+# Environment: RUNS (default 40), WARMUP (default 3), FONT (default: the file
+#              fontconfig gives for "DejaVu Sans", else "WenQuanYi Zen Hei").
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cli="$(realpath "${1:-$root/build/bin/dotmold-cli}")"
+runs="${RUNS:-40}"
+warmup="${WARMUP:-3}"
+[[ -x "$cli" ]] || { echo "small_jobs.sh: no program at $cli" >&2; exit 1; }
+. "$root/bench/alternate.sh"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/dotmold-bench-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+font="${FONT:-$(fc-match -f '%{file}' 'DejaVu Sans')}"
+[[ -f "$font" ]] || font="$(fc-match -f '%{file}' 'WenQuanYi Zen Hei')"
+g++ -O2 -std=c++20 -o "$work/freetype_only" "$root/bench/freetype_only.cpp" \
+    $(pkg-config --cflags --libs freetype2) -pthread
+python3 -c 'print("".join(chr(c) for c in range(0x20, 0x7F)), end="")' >"$work/ascii.txt"
+python3 -c 'print("\n".join("%x" % c for c in range(0x20, 0x7F)))' >"$work/codes.txt"
+
+echo "== glyphs: an ASCII GFX font at 24 px from $font"
+alternate "$runs" "$warmup" \
+    "freetype_only (95 glyphs)" "$work/freetype_only '$font' 0 24 1 <$work/codes.txt >/dev/null" \
+    "dotmold-cli glyphs --format gfx" \
+    "$cli glyphs --font '$font' --size 24 --proportional --format gfx --input-file $work/ascii.txt >/dev/null 2>&1"
+
+project="$work/menu"
+cp -r "$root/examples/menu" "$project"
+(cd "$project" && "$cli" build >/dev/null)
+sources=$(cd "$project" && find src -type f | sort | tr '\n' ' ')
+encoding=$(sed -n 's/^encoding *= *"\(.*\)"/\1/p' "$project/dotmold.toml" | head -n 1)
+encoding=${encoding:-utf-8}
+"$cli" --dir "$project" glyphs --font "$font" --size 16 中文 >"$work/glyphs.c" 2>/dev/null ||
+    "$cli" glyphs --size 16 中文 >"$work/glyphs.c"
+
+echo "== scan and build --check on examples/menu"
+alternate "$runs" "$warmup" \
+    "cat (dotmold.toml and the sources)" "(cd $project && cat dotmold.toml $sources >/dev/null)" \
+    "dotmold-cli scan" "(cd $project && $cli scan --source-encoding $encoding $sources >/dev/null)" \
+    "dotmold-cli build --check" "(cd $project && $cli build --check >/dev/null)"
+
+echo "== decode of two glyphs' C"
+alternate "$runs" "$warmup" \
+    "cat (the glyph file)" "cat $work/glyphs.c >/dev/null" \
+    "dotmold-cli decode --plain" "$cli decode --plain $work/glyphs.c >/dev/null"
