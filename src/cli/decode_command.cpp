@@ -4,10 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 
@@ -17,6 +13,7 @@
 #include "cli/paths.h"
 #include "cli/usage.h"
 #include "cli/view_options.h"
+#include "core/files.h"
 #include "inspect/font_format_decoding.h"
 #include "inspect/glyph_decoding.h"
 #include "inspect/subset_glyphs.h"
@@ -47,23 +44,8 @@ std::string inputName(const DecodeInput& input) {
 }
 
 Expected<std::string> readInput(const DecodeInput& input, std::istream& in) {
-    if (readsStandardInput(input)) {
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) return Expected<std::string>::failure("cannot read standard input");
-        return data;
-    }
-    const std::string& path = *input.file;
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return Expected<std::string>::failure("cannot read " + path + ": it is a directory");
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Expected<std::string>::failure("cannot read " + path + ": " + std::strerror(errno));
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return Expected<std::string>::failure("cannot read " + path + ": " + std::strerror(errno));
-    return data;
+    if (readsStandardInput(input)) return readStreamWithin(in, "standard input", kGlyphBytesLimit);
+    return readFileWithin(*input.file, kGlyphBytesLimit);
 }
 
 bool isImage(const DecodeInput& input) {

@@ -1,11 +1,6 @@
 #include "cli/input_text.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
+#include "core/files.h"
 #include "core/text_encoding.h"
 
 namespace dotmold {
@@ -20,16 +15,7 @@ std::string invalidInput(const std::string& where, const char* encoding, std::si
 }
 
 Expected<std::string> readWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    const int openError = errno;
-    std::error_code error;
-    if (!file || std::filesystem::is_directory(path, error)) {
-        return Expected<std::string>::failure("cannot read input file " + path + ": " +
-                                              std::strerror(file ? EISDIR : openError));
-    }
-    std::string raw(std::istreambuf_iterator<char>(file), {});
-    if (file.bad()) return Expected<std::string>::failure("cannot read input file " + path);
-    return raw;
+    return readFileWithin(path, kTextLimit, "input file " + path);
 }
 
 // A text file's final line break ends the file, not the text.

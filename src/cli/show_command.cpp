@@ -112,9 +112,9 @@ class ShowCommandImpl final : public Command {
             return commandUsageError(err, ShowCommand::kInfo,
                                      "--subset takes no --ascii16, --ascii12 or --numbered");
         }
-        std::ifstream file(subsetImage_, std::ios::binary);
-        if (!file) return commandFailure(err, "cannot read " + subsetImage_);
-        const Bytes image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const Expected<std::string> bytes = readFileWithin(subsetImage_, kGlyphBytesLimit);
+        if (!bytes) return commandFailure(err, bytes.message());
+        const Bytes image(bytes->begin(), bytes->end());
         DecodeRequest decoding;
         decoding.selections.push_back(GlyphSelection{std::nullopt, request.text.value_or("")});
         const Expected<std::vector<ViewedGlyph>> glyphs =

@@ -64,7 +64,7 @@ std::string refusedLink(const std::string& path, const fs::path& link, const fs:
 // component need not exist yet. Returns 0 or an errno value (ELOOP for a chain
 // too long or circular); `refusal` is set when a link must not be followed.
 int walkLinks(const std::string& path, bool replaceLastLink, std::string& target,
-              std::string& refusal) {
+              std::string& refusal, fs::path* absoluteTarget = nullptr) {
     constexpr int kMostLinks = 40;  // as the kernel follows
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);
@@ -89,8 +89,11 @@ int walkLinks(const std::string& path, bool replaceLastLink, std::string& target
         struct stat info {};
         if (::lstat(candidate.c_str(), &info) != 0) {
             if (errno != ENOENT) return errno;
+            // Nothing below a missing folder exists, links neither: the rest
+            // of the path is taken as it reads.
             resolved = candidate;
             for (const fs::path& missing : rest) resolved /= missing;
+            resolved = resolved.lexically_normal();
             break;
         }
         if (!S_ISLNK(info.st_mode) || (rest.empty() && replaceLastLink)) {
@@ -115,6 +118,7 @@ int walkLinks(const std::string& path, bool replaceLastLink, std::string& target
         rest.insert(rest.begin(), relative.begin(), relative.end());
     }
     target = followed ? resolved.string() : path;
+    if (absoluteTarget != nullptr) *absoluteTarget = resolved;
     if (followed && insideInstalledProgramDirectory(resolved)) {
         refusal = refusedLink(path, lastLink, lastLinkTarget, lastOwner,
                               "它通向已安装的 dotmold 程序目录，程序从不改写那里的文件");
@@ -549,13 +553,27 @@ Expected<std::string> followLinksSafely(const std::string& path, bool replaceLas
     return target;
 }
 
-std::string tooLargeMessage(const std::string& shownName, const SizeLimit& limit) {
+Expected<fs::path> resolvedPath(const std::string& path) {
+    std::string target = path;
+    std::string refusal;
+    fs::path resolved;
+    if (const int error = walkLinks(path, false, target, refusal, &resolved); error != 0) {
+        return cannotWrite(path, target, error);
+    }
+    if (!refusal.empty()) return Status::failure(refusal);
+    return resolved;
+}
+
+std::string describeLimit(const SizeLimit& limit) {
     const std::string size = limit.bytes % kMebibyte == 0
                                  ? std::to_string(limit.bytes / kMebibyte) + " MiB"
                                  : std::to_string(limit.bytes / 1024) + " KiB";
-    return "cannot read " + shownName + ": it is larger than " + size + " (" +
-           std::to_string(limit.bytes) + " bytes), the most dotmold reads of a " + limit.kind +
-           " (" + limit.wayOut + ")";
+    return size + " (" + std::to_string(limit.bytes) + " bytes), the most dotmold reads of a " +
+           limit.kind + " (" + limit.wayOut + ")";
+}
+
+std::string tooLargeMessage(const std::string& shownName, const SizeLimit& limit) {
+    return "cannot read " + shownName + ": it is larger than " + describeLimit(limit);
 }
 
 namespace {
@@ -586,26 +604,28 @@ Expected<std::string> readBounded(int fd, const std::string& shownName, const Si
 
 }  // namespace
 
-Expected<std::string> readFileWithin(const std::string& path, const SizeLimit& limit) {
+Expected<std::string> readFileWithin(const std::string& path, const SizeLimit& limit,
+                                     const std::string& shownName) {
+    const std::string& shown = shownName.empty() ? path : shownName;
     // O_NONBLOCK: a FIFO without a writer opens at once (and then reads as empty).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return cannotReadInput(path, reason(errno));
+    if (fd < 0) return cannotReadInput(shown, reason(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        return cannotReadInput(path, reason(error));
+        return cannotReadInput(shown, reason(error));
     }
     std::string refusal;
     if (S_ISDIR(info.st_mode)) {
-        refusal = cannotReadInput(path, reason(EISDIR)).message();
+        refusal = cannotReadInput(shown, reason(EISDIR)).message();
     } else if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-        refusal = cannotReadInput(path,
+        refusal = cannotReadInput(shown,
                                   "it is a device or socket, not a file (give a file, or "
                                   "pipe the data into a FIFO)")
                       .message();
     } else if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > limit.bytes) {
-        refusal = tooLargeMessage(path, limit);
+        refusal = tooLargeMessage(shown, limit);
     } else if (S_ISFIFO(info.st_mode)) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
@@ -614,7 +634,7 @@ Expected<std::string> readFileWithin(const std::string& path, const SizeLimit& l
         return Expected<std::string>::failure(refusal);
     }
     const std::size_t expected = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
-    Expected<std::string> bytes = readBounded(fd, path, limit, expected);
+    Expected<std::string> bytes = readBounded(fd, shown, limit, expected);
     ::close(fd);
     return bytes;
 }

@@ -61,15 +61,19 @@ inline constexpr SizeLimit kFontLimit{512 * kMebibyte, "font file",
 // checked (fstat) before anything is allocated; a FIFO or pipe is opened
 // without waiting for a writer and read up to the bound; a folder, device or
 // socket is refused. Each refusal names the file, the limit and the way out.
-Expected<std::string> readFileWithin(const std::string& path, const SizeLimit& limit);
+// `shownName` names it in messages (the path when empty).
+Expected<std::string> readFileWithin(const std::string& path, const SizeLimit& limit,
+                                     const std::string& shownName = {});
 
 // Reads a stream to its end, refusing it once it holds more than `limit.bytes`;
 // `shownName` names it in the message ("standard input").
 Expected<std::string> readStreamWithin(std::istream& in, const std::string& shownName,
                                        const SizeLimit& limit);
 
-// The message for an input larger than its limit.
+// The message for an input larger than its limit, and the limit as it says it
+// ("256 KiB (262144 bytes), the most dotmold reads of a project file (...)").
 std::string tooLargeMessage(const std::string& shownName, const SizeLimit& limit);
+std::string describeLimit(const SizeLimit& limit);
 
 // Whether `file` lies in (or below) a folder holding the installation marker
 // file (application_directory.h): the installed programs' own folder.
@@ -83,6 +87,10 @@ bool insideInstalledProgramDirectory(const std::filesystem::path& file);
 // path comes back as given when no link was followed, or when it cannot be
 // walked (a missing folder: what uses the path says why).
 Expected<std::string> followLinksSafely(const std::string& path, bool replaceLastLink = false);
+
+// The absolute path `path` leads to with every link followed as
+// followLinksSafely does, a dangling one included (its target need not exist).
+Expected<std::filesystem::path> resolvedPath(const std::string& path);
 
 // The application directory followed directly by the separator and the file name,
 // as status lines show it.

@@ -300,17 +300,10 @@ Expected<PatchSet> readPatchFile(const std::string& path, bool missingIsEmpty) {
     if (std::filesystem::is_directory(path, error)) {
         return Expected<PatchSet>::failure(path + ": is a directory; name a patch file");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Expected<PatchSet>::failure(path +
-                                           ": cannot read the patch file: " + std::strerror(errno));
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return Expected<PatchSet>::failure(path +
-                                           ": cannot read the patch file: " + std::strerror(errno));
-    }
-    return parsePatch(text, path);
+    const Expected<std::string> text =
+        readFileWithin(path, kPatchFileLimit, "the patch file " + path);
+    if (!text) return text.status();
+    return parsePatch(*text, path);
 }
 
 Status writePatchFile(const std::string& path, const PatchSet& patches) {

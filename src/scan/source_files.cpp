@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
+
+#include "core/files.h"
 
 namespace dotmold {
 
@@ -27,30 +27,26 @@ Status folderSources(const std::filesystem::path& folder, Paths& out) {
     std::error_code error;
     std::filesystem::recursive_directory_iterator it(folder, error);
     Paths found;
+    // The entry last reached: a folder below it that cannot be read is named.
+    std::filesystem::path reached = folder;
     for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        reached = it->path();
         std::error_code typeError;
+        // Only regular files: a FIFO or device in the tree would block or never end.
         if (it->is_regular_file(typeError) && isSourceFileName(it->path())) {
             found.push_back(it->path());
         }
     }
     if (error) {
-        return Status::failure("cannot read the folder " + folder.string() + ": " +
+        std::error_code typeError;
+        const std::filesystem::path unreadable =
+            std::filesystem::is_directory(reached, typeError) ? reached : folder;
+        return Status::failure("cannot read the folder " + unreadable.string() + ": " +
                                error.message());
     }
     std::sort(found.begin(), found.end());
     out.insert(out.end(), found.begin(), found.end());
     return Status::success();
-}
-
-Expected<std::string> readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Expected<std::string>::failure("cannot read " + path.string() + ": " +
-                                              std::strerror(errno));
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Expected<std::string>::failure("cannot read " + path.string());
-    return bytes;
 }
 
 }  // namespace
@@ -98,7 +94,8 @@ Expected<std::vector<FoundCharacter>> scanSourceFiles(const Paths& files,
     std::vector<FoundCharacter> all;
     std::unordered_set<char32_t> seen;
     for (const std::filesystem::path& file : files) {
-        Expected<std::string> bytes = readWhole(file);
+        // One file at a time: memory follows the largest file, not their sum.
+        Expected<std::string> bytes = readFileWithin(file.string(), kCSourceLimit);
         if (!bytes) return bytes.status();
         Expected<std::vector<FoundCharacter>> found =
             scanSource(*bytes, shownName(file, shownFrom), options);
