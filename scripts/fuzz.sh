@@ -48,9 +48,13 @@ fi
 run_harness() {
   local harness="$1" time="$2"
   local out="$build/runs-$mode/$harness"
+  # The project-file reader meets inputs up to its file bound (256 KiB), where
+  # deep nesting overflowed the stack; the others stop at 16 KiB.
+  local max_len=16384
+  if [ "$harness" = project_file ]; then max_len=262144; fi
   mkdir -p "$out/corpus"
   (cd "$out" && "$root/$build/bin/${harness}_fuzzer" -max_total_time="$time" -timeout=20 \
-    -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
+    -rss_limit_mb=4096 -max_len="$max_len" -print_final_stats=1 \
     corpus "$root/fuzz/corpus/$harness") >"$out/log" 2>&1
 }
 

@@ -1,10 +1,11 @@
 #include "project/project_file.h"
 
 #include <toml++/toml.h>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <set>
+#include <utility>
 
+#include "core/files.h"
 #include "engine/displays.h"
 #include "subset/subset_c_source.h"
 
@@ -269,11 +270,117 @@ class Reader {
     std::set<std::string> files_;
 };
 
+// How deep tables, arrays and dotted keys nest at most, as the text shows it
+// before it is parsed: toml++ descends (and frees) recursively, and a header of
+// 40,000 dotted keys used up the stack.
+constexpr int kMostNesting = 128;
+
+// Walks the text as TOML's lexer would, skipping strings and comments, and
+// counts at each place the dots of the table header and of the key, and the
+// brackets and braces open there.
+class NestingCheck {
+  public:
+    explicit NestingCheck(std::string_view text) : text_(text) {}
+
+    // The line and column where the nesting first passes the bound, if it does.
+    std::optional<std::pair<int, int>> tooDeep() {
+        for (i_ = 0; i_ < text_.size(); advance()) {
+            const char c = text_[i_];
+            if (c == '#') {
+                skipTo('\n');
+            } else if (c == '"' || c == '\'') {
+                skipString(c);
+            } else if (c == '[' || c == '{') {
+                if (c == '[' && open_ == 0 && lineStart_) inHeader_ = true;
+                ++open_;
+            } else if (c == ']' || c == '}') {
+                if (open_ > 0) --open_;
+                if (inHeader_ && open_ == 0) {
+                    headerDots_ = dots_;
+                    dots_ = 0;
+                    inHeader_ = false;
+                }
+            } else if (c == '.') {
+                ++dots_;
+            } else if (c == ',' || c == '=') {
+                dots_ = 0;
+            } else if (c == '\n' && open_ == 0) {
+                dots_ = 0;
+            }
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') lineStart_ = false;
+            const int depth = (inHeader_ ? 0 : headerDots_) + dots_ + open_;
+            if (depth > kMostNesting) return std::pair{line_, column_};
+        }
+        return std::nullopt;
+    }
+
+  private:
+    void advance() {
+        if (i_ < text_.size() && text_[i_] == '\n') {
+            ++line_;
+            column_ = 1;
+            lineStart_ = true;
+        } else {
+            ++column_;
+        }
+        ++i_;
+    }
+
+    // Leaves i_ on `end` (or at the end of the text).
+    void skipTo(char end) {
+        while (i_ + 1 < text_.size() && text_[i_ + 1] != end) advance();
+    }
+
+    // From the opening quote to the closing one; basic strings have escapes.
+    void skipString(char quote) {
+        const bool multiLine = text_.substr(i_, 3) == std::string(3, quote);
+        if (multiLine) {
+            advance();
+            advance();
+        }
+        while (i_ + 1 < text_.size()) {
+            advance();
+            const char c = text_[i_];
+            if (c == '\\' && quote == '"') {
+                advance();
+            } else if (c == '\n' && !multiLine) {
+                return;
+            } else if (c == quote && (!multiLine || text_.substr(i_, 3) == std::string(3, quote))) {
+                if (multiLine) {
+                    advance();
+                    advance();
+                }
+                return;
+            }
+        }
+    }
+
+    std::string_view text_;
+    std::size_t i_ = 0;
+    int line_ = 1;
+    int column_ = 1;
+    int open_ = 0;
+    int dots_ = 0;
+    int headerDots_ = 0;
+    bool inHeader_ = false;
+    bool lineStart_ = true;
+};
+
 }  // namespace
 
 Expected<Project> parseProject(std::string_view text, const std::string& fileName) {
     Project project;
     project.fileName = fileName;
+    if (text.size() > kProjectFileLimit.bytes) {
+        return Expected<Project>::failure(fileName + ": the file is larger than " +
+                                          describeLimit(kProjectFileLimit));
+    }
+    if (const auto where = NestingCheck(text).tooDeep()) {
+        return Expected<Project>::failure(
+            fileName + ":" + std::to_string(where->first) + ":" + std::to_string(where->second) +
+            ": tables, arrays and dotted keys nest more than " + std::to_string(kMostNesting) +
+            " levels deep here (a project file needs a few: write the keys flatter)");
+    }
     toml::table root;
     try {
         root = toml::parse(text, fileName);
@@ -293,14 +400,15 @@ Expected<Project> parseProject(std::string_view text, const std::string& fileNam
 }
 
 Expected<Project> readProjectFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
         return Expected<Project>::failure("cannot read the project file " + path.string() +
                                           " (run in the folder holding dotmold.toml, or give "
                                           "--project FILE)");
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Expected<Project> project = parseProject(text, path.string());
+    const Expected<std::string> text = readFileWithin(path.string(), kProjectFileLimit);
+    if (!text) return text.status();
+    Expected<Project> project = parseProject(*text, path.string());
     if (!project) return project;
     std::error_code error;
     project->directory = std::filesystem::absolute(path, error).parent_path();
