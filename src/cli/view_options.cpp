@@ -59,11 +59,26 @@ Expected<ViewOptions> ViewOptionSet::value() const {
     return options;
 }
 
+// The most pixels of a --png picture: 8192x8192, as large as a viewer shows
+// at once, and 64 MB of grey levels to draw it in.
+constexpr std::int64_t kMostPicturePixels = 8192LL * 8192;
+
 int presentGlyphs(const std::vector<ViewedGlyph>& glyphs, const ViewOptions& options,
                   const std::filesystem::path& fontDirectory, std::ostream& out,
                   std::ostream& err) {
     if (options.png) {
-        const GrayImage picture = drawGlyphSheet(glyphs, LabelFonts(fontDirectory), options.scale);
+        const std::vector<SheetEntry> entries = sheetEntries(glyphs, LabelFonts(fontDirectory));
+        // The size first: a picture too large to draw is refused before it takes memory.
+        const SheetSize size = glyphSheetSize(entries, options.scale);
+        if (size.width * size.height > kMostPicturePixels) {
+            return commandFailure(
+                err, "the picture for " + *options.png + " would be " + std::to_string(size.width) +
+                         "x" + std::to_string(size.height) + " pixels, more than the " +
+                         std::to_string(kMostPicturePixels) +
+                         " (8192x8192) a picture may have (choose fewer glyphs with --char or "
+                         "--index, or a smaller --scale)");
+        }
+        const GrayImage picture = drawGlyphSheet(entries, options.scale);
         if (Status written = writePng(*options.png, picture); !written.ok()) {
             return commandFailure(err, written.message());
         }

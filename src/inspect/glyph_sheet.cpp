@@ -79,6 +79,36 @@ std::vector<Row> layoutRows(const std::vector<SheetEntry>& entries, int scale) {
 
 }  // namespace
 
+SheetSize glyphSheetSize(const std::vector<SheetEntry>& entries, int scale) {
+    SheetSize size;
+    for (std::size_t begin = 0; begin < entries.size(); begin += kGlyphsPerRow) {
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+        for (std::size_t i = begin; i < std::min(entries.size(), begin + kGlyphsPerRow); ++i) {
+            const SheetEntry& entry = entries[i];
+            const std::int64_t glyphWidth = std::int64_t{entry.glyph.width()} * scale + 1;
+            width += std::max<std::int64_t>(glyphWidth, labelWidth(entry.label)) +
+                     (i > begin ? kSheetGap : 0);
+            height = std::max<std::int64_t>(
+                height, std::int64_t{entry.glyph.height()} * scale + 1 + kLabelGap + kLabelHeight);
+        }
+        size.width = std::max(size.width, width);
+        size.height += height + (size.height > 0 ? kSheetGap : 0);
+    }
+    size.width += 2 * kSheetMargin;
+    size.height += 2 * kSheetMargin;
+    return size;
+}
+
+std::vector<SheetEntry> sheetEntries(const std::vector<ViewedGlyph>& glyphs,
+                                     const LabelFonts& fonts) {
+    std::vector<SheetEntry> entries;
+    entries.reserve(glyphs.size());
+    for (const ViewedGlyph& glyph : glyphs)
+        entries.push_back({glyph.pixels, fonts.spell(glyph.label)});
+    return entries;
+}
+
 GrayImage drawGlyphSheet(const std::vector<SheetEntry>& entries, int scale) {
     const std::vector<Row> rows = layoutRows(entries, scale);
     int width = 0;
@@ -107,10 +137,7 @@ GrayImage drawGlyphSheet(const std::vector<SheetEntry>& entries, int scale) {
 
 GrayImage drawGlyphSheet(const std::vector<ViewedGlyph>& glyphs, const LabelFonts& fonts,
                          int scale) {
-    std::vector<SheetEntry> entries;
-    for (const ViewedGlyph& glyph : glyphs)
-        entries.push_back({glyph.pixels, fonts.spell(glyph.label)});
-    return drawGlyphSheet(entries, scale);
+    return drawGlyphSheet(sheetEntries(glyphs, fonts), scale);
 }
 
 }  // namespace dotmold

@@ -33,7 +33,19 @@ inline constexpr int kDefaultScale = 10;
 // top-aligned, inside a margin of kSheetMargin.
 GrayImage drawGlyphSheet(const std::vector<SheetEntry>& entries, int scale);
 
+// The picture's width and height in pixels, worked out without drawing it
+// (64-bit: a sheet of large glyphs at a large scale passes any int).
+struct SheetSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+SheetSize glyphSheetSize(const std::vector<SheetEntry>& entries, int scale);
+
 class LabelFonts;
+
+// Viewed glyphs as sheet entries, each labelled with its label spelt in `fonts`.
+std::vector<SheetEntry> sheetEntries(const std::vector<ViewedGlyph>& glyphs,
+                                     const LabelFonts& fonts);
 
 // The same for viewed glyphs, each labelled with its label spelt in `fonts`.
 GrayImage drawGlyphSheet(const std::vector<ViewedGlyph>& glyphs, const LabelFonts& fonts,
