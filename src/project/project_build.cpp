@@ -1,10 +1,9 @@
 #include "project/project_build.h"
 
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "core/character_code.h"
+#include "core/files.h"
 #include "core/layout.h"
 #include "core/text_encoding.h"
 #include "patch/patch_file.h"
@@ -22,10 +21,12 @@ std::string at(const Project& project, int line) {
 
 std::string outputName(const ProjectOutput& output) { return "output '" + output.name + "'"; }
 
+// An output as it stands on disk; nothing when it is missing, unreadable or
+// larger than any output is.
 std::optional<Bytes> readIfThere(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Expected<std::string> text = readFileWithin(path.string(), kGlyphBytesLimit);
+    if (!text) return std::nullopt;
+    return Bytes(text->begin(), text->end());
 }
 
 // The characters of an output: those used, then its extra ones.
@@ -162,21 +163,44 @@ Expected<std::vector<FoundCharacter>> scanProject(const Project& project) {
 }
 
 Status checkOutputPaths(const Project& project, bool allowOutside) {
-    if (allowOutside) return Status::success();
-    std::error_code error;
-    const std::filesystem::path root = std::filesystem::weakly_canonical(project.directory, error);
+    const Expected<std::filesystem::path> root = resolvedPath(project.directory.string());
+    if (!root) return root.status();
+    // Files a build must never replace: the project file and each source named.
+    std::set<std::filesystem::path> kept;
+    const std::string projectFile =
+        (project.directory / std::filesystem::path(project.fileName).filename()).string();
+    if (Expected<std::filesystem::path> file = resolvedPath(projectFile)) kept.insert(*file);
+    for (const std::string& source : project.scan.sources) {
+        Expected<std::filesystem::path> file = resolvedPath((project.directory / source).string());
+        std::error_code error;
+        if (file && !std::filesystem::is_directory(*file, error)) kept.insert(*file);
+    }
     for (const ProjectOutput& output : project.outputs) {
         for (const ProjectOutput::File& file : output.files()) {
             const std::filesystem::path given(file.path);
-            std::filesystem::path resolved =
-                std::filesystem::weakly_canonical(project.directory / given, error);
-            const std::filesystem::path inside = resolved.lexically_relative(root);
-            const bool leaves =
-                given.is_absolute() || error || inside.empty() || *inside.begin() == "..";
+            // Every link followed, a dangling one too: it would create its target.
+            const Expected<std::filesystem::path> resolved =
+                resolvedPath((project.directory / given).string());
+            if (!resolved) {
+                return Status::failure(at(project, output.line) + outputName(output) + ": '" +
+                                       file.key + "' " + file.path + ": " + resolved.message());
+            }
+            if (kept.count(*resolved) > 0) {
+                return Status::failure(
+                    at(project, output.line) + outputName(output) + ": '" + file.key + "' " +
+                    file.path + " would replace " + resolved->string() +
+                    ", which the build reads (give the output a file of its own)");
+            }
+            if (allowOutside) continue;
+            const std::filesystem::path inside = resolved->lexically_relative(*root);
+            const bool leaves = given.is_absolute() || inside.empty() || *inside.begin() == "..";
             if (leaves) {
                 return Status::failure(at(project, output.line) + outputName(output) + ": '" +
                                        file.key + "' " + file.path +
-                                       " lies outside the project folder " + root.string() +
+                                       " lies outside the project folder " + root->string() +
+                                       (resolved->string() == (project.directory / given).string()
+                                            ? ""
+                                            : " (it leads to " + resolved->string() + ")") +
                                        " (give a path inside it, or --allow-outside)");
             }
         }
@@ -236,6 +260,9 @@ std::string buildSummary(const Build& build) {
 }
 
 Status writeBuild(const Build& build) {
+    // Every file complete and on the device before the first one is replaced:
+    // a failure or a kill before the renames leaves all the old files.
+    std::vector<AtomicFile> files;
     for (const BuiltOutput& built : build.outputs) {
         for (const BuiltFile& file : built.files) {
             std::error_code error;
@@ -244,11 +271,15 @@ Status writeBuild(const Build& build) {
                 return Status::failure("cannot create the folder " +
                                        file.path.parent_path().string() + ": " + error.message());
             }
-            if (Status written = writeFileAtomically(file.path.string(), file.bytes);
-                !written.ok()) {
-                return written;
-            }
+            Expected<AtomicFile> created = AtomicFile::create(file.path.string());
+            if (!created) return created.status();
+            if (Status appended = created->append(file.bytes); !appended.ok()) return appended;
+            if (Status prepared = created->prepare(); !prepared.ok()) return prepared;
+            files.push_back(std::move(*created));
         }
+    }
+    for (AtomicFile& file : files) {
+        if (Status committed = file.commit(); !committed.ok()) return committed;
     }
     return Status::success();
 }

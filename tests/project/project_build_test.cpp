@@ -204,5 +204,42 @@ TEST_F(ProjectBuild, OutputPathsStayInsideTheProject) {
     }
 }
 
+TEST_F(ProjectBuild, ADanglingLinkThatLeadsOutIsRefused) {
+    // The link's target does not exist yet: the write would create it.
+    testing::TempDir outside;
+    std::filesystem::create_directories(dir.path() / "gen");
+    std::filesystem::create_symlink(outside.path() / "out.c", dir.path() / "gen/menu.c");
+    const Project p = project("[[output]]\nc_source = \"gen/menu.c\"\n");
+    const Status status = checkOutputPaths(p, false);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.message().find("lies outside the project folder"), std::string::npos)
+        << status.message();
+    EXPECT_NE(status.message().find((outside.path() / "out.c").string()), std::string::npos)
+        << status.message();
+    EXPECT_TRUE(checkOutputPaths(p, true).ok());
+    EXPECT_FALSE(std::filesystem::exists(outside.path() / "out.c"));
+}
+
+TEST_F(ProjectBuild, AnOutputNeverReplacesTheProjectFileOrANamedSource) {
+    writeText(dir.path() / "main.c", "\"\xD6\xD0\"");
+    std::filesystem::create_directories(dir.path() / "gen");
+    std::filesystem::create_symlink("../main.c", dir.path() / "gen/alias.c");
+    for (const char* path : {"dotmold.toml", "./dotmold.toml", "main.c", "gen/alias.c"}) {
+        SCOPED_TRACE(path);
+        writeText(dir.path() / "dotmold.toml",
+                  std::string("[scan]\nsources = [\"src\", \"main.c\"]\nencoding = \"gbk\"\n\n"
+                              "[[output]]\nc_source = \"") +
+                      path + "\"\n");
+        Expected<Project> p = readProjectFile(dir.path() / "dotmold.toml");
+        ASSERT_TRUE(p.ok()) << p.message();
+        for (const bool allowOutside : {false, true}) {
+            const Status status = checkOutputPaths(*p, allowOutside);
+            ASSERT_FALSE(status.ok());
+            EXPECT_NE(status.message().find("would replace"), std::string::npos)
+                << status.message();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dotmold
