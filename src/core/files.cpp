@@ -639,6 +639,20 @@ Expected<std::string> readFileWithin(const std::string& path, const SizeLimit& l
     return bytes;
 }
 
+Status checkFileWithin(const std::string& path, const SizeLimit& limit) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return cannotReadInput(path, reason(errno)).status();
+    if (S_ISDIR(info.st_mode)) return cannotReadInput(path, reason(EISDIR)).status();
+    if (!S_ISREG(info.st_mode)) {
+        return cannotReadInput(path, "it is a FIFO, device or socket, not a file (give a file)")
+            .status();
+    }
+    if (static_cast<std::size_t>(info.st_size) > limit.bytes) {
+        return Status::failure(tooLargeMessage(path, limit));
+    }
+    return Status::success();
+}
+
 Expected<std::string> readStreamWithin(std::istream& in, const std::string& shownName,
                                        const SizeLimit& limit) {
     std::string bytes;

@@ -65,6 +65,11 @@ inline constexpr SizeLimit kFontLimit{512 * kMebibyte, "font file",
 Expected<std::string> readFileWithin(const std::string& path, const SizeLimit& limit,
                                      const std::string& shownName = {});
 
+// Whether a file that another library opens by its name (FreeType) is a
+// regular file of at most `limit.bytes` bytes: a FIFO would block it, a device
+// never end. Fails naming the file, the limit and the way out.
+Status checkFileWithin(const std::string& path, const SizeLimit& limit);
+
 // Reads a stream to its end, refusing it once it holds more than `limit.bytes`;
 // `shownName` names it in the message ("standard input").
 Expected<std::string> readStreamWithin(std::istream& in, const std::string& shownName,

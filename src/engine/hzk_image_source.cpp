@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/files.h"
 #include "engine/charsets.h"
 
 namespace dotmold {
@@ -90,15 +91,9 @@ Expected<std::vector<std::uint8_t>> readWhole(const std::string& path) {
     if (std::filesystem::is_directory(path, error)) {
         return Result::failure("cannot read HZK image " + path + ": it is a directory");
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Result::failure("cannot read HZK image " + path + ": " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                    std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return Result::failure("cannot read HZK image " + path + ": " + std::strerror(errno));
-    }
-    return bytes;
+    const Expected<std::string> text = readFileWithin(path, kGlyphBytesLimit, "HZK image " + path);
+    if (!text) return text.status();
+    return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
 }  // namespace

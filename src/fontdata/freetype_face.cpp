@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/files.h"
 #include "fontdata/freetype_bitmap.h"
 
 namespace dotmold {
@@ -98,6 +99,8 @@ FreeTypeFace& FreeTypeFace::operator=(FreeTypeFace&&) noexcept = default;
 FreeTypeFace::~FreeTypeFace() = default;
 
 Expected<FreeTypeFace> FreeTypeFace::open(const FontLocation& location) {
+    // FreeType opens the file itself: its size and kind are checked first.
+    if (Status within = checkFileWithin(location.file, kFontLimit); !within.ok()) return within;
     auto handle = std::make_unique<Handle>();
     if (FT_Init_FreeType(&handle->library) != 0) {
         return Expected<FreeTypeFace>::failure("FreeType cannot be started");
