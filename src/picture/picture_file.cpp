@@ -1,5 +1,11 @@
 #include "picture/picture_file.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -114,6 +120,88 @@ void prepareDecoders() {
     });
 }
 
+// Qt's PNG decoder prints libpng's complaint itself ("libpng error: ..."),
+// uncategorised and before the refusal; while a picture is decoded such lines
+// are caught instead, and the last one is said in the refusal.
+std::string* caughtLine = nullptr;
+
+void catchLine(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (caughtLine != nullptr) *caughtLine = message.toStdString();
+}
+
+class CaughtLines {
+  public:
+    CaughtLines() : previous_(qInstallMessageHandler(catchLine)) { caughtLine = &last; }
+    ~CaughtLines() {
+        caughtLine = nullptr;
+        qInstallMessageHandler(previous_);
+    }
+    CaughtLines(const CaughtLines&) = delete;
+    CaughtLines& operator=(const CaughtLines&) = delete;
+    std::string last;
+
+  private:
+    QtMessageHandler previous_;
+};
+
+// libpng's own error handler, which Qt's PNG decoder leaves in place, writes
+// "libpng error: ..." to standard error itself. While a picture is decoded,
+// standard error goes to a file in memory; libpng's reason is said in the
+// refusal, and anything else written meanwhile is passed on afterwards.
+class CaughtStandardError {
+  public:
+    CaughtStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        memory_ = ::memfd_create("dotmold-decoder-errors", MFD_CLOEXEC);
+        if (saved_ < 0 || memory_ < 0 || ::dup2(memory_, 2) < 0) restore();
+    }
+    ~CaughtStandardError() {
+        const std::string rest = text();
+        restore();
+        if (!rest.empty() && rest.find("libpng error: ") == std::string::npos) {
+            std::fputs(rest.c_str(), stderr);
+        }
+    }
+    CaughtStandardError(const CaughtStandardError&) = delete;
+    CaughtStandardError& operator=(const CaughtStandardError&) = delete;
+
+    // libpng's reason, or empty.
+    std::string libpngReason() const {
+        const std::string all = text();
+        const std::size_t at = all.rfind("libpng error: ");
+        if (at == std::string::npos) return {};
+        const std::size_t from = at + std::strlen("libpng error: ");
+        return all.substr(from, all.find('\n', from) - from);
+    }
+
+  private:
+    std::string text() const {
+        if (memory_ < 0) return {};
+        std::fflush(stderr);
+        std::string all;
+        char piece[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(memory_, piece, sizeof piece, at);
+            if (n <= 0 || all.size() > 65536) break;
+            all.append(piece, static_cast<std::size_t>(n));
+            at += n;
+        }
+        return all;
+    }
+    void restore() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+        if (memory_ >= 0) ::close(memory_);
+        saved_ = memory_ = -1;
+    }
+
+    int saved_ = -1;
+    int memory_ = -1;
+};
+
 }  // namespace
 
 Expected<QImage> decodePicture(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -123,6 +211,8 @@ Expected<QImage> decodePicture(std::span<const std::uint8_t> bytes, const std::s
                                 " bytes; pictures of at most " +
                                 std::to_string(kMaxPictureFileBytes) + " bytes are read");
     prepareDecoders();
+    CaughtLines lines;
+    CaughtStandardError errors;
 
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
@@ -150,16 +240,30 @@ Expected<QImage> decodePicture(std::span<const std::uint8_t> bytes, const std::s
         return refuse(name, whole.message());
 
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image) || image.isNull()) {
+        std::string said = errors.libpngReason();
+        if (said.empty())
+            said = lines.last.empty() ? reader.errorString().toStdString() : lines.last;
         return refuse(name, "the " + QByteArray::fromStdString(format).toUpper().toStdString() +
-                                " data cannot be decoded (" + reader.errorString().toStdString() +
+                                " data cannot be decoded (" + said +
                                 "; the file is damaged or cut short)");
+    }
     if (image.size() != size)
         return refuse(name, "the decoded picture is not the size its header declares");
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 Expected<QImage> readPicture(const std::string& path) {
+    // A FIFO would block the open, a device never end: only regular files
+    // (and folders, refused below) go on, and a large one is refused unread.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        if (!S_ISREG(info.st_mode))
+            return refuse(path, "cannot be read: it is a FIFO or a device; name a picture file");
+        if (static_cast<std::uint64_t>(info.st_size) > kMaxPictureFileBytes)
+            return refuse(path, "the file is larger than " + std::to_string(kMaxPictureFileBytes) +
+                                    " bytes; larger pictures are not read");
+    }
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
