@@ -46,6 +46,18 @@ constexpr std::array<CommandLayouts, 6> kCommandLayouts = {{
     {GeneratingCommand::ChineseLibrary, kRowMsb, kRowLsb, kColumnMsb, kColumnLsb},
 }};
 
+// layoutOf and commandLayout index the tables by the enums.
+constexpr bool inEnumOrder() {
+    for (std::size_t i = 0; i < kNamedOrders.size(); ++i) {
+        if (static_cast<std::size_t>(kNamedOrders[i].order) != i) return false;
+    }
+    for (std::size_t i = 0; i < kCommandLayouts.size(); ++i) {
+        if (static_cast<std::size_t>(kCommandLayouts[i].command) != i) return false;
+    }
+    return true;
+}
+static_assert(inEnumOrder());
+
 // The option states in the order settingsForOrder tries them: the start-up
 // state first.
 constexpr std::array<OrderSettings, 4> kOptionStates = {{
@@ -87,12 +99,7 @@ bool isRowScan(GlyphOrder order) {
     return order == GlyphOrder::RowMsb || order == GlyphOrder::RowLsb;
 }
 
-Layout layoutOf(GlyphOrder order) {
-    for (const NamedOrder& entry : kNamedOrders) {
-        if (entry.order == order) return entry.layout;
-    }
-    return kRowMsb;
-}
+Layout layoutOf(GlyphOrder order) { return kNamedOrders[static_cast<std::size_t>(order)].layout; }
 
 std::optional<GlyphOrder> glyphOrderOf(const Layout& layout) {
     for (const NamedOrder& entry : kNamedOrders) {
@@ -143,14 +150,11 @@ std::vector<std::uint8_t> recordOfGlyph(const PixelGrid& pixels, GlyphSize size,
 }
 
 Layout commandLayout(GeneratingCommand command, OrderSettings settings) {
-    for (const CommandLayouts& entry : kCommandLayouts) {
-        if (entry.command != command) continue;
-        if (settings.horizontalScan) {
-            return settings.byteReverse ? entry.horizontalReversed : entry.horizontal;
-        }
-        return settings.byteReverse ? entry.verticalReversed : entry.vertical;
+    const CommandLayouts& entry = kCommandLayouts[static_cast<std::size_t>(command)];
+    if (settings.horizontalScan) {
+        return settings.byteReverse ? entry.horizontalReversed : entry.horizontal;
     }
-    return kRowMsb;
+    return settings.byteReverse ? entry.verticalReversed : entry.vertical;
 }
 
 std::optional<OrderSettings> settingsForOrder(GeneratingCommand command, GlyphOrder order) {

@@ -176,6 +176,7 @@ bool rowsToPages(std::span<const std::uint8_t> from, std::span<std::uint8_t> to,
 
 void repackGlyphs(std::span<const std::uint8_t> from, const Layout& fromLayout,
                   std::span<std::uint8_t> to, const Layout& toLayout, int width, int height) {
+    if (fromLayout == toLayout && from.data() == to.data()) return;
     const std::size_t in = bytesPerGlyph(width, height, fromLayout);
     const std::size_t out = bytesPerGlyph(width, height, toLayout);
     const std::size_t count = from.size() / in;
