@@ -30,6 +30,8 @@ for program in dotmold-cli dotmold-cli-tools dotmold-cli-pictures; do
   [[ "$out" == *"0x"* ]] || fail "$program glyphs printed no bytes: $out"
 done
 if command -v strace >/dev/null; then
+  # LeakSanitizer cannot work under a tracer: a sanitizer build would abort.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   strace -f -e trace=execve -o "$work/trace" "$bin/dotmold-cli" glyphs --font "$bin/Hzk16.fnb" 中 >/dev/null 2>&1
   grep -q 'dotmold-cli-tools' "$work/trace" || fail "dotmold-cli did not hand glyphs to dotmold-cli-tools"
   ! grep -q 'dotmold-cli-pictures' "$work/trace" || fail "glyphs started dotmold-cli-pictures"
