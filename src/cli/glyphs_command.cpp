@@ -128,7 +128,7 @@ class GlyphsCommandImpl final : public Command {
         }
         if (parseFontFormat(formatText_)) return options;
         if (gfx()) {
-            if (options.style != output::Style::Keil && options.style != output::Style::Arduino) {
+            if (options.style != output::kDefaultStyle && options.style != output::Style::Arduino) {
                 return Expected<OutputOptions>::failure(
                     "--format gfx writes an Adafruit GFX font for Arduino: it takes no --style " +
                     std::string(output::styleName(options.style)));

@@ -244,7 +244,6 @@ class ImageCommandImpl : public Command {
     // The arrays in the chosen style, and the header for --header.
     static Expected<SourceTexts> sourceTexts(const PictureArrays& arrays,
                                              const OutputOptions& output, Encoding encoding) {
-        if (output.style == output::Style::Keil) return SourceTexts{writePictureArrays(arrays), {}};
         Expected<StyledOutput> styled =
             renderStyled(pictureSourceModel(arrays), output, encoding == Encoding::Gbk);
         if (!styled) return styled.status();

@@ -77,7 +77,7 @@ std::string includeName(const std::string& headerFile) {
 Status checkOutputOptions(const CommandInfo& command, const OutputOptions& options) {
     using output::Style;
     const std::string commandName(command.name);
-    const bool shaped = options.style != Style::Keil || !options.prefix.empty() ||
+    const bool shaped = options.style != output::kDefaultStyle || !options.prefix.empty() ||
                         options.fileLocal || options.headerFile;
     if (shaped && !command.writesSource) {
         return Status::failure(quoted(commandName) +
@@ -89,7 +89,7 @@ Status checkOutputOptions(const CommandInfo& command, const OutputOptions& optio
                                " writes no image: --ascii-names is for the commands that write "
                                "image files (see dotmold-cli --help)");
     }
-    if (options.style == Style::Keil &&
+    if (!output::styleTakesNames(options.style) &&
         (!options.prefix.empty() || options.fileLocal || options.headerFile)) {
         return Status::failure(std::string(
             "--name, --static and --header need --style sdcc, c, arduino, a51 or python: "
@@ -165,7 +165,7 @@ Expected<std::optional<StyledOutput>> styledSingleCharArrays(Workspace& ws,
                                                              const std::string& text,
                                                              const std::filesystem::path& directory,
                                                              bool gbkSource) {
-    if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
+    if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
     return styledModel(output::singleCharArraysModel(ws, text, directory), options, gbkSource);
 }
 
@@ -174,7 +174,7 @@ Expected<std::optional<StyledOutput>> styledStructureTable(Workspace& ws,
                                                            const std::string& text,
                                                            const std::filesystem::path& directory,
                                                            bool gbkSource) {
-    if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
+    if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
     return styledModel(output::structureTableModel(ws, text, directory), options, gbkSource);
 }
 
@@ -183,7 +183,7 @@ Expected<std::optional<StyledOutput>> styledAscii8x12Table(Workspace& ws,
                                                            const std::string&,
                                                            const std::filesystem::path& directory,
                                                            bool gbkSource) {
-    if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
+    if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
     return styledModel(output::asciiTableModel(ws, kAscii8x12Layout, directory), options,
                        gbkSource);
 }
@@ -193,7 +193,7 @@ Expected<std::optional<StyledOutput>> styledAscii8x16Table(Workspace& ws,
                                                            const std::string&,
                                                            const std::filesystem::path& directory,
                                                            bool gbkSource) {
-    if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
+    if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
     return styledModel(output::asciiTableModel(ws, kAscii8x16Layout, directory), options,
                        gbkSource);
 }
@@ -203,7 +203,7 @@ Expected<std::optional<StyledOutput>> styledNumberedGlyph(Workspace& ws,
                                                           const std::string& text,
                                                           const std::filesystem::path& directory,
                                                           bool gbkSource) {
-    if (options.style == output::Style::Keil) return std::optional<StyledOutput>();
+    if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
     const output::RenderOptions render = renderOptions(options, gbkSource);
     const Expected<output::NumberedGlyphModels> models =
         output::numberedGlyphModels(ws, text, directory);

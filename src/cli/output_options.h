@@ -23,7 +23,7 @@ struct Workspace;
 // What shapes the source and the image names a generating command writes:
 // --style, --name, --static, --header FILE and --ascii-names.
 struct OutputOptions {
-    output::Style style = output::Style::Keil;
+    output::Style style = output::kDefaultStyle;
     std::string prefix;
     bool fileLocal = false;
     std::optional<std::string> headerFile;

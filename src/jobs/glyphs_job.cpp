@@ -86,10 +86,6 @@ Expected<GlyphsText> writeGlyphs(const GlyphArrays& arrays, const GlyphsWriting&
         text.source = output::renderGfxFont(*font, "Font", writing.render);
         return text;
     }
-    if (writing.style == output::Style::Keil) {
-        text.source = writeGlyphArrays(arrays);
-        return text;
-    }
     const output::SourceModel model = output::glyphArraysModel(arrays);
     Expected<std::string> source = output::renderSource(model, writing.style, writing.render);
     if (!source) return source.status();

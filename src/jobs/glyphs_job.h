@@ -34,7 +34,7 @@ enum class GlyphsFormat {
 
 struct GlyphsWriting {
     GlyphsFormat format = GlyphsFormat::Arrays;
-    output::Style style = output::Style::Keil;
+    output::Style style = output::kDefaultStyle;
     // The names' prefix, file-local data, the header the source includes
     // (empty: the source declares its names itself), a GBK source.
     output::RenderOptions render;

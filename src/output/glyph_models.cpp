@@ -44,6 +44,25 @@ std::string characterNames(char32_t character) {
     return printable ? utf8Of(character) + "  " + codeNames(character) : codeNames(character);
 }
 
+// The character as the keil heading shows it: itself, or nothing for a
+// control character or a comment's end.
+std::string headingCharacter(char32_t character) {
+    if (character < 0x20 || character == 0x7F || character == U'*' || character == U'/') {
+        return "";
+    }
+    return utf8Of(character);
+}
+
+// "文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb".
+std::string keilHeading(const PlacedGlyph& glyph, const GlyphArrays& arrays) {
+    const std::string size = arrays.proportional ? std::to_string(glyph.pixels.width()) + "x" +
+                                                       std::to_string(glyph.pixels.height())
+                                                 : cellSizeName(arrays.cell);
+    return "文字:  " + headingCharacter(glyph.character) + "  --" + codeNames(glyph.character) +
+           "  " + size + "  " + layoutName(arrays.layout) +
+           (glyph.missing ? "  (no glyph in the font: blank)" : "");
+}
+
 std::vector<ByteRow> rowsOf16(const std::vector<std::uint8_t>& bytes) {
     std::vector<ByteRow> rows;
     for (std::size_t at = 0; at < bytes.size(); at += 16) {
@@ -94,13 +113,12 @@ SourceModel glyphArraysModel(const GlyphArrays& arrays) {
                                  std::to_string(glyph.pixels.width()) + "x" +
                                  std::to_string(glyph.pixels.height()) +
                                  (glyph.missing ? "  (no glyph in the font: blank)" : ""));
-        if (arrays.art) {
-            for (const std::string& row : artRows(glyph.pixels)) array.comments.push_back(row);
-        }
+        if (arrays.art) array.art = artRows(glyph.pixels);
+        array.keil.headings.push_back(keilHeading(glyph, arrays));
         array.rows = rowsOf16(bytes);
         model.arrays.push_back(std::move(array));
-        widths.values.push_back(static_cast<std::uint16_t>(glyph.pixels.width()));
-        offsets.values.push_back(static_cast<std::uint16_t>(offset));
+        widths.values.push_back(static_cast<std::uint32_t>(glyph.pixels.width()));
+        offsets.values.push_back(static_cast<std::uint32_t>(offset));
         offset += bytes.size();
     }
     if (arrays.proportional) {

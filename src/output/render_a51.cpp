@@ -31,7 +31,7 @@ void writeData(LineWriter& out, const std::vector<std::uint8_t>& bytes,
 }  // namespace
 
 std::string renderA51(const SourceModel& model, const RenderOptions& options) {
-    LineWriter out(a51Comment);
+    LineWriter out(a51Comment, options.lineBreak);
     out.comments(model.comments);
     const bool hasTable = model.table && !model.table->entries.empty();
     if (!options.fileLocal) {
@@ -57,6 +57,7 @@ std::string renderA51(const SourceModel& model, const RenderOptions& options) {
     for (const ByteArray& array : model.arrays) {
         out.line();
         out.comments(array.comments);
+        out.comments(array.art);
         out.line(options.prefix + array.name + ":");
         for (const ByteRow& row : array.rows) writeData(out, row.bytes, row.comment);
     }
@@ -69,7 +70,7 @@ std::string renderA51(const SourceModel& model, const RenderOptions& options) {
             std::string text = "        DW      ";
             for (std::size_t i = start; i < table.values.size() && i < start + 16; ++i) {
                 if (i > start) text += ",";
-                text += std::to_string(table.values[i]);
+                text += std::to_string(static_cast<std::uint16_t>(table.values[i]));
             }
             out.line(text);
         }

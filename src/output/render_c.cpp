@@ -118,7 +118,7 @@ void writeNumbers(LineWriter& out, Style style, const RenderOptions& options,
     for (std::size_t start = 0; start < table.values.size(); start += 16) {
         std::string line = "    ";
         for (std::size_t i = start; i < table.values.size() && i < start + 16; ++i) {
-            line += std::to_string(table.values[i]) + ",";
+            line += std::to_string(static_cast<std::uint16_t>(table.values[i])) + ",";
         }
         out.line(line);
     }
@@ -129,6 +129,7 @@ void writeArray(LineWriter& out, Style style, const RenderOptions& options,
                 const ByteArray& array) {
     const Dialect dialect = dialectOf(style);
     out.comments(array.comments);
+    out.comments(array.art);
     out.line(std::string(options.fileLocal ? "static " : "") + dialect.qualifiedType + " " +
              arrayDeclarator(options, array) + dialect.attribute + " = {");
     for (const ByteRow& row : array.rows) {
@@ -193,7 +194,7 @@ const std::vector<std::string>& arduinoPrelude() {
 }
 
 std::string renderCFamily(const SourceModel& model, Style style, const RenderOptions& options) {
-    LineWriter out(cComment);
+    LineWriter out(cComment, options.lineBreak);
     out.comments(model.comments);
     if (!options.headerInclude.empty()) {
         out.line("#include \"" + options.headerInclude + "\"");
@@ -224,7 +225,7 @@ std::string renderCFamily(const SourceModel& model, Style style, const RenderOpt
 std::string renderCFamilyHeader(const SourceModel& model, Style style,
                                 const RenderOptions& options) {
     const std::string guard = includeGuard(options.headerInclude);
-    LineWriter out(cComment);
+    LineWriter out(cComment, options.lineBreak);
     out.comments(model.comments);
     out.line("#ifndef " + guard);
     out.line("#define " + guard);

@@ -18,7 +18,7 @@ std::string pythonComment(const std::string& text) { return "# " + text; }
 }  // namespace
 
 std::string renderPython(const SourceModel& model, const RenderOptions& options) {
-    LineWriter out(pythonComment);
+    LineWriter out(pythonComment, options.lineBreak);
     if (options.gbkSource) out.line("# -*- coding: gbk -*-");
     out.comments(model.comments);
     if (model.table) {
@@ -34,6 +34,7 @@ std::string renderPython(const SourceModel& model, const RenderOptions& options)
     for (const ByteArray& array : model.arrays) {
         out.line();
         out.comments(array.comments);
+        out.comments(array.art);
         out.line(options.prefix + array.name + " = (");
         for (const ByteRow& row : array.rows) {
             out.line("    " + bytesLiteral(row.bytes) +
@@ -45,7 +46,9 @@ std::string renderPython(const SourceModel& model, const RenderOptions& options)
         out.line();
         out.comments(table.comments);
         std::string values;
-        for (std::uint16_t value : table.values) values += std::to_string(value) + ", ";
+        for (std::uint32_t value : table.values) {
+            values += std::to_string(static_cast<std::uint16_t>(value)) + ", ";
+        }
         if (!values.empty()) values.resize(values.size() - 1);
         out.line(options.prefix + table.name + " = (" + values + ")");
     }

@@ -9,7 +9,8 @@
 #include "output/source_model.h"
 #include "output/style.h"
 
-// The renderers of the single styles, behind renderSource and renderHeader.
+// The renderers of the single styles, behind renderSource and renderHeader;
+// options.lineBreak is set.
 namespace dotmold::output::detail {
 
 inline constexpr const char* kLineBreak = "\r\n";
@@ -24,14 +25,15 @@ std::string cComment(const std::string& text);
 // PROGMEM elsewhere, and <stdint.h>.
 const std::vector<std::string>& arduinoPrelude();
 
-// A text built line by line, each line ending with CR LF; comments in the
-// style's own form.
+// A text built line by line, each line ending with `lineBreak` (CR LF unless
+// told); comments in the style's own form.
 class LineWriter {
   public:
     using CommentForm = std::string (*)(const std::string& text);
-    explicit LineWriter(CommentForm commentForm) : commentForm_(commentForm) {}
+    explicit LineWriter(CommentForm commentForm, std::string lineBreak = kLineBreak)
+        : commentForm_(commentForm), lineBreak_(std::move(lineBreak)) {}
 
-    void line(const std::string& text = {}) { text_ += text + kLineBreak; }
+    void line(const std::string& text = {}) { text_ += text + lineBreak_; }
     void comment(const std::string& text) { line(commentForm_(text)); }
     void comments(const std::vector<std::string>& texts) {
         for (const std::string& text : texts) comment(text);
@@ -40,12 +42,14 @@ class LineWriter {
 
   private:
     CommentForm commentForm_;
+    std::string lineBreak_;
     std::string text_;
 };
 
 std::string renderCFamily(const SourceModel& model, Style style, const RenderOptions& options);
 std::string renderCFamilyHeader(const SourceModel& model, Style style,
                                 const RenderOptions& options);
+std::string renderKeil(const SourceModel& model, const RenderOptions& options);
 std::string renderA51(const SourceModel& model, const RenderOptions& options);
 std::string renderPython(const SourceModel& model, const RenderOptions& options);
 

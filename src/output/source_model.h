@@ -12,11 +12,24 @@ namespace dotmold::output {
 // What a generating command writes, apart from how a compiler wants it spelled:
 // named byte arrays, and the structure table that pairs characters with glyphs.
 // Names are the base names ("gm0", "GB_16", "ASC_MSK"); a renderer adds the prefix.
+// The keil style is the window's text: it writes no head comment and no array
+// comments, but the headings and spellings of KeilSpelling.
 
 // One line of an array: its bytes, and what the line shows (a character), if anything.
 struct ByteRow {
     std::vector<std::uint8_t> bytes;
     std::string comment;
+    // What the keil text writes after the row, behind "//" ("'A'"); empty for nothing.
+    std::string keilComment = {};
+};
+
+// How the keil text writes an array where the commands' texts differ.
+struct KeilSpelling {
+    // The lines inside the braces before the bytes, each written "/*--  text  --*/".
+    std::vector<std::string> headings;
+    std::string size;              // between the brackets ("96*16"); empty for "[]"
+    bool spaceAfterBrace = false;  // "[]={ " rather than "[]={"
+    bool shortLiterals = false;    // 0xA rather than 0x0A
 };
 
 struct ByteArray {
@@ -25,6 +38,9 @@ struct ByteArray {
     std::vector<ByteRow> rows;
     // How the size is written in C ("96 * 16"); empty means the byte count.
     std::string sizeExpression;
+    // A drawing of the glyph, a row a line ('#' lit), written after the comments.
+    std::vector<std::string> art = {};
+    KeilSpelling keil = {};
 
     std::size_t byteCount() const;
 };
@@ -45,14 +61,18 @@ struct StructTable {
     std::size_t glyphBytes = 0;
     std::vector<std::string> comments;
     std::vector<TableEntry> entries;
+    // The keil text's comments on the type's line and on the table's line.
+    std::string keilTypeComment = {};
+    std::string keilHeading = {};
 };
 
-// A table of whole numbers from 0 to 65,535, such as the widths and byte
-// offsets of proportional glyphs.
+// A table of whole numbers, such as the widths and byte offsets of
+// proportional glyphs. The C styles declare 16-bit tables, and write each
+// number as such a table holds it.
 struct NumberTable {
     std::string name;
     std::vector<std::string> comments;
-    std::vector<std::uint16_t> values;
+    std::vector<std::uint32_t> values;
 };
 
 struct SourceModel {

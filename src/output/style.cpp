@@ -49,6 +49,14 @@ bool styleHasHeader(Style style) {
     return style == Style::Sdcc || style == Style::C || style == Style::Arduino;
 }
 
+bool styleTakesNames(Style style) { return style != Style::Keil; }
+
+std::span<const Style> allStyles() {
+    static constexpr std::array<Style, 6> kAll = {Style::Keil,    Style::Sdcc, Style::C,
+                                                  Style::Arduino, Style::A51,  Style::Python};
+    return kAll;
+}
+
 bool isValidPrefix(std::string_view prefix) {
     if (!prefix.empty() && std::isdigit(static_cast<unsigned char>(prefix.front()))) return false;
     for (char c : prefix) {
@@ -59,25 +67,26 @@ bool isValidPrefix(std::string_view prefix) {
 
 Expected<std::string> renderSource(const SourceModel& model, Style style,
                                    const RenderOptions& options) {
-    if (!isValidPrefix(options.prefix)) {
+    if (styleTakesNames(style) && !isValidPrefix(options.prefix)) {
         return Expected<std::string>::failure("the name prefix '" + options.prefix +
                                               "' cannot begin a C name: use letters, digits "
                                               "and '_', not a digit first");
     }
+    RenderOptions withBreak = options;
+    if (withBreak.lineBreak.empty()) withBreak.lineBreak = style == Style::Keil ? "\n" : "\r\n";
     switch (style) {
         case Style::Keil:
-            break;
+            return detail::renderKeil(model, withBreak);
         case Style::Sdcc:
         case Style::C:
         case Style::Arduino:
-            return detail::renderCFamily(model, style, options);
+            return detail::renderCFamily(model, style, withBreak);
         case Style::A51:
-            return detail::renderA51(model, options);
+            return detail::renderA51(model, withBreak);
         case Style::Python:
-            return detail::renderPython(model, options);
+            return detail::renderPython(model, withBreak);
     }
-    return Expected<std::string>::failure(
-        "the keil style is written by the commands themselves, not rendered");
+    return Expected<std::string>::failure("no such style");
 }
 
 Expected<std::string> renderHeader(const SourceModel& model, Style style,
@@ -87,7 +96,9 @@ Expected<std::string> renderHeader(const SourceModel& model, Style style,
                                               " style has no header: use sdcc, c or arduino");
     }
     if (!isValidPrefix(options.prefix)) return renderSource(model, style, options).status();
-    return detail::renderCFamilyHeader(model, style, options);
+    RenderOptions withBreak = options;
+    if (withBreak.lineBreak.empty()) withBreak.lineBreak = "\r\n";
+    return detail::renderCFamilyHeader(model, style, withBreak);
 }
 
 namespace detail {

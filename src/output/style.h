@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,7 @@
 
 namespace dotmold::output {
 
-// The spellings of generated source. Keil is the window's text, which the
-// generators write themselves; the others are rendered from a SourceModel.
+// The spellings of generated source, each rendered from a SourceModel.
 //
 //   keil     UBYTE code arrays, as the window writes them
 //   sdcc     __code const unsigned char (SDCC, mcs51 and others)
@@ -21,12 +21,20 @@ namespace dotmold::output {
 //   python   bytes literals
 enum class Style { Keil, Sdcc, C, Arduino, A51, Python };
 
+// What the commands write when no style is asked for: the window's text.
+inline constexpr Style kDefaultStyle = Style::Keil;
+
 std::optional<Style> parseStyle(std::string_view name);
 std::string_view styleName(Style style);
 // "keil, sdcc, c, arduino, a51 or python".
 std::string_view styleNames();
 // Whether the style declares data that a header can make visible to other files.
 bool styleHasHeader(Style style);
+// Whether the style takes a name prefix and file-local data (keil keeps the
+// window's names).
+bool styleTakesNames(Style style);
+// Every style, in the order of styleNames.
+std::span<const Style> allStyles();
 
 struct RenderOptions {
     // Put before every name the file defines (arrays, the structure type):
@@ -39,12 +47,15 @@ struct RenderOptions {
     std::string headerInclude;
     // The source will be written in GBK: Python then needs a coding line.
     bool gbkSource = false;
+    // What ends each line; empty for the style's own: LF for keil, CR LF for
+    // the others. The window's boxes hold CR LF.
+    std::string lineBreak;
 };
 
 // Whether `prefix` can begin a C identifier: letters, digits and '_', not a digit first.
 bool isValidPrefix(std::string_view prefix);
 
-// The source text in `style` (not Keil), with CR LF line breaks.
+// The source text in `style`.
 Expected<std::string> renderSource(const SourceModel& model, Style style,
                                    const RenderOptions& options);
 

@@ -67,19 +67,6 @@ std::vector<std::vector<std::uint8_t>> pictureBytes(const PictureArrays& arrays)
     return bytes;
 }
 
-std::string writePictureArrays(const PictureArrays& arrays) {
-    const auto bytes = pictureBytes(arrays);
-    std::string text;
-    for (std::size_t i = 0; i < arrays.frames.size(); ++i) {
-        text += "UBYTE code gm" + std::to_string(i) + "[]={\n";
-        text += "/*--  picture:  " + commentSafeName(arrays.source) + "  --" +
-                frameHeading(arrays, i) + "  --*/\n";
-        if (arrays.art) text += artComment(arrays.frames[i]);
-        text += hexByteLines(bytes[i]) + "};\n";
-    }
-    return text;
-}
-
 output::SourceModel pictureSourceModel(const PictureArrays& arrays) {
     const auto bytes = pictureBytes(arrays);
     output::SourceModel model;
@@ -90,10 +77,9 @@ output::SourceModel pictureSourceModel(const PictureArrays& arrays) {
         output::ByteArray array;
         array.name = "gm" + std::to_string(i);
         array.comments.push_back(array.name + ": " + frameHeading(arrays, i));
-        if (arrays.art) {
-            const auto rows = artRows(arrays.frames[i]);
-            array.comments.insert(array.comments.end(), rows.begin(), rows.end());
-        }
+        array.keil.headings.push_back("picture:  " + commentSafeName(arrays.source) + "  --" +
+                                      frameHeading(arrays, i));
+        if (arrays.art) array.art = artRows(arrays.frames[i]);
         array.rows = byteRows(bytes[i]);
         model.arrays.push_back(std::move(array));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The C text of the image command: the `UBYTE code` form of the window's commands, one array for
-// the picture or one a frame, in the glyph arrays' shape:
+// The arrays of the image command, one for the picture or one a frame, as a
+// source model; in keil in the glyph arrays' shape:
 //
 //   UBYTE code gm0[]={
 //   /*--  picture:  logo.png  --128x64  pages-lsb  --*/
@@ -34,11 +34,8 @@ struct PictureArrays {
 // Each frame's bytes in the layout.
 std::vector<std::vector<std::uint8_t>> pictureBytes(const PictureArrays& arrays);
 
-std::string writePictureArrays(const PictureArrays& arrays);
-
-// The same arrays for the output styles other than keil: a head comment
-// naming the picture, its size and layout; per array its heading (and with
-// art the drawing) as comments, and its bytes 16 a row.
+// A head comment naming the picture, its size and layout; per array its
+// heading (and with art the drawing), and its bytes 16 a row.
 output::SourceModel pictureSourceModel(const PictureArrays& arrays);
 
 // The file name as a comment may hold it: the last path part, with control

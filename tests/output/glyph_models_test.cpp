@@ -51,9 +51,9 @@ TEST(GlyphArraysModel, BytesWidthsAndOffsets) {
               (std::vector<std::uint8_t>{0x80, 0x80, 0x00, 0x00}));
     ASSERT_EQ(model.numbers.size(), 2u);
     EXPECT_EQ(model.numbers[0].name, "gm_width");
-    EXPECT_EQ(model.numbers[0].values, (std::vector<std::uint16_t>{3, 9}));
+    EXPECT_EQ(model.numbers[0].values, (std::vector<std::uint32_t>{3, 9}));
     EXPECT_EQ(model.numbers[1].name, "gm_offset");
-    EXPECT_EQ(model.numbers[1].values, (std::vector<std::uint16_t>{0, 2}));
+    EXPECT_EQ(model.numbers[1].values, (std::vector<std::uint32_t>{0, 2}));
 }
 
 TEST(GlyphArraysModel, AGfxFontKeepsEachGlyphsAdvance) {

@@ -175,11 +175,10 @@ TEST(RenderFailures, NamesWhatIsWrong) {
     } cases[] = {
         {"a prefix that cannot begin a name", renderSource(twoArrays(), Style::C, badPrefix),
          "'9lives'"},
-        {"a prefix with a hyphen", renderSource(twoArrays(), Style::C, {"a-b", false, {}, false}),
-         "'a-b'"},
+        {"a prefix with a hyphen",
+         renderSource(twoArrays(), Style::C, {"a-b", false, {}, false, {}}), "'a-b'"},
         {"python has no header", renderHeader(twoArrays(), Style::Python, {}), "python"},
         {"a51 has no header", renderHeader(twoArrays(), Style::A51, {}), "a51"},
-        {"keil is not rendered", renderSource(twoArrays(), Style::Keil, {}), "keil"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -189,11 +188,69 @@ TEST(RenderFailures, NamesWhatIsWrong) {
     }
 }
 
-TEST(Styles, NamesRoundTripAndUnknownNamesAreRefused) {
-    for (Style style :
-         {Style::Keil, Style::Sdcc, Style::C, Style::Arduino, Style::A51, Style::Python}) {
-        EXPECT_EQ(parseStyle(styleName(style)), style);
+// The window's text, worked out by hand from the model: headings inside the
+// braces, rows joined by a comma, the closing glued to the last byte unless a
+// row comment ends the line first; then the text ends without a line break.
+TEST(KeilRender, ArraysTablesAndNumbersAsTheWindowWritesThem) {
+    SourceModel arrays;
+    arrays.comments = {"head, not written"};
+    ByteArray first{"gm0", {"not written"}, {{{0x01, 0xA0}, {}}, {{0x0F}, {}}}, {}};
+    first.keil = {{"文字:  中  --横向取模"}, {}, true, false};
+    first.art = {"#.", ".#"};
+    ByteArray second{"gm1", {}, {{{0x0A, 0xFF}, {}}}, {}};
+    second.keil.shortLiterals = true;
+    arrays.arrays = {first, second};
+    arrays.numbers.push_back({"gm_width", {}, {3, 70000}});
+
+    SourceModel commented;
+    ByteArray table{"ASC_MSK", {}, {{{0x00, 0x10}, "' '", "' '"}, {{0x7F}, "DEL", "'\x7F'"}}, {}};
+    table.keil = {{"8x16横向取模"}, "96*16", true, false};
+    commented.arrays = {table};
+
+    SourceModel structure = oneEntryTable();
+    structure.table->keilTypeComment = "type";
+    structure.table->keilHeading = "heading";
+
+    RenderOptions crlf;
+    crlf.lineBreak = "\r\n";
+    const struct {
+        const char* name;
+        SourceModel model;
+        RenderOptions options;
+        std::string expected;
+    } cases[] = {
+        {"arrays and numbers, LF unless told",
+         arrays,
+         {},
+         "UBYTE code gm0[]={ \n/*--  文字:  中  --横向取模  --*/\n/*  #.  */\n/*  .#  */\n"
+         "0x01,0xA0,\n0x0F};\nUBYTE code gm1[]={\n0xA,0xFF};\n"
+         "unsigned int code gm_width[]={\n3,70000};\n"},
+        {"row comments put the closing on a line of its own", commented, crlf,
+         "UBYTE code ASC_MSK[96*16]={ \r\n/*--  8x16横向取模  --*/\r\n"
+         "0x00,0x10,// ' '\r\n0x7F,// '\x7F'\r\n};"},
+        {"the structure table", structure, crlf,
+         "typedef struct typFNT_GB16  // type\r\n{\r\nUBYTE Index[2];\r\nUBYTE Msk[2];\r\n};\r\n"
+         "struct typFNT_GB16 code GB_16[] = {  // heading\r\n\"中\",0x80,0x01,\r\n};"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Expected<std::string> text = renderSource(test.model, Style::Keil, test.options);
+        ASSERT_TRUE(text.ok()) << text.message();
+        EXPECT_EQ(*text, test.expected);
     }
+}
+
+TEST(KeilRender, KeepsTheWindowsNamesWhateverThePrefix) {
+    RenderOptions prefixed;
+    prefixed.prefix = "9lives";
+    const Expected<std::string> text = renderSource(twoArrays(), Style::Keil, prefixed);
+    ASSERT_TRUE(text.ok()) << text.message();
+    EXPECT_EQ(text->rfind("UBYTE code gm0[]={\n", 0), 0u) << *text;
+}
+
+TEST(Styles, NamesRoundTripAndUnknownNamesAreRefused) {
+    ASSERT_EQ(allStyles().size(), 6u);
+    for (Style style : allStyles()) EXPECT_EQ(parseStyle(styleName(style)), style);
     EXPECT_FALSE(parseStyle("gcc").has_value());
     EXPECT_FALSE(parseStyle("C").has_value());
 }

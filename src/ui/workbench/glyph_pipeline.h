@@ -26,7 +26,7 @@ struct TextRequest {
     bool proportional = false;
     int offsetX = 0;  // columns right; not for proportional glyphs, trimmed to their ink
     int offsetY = 0;  // rows down
-    output::Style style = output::Style::Keil;
+    output::Style style = output::kDefaultStyle;
     std::string name;  // prefix of the array names (not for keil)
 };
 

@@ -59,9 +59,7 @@ LayoutControls::LayoutControls() : QGroupBox(text("布局与输出")) {
 
     style_ = new QComboBox;
     style_->setObjectName(QStringLiteral("style"));
-    for (output::Style style :
-         {output::Style::Keil, output::Style::Sdcc, output::Style::C, output::Style::Arduino,
-          output::Style::A51, output::Style::Python}) {
+    for (output::Style style : output::allStyles()) {
         style_->addItem(fromStd(std::string(output::styleName(style))), int(style));
     }
     form->addRow(text("输出风格："), style_);
@@ -77,7 +75,7 @@ LayoutControls::LayoutControls() : QGroupBox(text("布局与输出")) {
     }
     connect(mirror_, &QCheckBox::toggled, this, &LayoutControls::partChanged);
     connect(style_, &QComboBox::currentIndexChanged, this, [this] {
-        arrayName_->setEnabled(style() != output::Style::Keil);
+        arrayName_->setEnabled(output::styleTakesNames(style()));
         emit changed();
     });
     connect(arrayName_, &QLineEdit::textChanged, this, &LayoutControls::changed);
@@ -152,7 +150,7 @@ void LayoutControls::load(const QSettings& settings) {
     style_->setCurrentIndex(
         std::max(0, style_->findText(settings.value(QStringLiteral("style")).toString())));
     arrayName_->setText(settings.value(QStringLiteral("name")).toString());
-    arrayName_->setEnabled(style() != output::Style::Keil);
+    arrayName_->setEnabled(output::styleTakesNames(style()));
 }
 
 void LayoutControls::save(QSettings& settings) const {

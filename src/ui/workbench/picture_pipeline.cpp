@@ -23,10 +23,6 @@ Expected<TextResult> renderPicture(const PictureRequest& request) {
     result.image = glyph.bytes;
     result.glyphs.push_back(std::move(glyph));
     addByteMaps(result, request.layout);
-    if (request.style == output::Style::Keil) {
-        result.source = writePictureArrays(arrays);
-        return result;
-    }
     output::RenderOptions options;
     options.prefix = request.name;
     const output::SourceModel model = pictureSourceModel(arrays);

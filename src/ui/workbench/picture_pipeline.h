@@ -20,7 +20,7 @@ struct PictureRequest {
     CanvasOptions canvas;
     ToneOptions tone;
     Layout layout;
-    output::Style style = output::Style::Keil;
+    output::Style style = output::kDefaultStyle;
     std::string name;
 };
 
