@@ -82,7 +82,7 @@ void takeGlyph(Workspace& ws, const Bytes& font, int k, const AsciiTableLayout& 
 std::string imagePath(const CommandContext& context, const AsciiTableLayout& layout) {
     const Workspace& ws = context.workspace;
     if (context.imageNaming == ImageNaming::Ascii) {
-        const GlyphOrder order = emittedOrder(layout.command, {ws.horizontalScan, ws.byteReverse});
+        const GlyphOrder order = pressOrder(ws, layout.command);
         return applicationFilePath(context.applicationDirectory,
                                    std::string(layout.asciiImageBaseName) + "_" +
                                        std::string(glyphOrderName(order)) + ".bin");

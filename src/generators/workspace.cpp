@@ -20,4 +20,8 @@ void setByteReverse(Workspace& ws, bool ticked) {
 
 void setWriteBin(Workspace& ws, bool ticked) { ws.writeBin = ticked; }
 
+GlyphOrder pressOrder(const Workspace& ws, GeneratingCommand command) {
+    return emittedOrder(command, OrderSettings{ws.horizontalScan, ws.byteReverse});
+}
+
 }  // namespace dotmold

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/glyph_orders.h"
 #include "generators/command_context.h"
 
 namespace dotmold {
@@ -36,5 +37,8 @@ void setScanMode(Workspace& ws, bool horizontal);
 // Ticked gives the suffix "_字节倒序"; cleared gives one space, never the empty text again.
 void setByteReverse(Workspace& ws, bool ticked);
 void setWriteBin(Workspace& ws, bool ticked);
+
+// The order in which a press of `command` writes its glyphs under these settings.
+GlyphOrder pressOrder(const Workspace& ws, GeneratingCommand command);
 
 }  // namespace dotmold

@@ -88,8 +88,7 @@ std::string statusLines(const std::string& path) {
 
 std::string chineseLibraryFileName(const Workspace& ws, ImageNaming naming) {
     if (naming == ImageNaming::Ascii) {
-        const GlyphOrder order =
-            emittedOrder(GeneratingCommand::ChineseLibrary, {ws.horizontalScan, ws.byteReverse});
+        const GlyphOrder order = pressOrder(ws, GeneratingCommand::ChineseLibrary);
         return "hzk16_" + std::string(glyphOrderName(order)) + ".bin";
     }
     return "Hzk16中文字库_" + ws.modeLabel + ws.reverseSuffix + ".bin";

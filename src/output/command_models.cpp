@@ -16,10 +16,6 @@ namespace dotmold::output {
 
 namespace {
 
-GlyphOrder currentOrder(const Workspace& ws, GeneratingCommand command) {
-    return emittedOrder(command, {ws.horizontalScan, ws.byteReverse});
-}
-
 std::vector<std::uint8_t> slice(const auto& bytes, std::size_t from, std::size_t count) {
     return std::vector<std::uint8_t>(bytes.begin() + from, bytes.begin() + from + count);
 }
@@ -70,7 +66,7 @@ Expected<SourceModel> singleCharArraysModel(Workspace& ws, const std::string& te
     if (!characters) return characters.status();
     SourceModel model;
     model.comments.push_back(headLine("single-character arrays", GlyphSize::Size16x16,
-                                      currentOrder(ws, GeneratingCommand::SingleCharArrays)));
+                                      pressOrder(ws, GeneratingCommand::SingleCharArrays)));
     ChineseGlyphLookup font(applicationDirectory, ws);
     for (std::size_t k = 0; k < characters->size(); ++k) {
         const std::string& character = (*characters)[k];
@@ -92,7 +88,7 @@ Expected<SourceModel> structureTableModel(Workspace& ws, const std::string& text
     if (!characters) return characters.status();
     SourceModel model;
     model.comments.push_back(headLine("glyph structure table", GlyphSize::Size16x16,
-                                      currentOrder(ws, GeneratingCommand::StructureTable)));
+                                      pressOrder(ws, GeneratingCommand::StructureTable)));
     StructTable table{"typFNT_GB16", "GB_16", "Index", "Msk", 32, {}, {}};
     ChineseGlyphLookup font(applicationDirectory, ws);
     table.comments.push_back(
@@ -131,7 +127,7 @@ Expected<SourceModel> asciiTableModel(Workspace& ws, const AsciiTableLayout& lay
     if (!records) return records.status();
     const GlyphSize size = layout.rowsPerGlyph == 12 ? GlyphSize::Size8x12 : GlyphSize::Size8x16;
     SourceModel model;
-    model.comments.push_back(headLine("ASCII table", size, currentOrder(ws, layout.command)));
+    model.comments.push_back(headLine("ASCII table", size, pressOrder(ws, layout.command)));
     ByteArray array;
     array.name = "ASC_MSK";
     array.sizeExpression = "96 * 16";
