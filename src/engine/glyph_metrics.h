@@ -53,9 +53,11 @@ struct ProportionalGlyph {
 };
 
 // A proportional font: the font's own advances, bearings and baseline, no
-// cell, nothing cut. `metrics` are the font's, grown where a glyph's ink
-// reaches beyond its ascent or descent, so a line of `metrics.ascent +
-// metrics.descent` rows holds every glyph whole; `lineHeight` is at least that.
+// cell, nothing cut. `metrics` are the font's, its ascent and descent grown
+// where a glyph's ink reaches beyond them, so a line of `metrics.ascent +
+// metrics.descent` rows holds every glyph whole; `lineHeight` is the font's,
+// or the glyphs' own ink from the highest to the lowest row where that is
+// taller.
 struct ProportionalFont {
     FontMetrics metrics;
     std::vector<ProportionalGlyph> glyphs;

@@ -128,6 +128,8 @@ Expected<ProportionalFont> renderProportional(GlyphSource& source,
                                               MissingGlyphs missing) {
     ProportionalFont font;
     font.metrics = source.metrics();
+    int above = 0;  // the glyphs' ink, above and below the baseline
+    int below = 0;
     for (char32_t character : characters) {
         std::optional<FontGlyph> glyph = source.glyph(character);
         if (!glyph) {
@@ -141,12 +143,13 @@ Expected<ProportionalFont> renderProportional(GlyphSource& source,
             font.glyphs.push_back(ProportionalGlyph{character, FontGlyph{}, true});
             continue;
         }
-        font.metrics.ascent = std::max(font.metrics.ascent, glyph->above());
-        font.metrics.descent = std::max(font.metrics.descent, glyph->below());
+        above = std::max(above, glyph->above());
+        below = std::max(below, glyph->below());
         font.glyphs.push_back(ProportionalGlyph{character, std::move(*glyph), false});
     }
-    font.metrics.lineHeight =
-        std::max(font.metrics.lineHeight, font.metrics.ascent + font.metrics.descent);
+    font.metrics.ascent = std::max(font.metrics.ascent, above);
+    font.metrics.descent = std::max(font.metrics.descent, below);
+    font.metrics.lineHeight = std::max(font.metrics.lineHeight, above + below);
     return font;
 }
 

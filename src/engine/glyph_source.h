@@ -85,6 +85,8 @@ class GlyphSource {
     virtual std::optional<FontGlyph> glyph(char32_t character) = 0;
     // The font's vertical metrics at the size drawn.
     virtual FontMetrics metrics() const = 0;
+    // The font's family name ("DejaVu Sans"); empty when it names none.
+    virtual std::string family() const { return {}; }
     // How messages name the source, e.g. "font /usr/share/fonts/x.pcf".
     virtual std::string name() const = 0;
     // Another source of the same glyphs, for another thread.

@@ -85,6 +85,8 @@ class FreeTypeSource final : public GlyphSource {
         return FontMetrics{face.ascent, face.descent, face.lineHeight};
     }
 
+    std::string family() const override { return face_.familyName(); }
+
     std::string name() const override { return "font " + location_.file; }
 
     Expected<std::unique_ptr<GlyphSource>> copy() const override { return open(location_, cell_); }

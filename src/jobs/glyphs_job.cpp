@@ -45,6 +45,7 @@ class WatchedSource final : public GlyphSource {
         return drawn;
     }
     FontMetrics metrics() const override { return source_.metrics(); }
+    std::string family() const override { return source_.family(); }
     std::string name() const override { return source_.name(); }
     Expected<std::unique_ptr<GlyphSource>> copy() const override { return source_.copy(); }
 
@@ -116,6 +117,18 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
                                     job.placement.proportional},
                         {},
                         std::move(run->warnings)};
+    if (job.writing.format == GlyphsFormat::Gfx) {
+        // A GFX font is proportional whatever the placement: the font's own
+        // advances, bearings and line.
+        Expected<ProportionalFont> font = renderProportional(**source, characters, job.missing);
+        if (!font) return font.status();
+        const Expected<output::GfxFont> gfx = output::buildGfxFont(*font);
+        if (!gfx) return gfx.status();
+        output.text.source = output::renderGfxFont(
+            *gfx, output::gfxFontName((*source)->family(), job.placement.cell.height),
+            job.writing.render);
+        return output;
+    }
     Expected<GlyphsText> text = writeGlyphs(output.arrays, job.writing);
     if (!text) return text.status();
     output.text = std::move(*text);

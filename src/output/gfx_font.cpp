@@ -101,50 +101,134 @@ Expected<GfxFont> buildGfxFont(const std::vector<CellGlyph>& glyphs) {
     return font;
 }
 
+Expected<GfxFont> buildGfxFont(const ProportionalFont& source) {
+    if (source.glyphs.empty())
+        return Expected<GfxFont>::failure("a GFX font needs at least one character");
+    std::map<char32_t, const ProportionalGlyph*> byCode;
+    for (const ProportionalGlyph& glyph : source.glyphs) {
+        if (glyph.character > 0xFFFF) {
+            return Expected<GfxFont>::failure("a GFX font holds codes up to 0xFFFF; " +
+                                              std::to_string(glyph.character) + " lies above");
+        }
+        const FontGlyph& drawn = glyph.glyph;
+        if (drawn.ink.width() > 255 || drawn.ink.height() > 255 || drawn.advance < 0 ||
+            drawn.advance > 255 || drawn.bearingX < -128 || drawn.bearingX > 127 ||
+            drawn.bearingY < -126 || drawn.bearingY > 129) {
+            return Expected<GfxFont>::failure(
+                "a GFX glyph is at most 255 pixels wide, tall and advancing, its offsets -128 "
+                "to 127; " +
+                codeLabel(static_cast<std::uint16_t>(glyph.character)) + " is larger");
+        }
+        if (!byCode.emplace(glyph.character, &glyph).second) {
+            return Expected<GfxFont>::failure(
+                "a GFX font holds each character once; " +
+                codeLabel(static_cast<std::uint16_t>(glyph.character)) + " is given twice");
+        }
+    }
+    if (source.metrics.lineHeight > 255) {
+        return Expected<GfxFont>::failure("a GFX font's line is at most 255 rows");
+    }
+    GfxFont font;
+    font.first = static_cast<std::uint16_t>(byCode.begin()->first);
+    font.last = static_cast<std::uint16_t>(byCode.rbegin()->first);
+    font.yAdvance = static_cast<std::uint8_t>(source.metrics.lineHeight);
+    if (static_cast<std::size_t>(font.last - font.first) + 1 > kMostGfxCodes) {
+        return Expected<GfxFont>::failure("a GFX font spans one range of at most " +
+                                          std::to_string(kMostGfxCodes) + " codes; " +
+                                          codeLabel(font.first) + " to " + codeLabel(font.last) +
+                                          " spans " + std::to_string(font.last - font.first + 1));
+    }
+    for (std::uint32_t code = font.first; code <= font.last; ++code) {
+        GfxGlyph entry;
+        entry.bitmapOffset = static_cast<std::uint16_t>(font.bitmap.size());
+        const auto found = byCode.find(code);
+        if (found != byCode.end()) {
+            const FontGlyph& drawn = found->second->glyph;
+            entry.xAdvance = static_cast<std::uint8_t>(drawn.advance);
+            if (!drawn.blank()) {
+                entry.width = static_cast<std::uint8_t>(drawn.ink.width());
+                entry.height = static_cast<std::uint8_t>(drawn.ink.height());
+                entry.xOffset = static_cast<std::int8_t>(drawn.bearingX);
+                entry.yOffset = static_cast<std::int8_t>(1 - drawn.bearingY);
+                const std::vector<std::uint8_t> bits = packGfxBitmap(drawn.ink);
+                font.bitmap.insert(font.bitmap.end(), bits.begin(), bits.end());
+                if (font.bitmap.size() > 0xFFFF) {
+                    return Expected<GfxFont>::failure(
+                        "a GFX font's bitmap holds at most 65,535 bytes");
+                }
+            }
+        }
+        font.glyphs.push_back(entry);
+    }
+    return font;
+}
+
+std::string gfxFontName(const std::string& family, int pixels) {
+    std::string name;
+    for (char c : family) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    }
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) name = "Font" + name;
+    return name + std::to_string(pixels) + "px";
+}
+
 std::string renderGfxFont(const GfxFont& font, const std::string& name,
                           const RenderOptions& options) {
     const std::string full = options.prefix + name;
-    const std::string storage = options.fileLocal ? "static const " : "const ";
-    detail::LineWriter out(detail::cComment);
-    out.comment("dotmold GFX font " + full + ": codes " + codeLabel(font.first) + " to " +
-                codeLabel(font.last) + ", " + std::to_string(font.yAdvance) + " rows a line");
-    out.comment("each glyph its ink box, row by row, most significant bit first, rows not padded");
-    for (const std::string& line : detail::arduinoPrelude()) out.line(line);
-    out.line("#include <gfxfont.h>");
-    out.line();
-    if (!options.fileLocal) {
-        out.line("extern const uint8_t " + full + "Bitmaps[] PROGMEM;");
-        out.line("extern const GFXglyph " + full + "Glyphs[] PROGMEM;");
-        out.line("extern const GFXfont " + full + " PROGMEM;");
-        out.line();
-    }
-    out.line(storage + "uint8_t " + full + "Bitmaps[] PROGMEM = {");
+    std::string guard = "DOTMOLD_GFX_";
+    for (char c : full) guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // File-local data, so that any number of C or C++ files include the header
+    // and link; the attribute keeps a file that uses none of it quiet.
+    const std::string storage = "static const ";
+    const std::string unused = " DOTMOLD_GFX_UNUSED PROGMEM";
+    std::string out;
+    const auto line = [&out](const std::string& text = {}) { out += text + "\n"; };
+    line("/* dotmold GFX font " + full + ": codes " + codeLabel(font.first) + " to " +
+         codeLabel(font.last) + ", " + std::to_string(font.yAdvance) + " rows a line */");
+    line("/* each glyph its ink box, row by row, most significant bit first, rows not padded; */");
+    line("/* xOffset and yOffset from the cursor on the baseline to the box's top-left pixel */");
+    line("#ifndef " + guard);
+    line("#define " + guard);
+    for (const std::string& prelude : detail::arduinoPrelude()) line(prelude);
+    line("#include <gfxfont.h>");
+    line();
+    line("#ifndef DOTMOLD_GFX_UNUSED");
+    line("#if defined(__GNUC__)");
+    line("#define DOTMOLD_GFX_UNUSED __attribute__((unused))");
+    line("#else");
+    line("#define DOTMOLD_GFX_UNUSED");
+    line("#endif");
+    line("#endif");
+    line();
+    line(storage + "uint8_t " + full + "Bitmaps[]" + unused + " = {");
     // An empty bitmap would be an empty initializer: one unused byte instead.
     const std::vector<std::uint8_t> bitmap =
         font.bitmap.empty() ? std::vector<std::uint8_t>{0} : font.bitmap;
     for (std::size_t start = 0; start < bitmap.size(); start += 16) {
-        std::string line = "    ";
+        std::string row = "    ";
         for (std::size_t i = start; i < bitmap.size() && i < start + 16; ++i) {
-            line += detail::hexByte(bitmap[i]) + ",";
+            row += detail::hexByte(bitmap[i]) + ",";
         }
-        out.line(line);
+        line(row);
     }
-    out.line("};");
-    out.line();
-    out.line(storage + "GFXglyph " + full + "Glyphs[] PROGMEM = {");
+    line("};");
+    line();
+    line(storage + "GFXglyph " + full + "Glyphs[]" + unused + " = {");
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
         const GfxGlyph& g = font.glyphs[i];
-        out.line("    {" + std::to_string(g.bitmapOffset) + ", " + std::to_string(g.width) + ", " +
-                 std::to_string(g.height) + ", " + std::to_string(g.xAdvance) + ", " +
-                 std::to_string(g.xOffset) + ", " + std::to_string(g.yOffset) + "}, " +
-                 detail::cComment(codeLabel(static_cast<std::uint16_t>(font.first + i))));
+        line("    {" + std::to_string(g.bitmapOffset) + ", " + std::to_string(g.width) + ", " +
+             std::to_string(g.height) + ", " + std::to_string(g.xAdvance) + ", " +
+             std::to_string(g.xOffset) + ", " + std::to_string(g.yOffset) + "}, " +
+             detail::cComment(codeLabel(static_cast<std::uint16_t>(font.first + i))));
     }
-    out.line("};");
-    out.line();
-    out.line(storage + "GFXfont " + full + " PROGMEM = {(uint8_t *)" + full +
-             "Bitmaps, (GFXglyph *)" + full + "Glyphs, " + hexCode(font.first) + ", " +
-             hexCode(font.last) + ", " + std::to_string(font.yAdvance) + "};");
-    return out.take();
+    line("};");
+    line();
+    line(storage + "GFXfont " + full + unused + " = {(uint8_t *)" + full + "Bitmaps, (GFXglyph *)" +
+         full + "Glyphs, " + hexCode(font.first) + ", " + hexCode(font.last) + ", " +
+         std::to_string(font.yAdvance) + "};");
+    line();
+    line("#endif");
+    return out;
 }
 
 // ---- reading ----------------------------------------------------------------

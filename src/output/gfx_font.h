@@ -7,6 +7,7 @@
 
 #include "core/expected.h"
 #include "core/glyph_orders.h"
+#include "engine/glyph_metrics.h"
 #include "output/style.h"
 
 namespace dotmold::output {
@@ -58,11 +59,27 @@ inline constexpr std::size_t kMostGfxCodes = 256;
 // cell is taller or wider than 255.
 Expected<GfxFont> buildGfxFont(const std::vector<CellGlyph>& glyphs);
 
+// The font of a proportional run as Adafruit GFX draws it: the cursor's row
+// is the baseline row, the lowest row of a letter without descenders (as the
+// fonts made by Adafruit's converter have it: yOffset = 1 - rows of ink above
+// the baseline); each glyph's box is its ink, xOffset its left bearing,
+// xAdvance its advance, and yAdvance the font's line height.
+// A missing glyph or a code between the characters gets an empty entry.
+// Fails, naming the problem, as the cell form below and when a glyph is
+// larger than the table's bytes hold.
+Expected<GfxFont> buildGfxFont(const ProportionalFont& font);
+
+// The default name of a font: its family's letters and digits and the size,
+// "DejaVuSans16px"; "Font16px" for a font without a family name.
+std::string gfxFontName(const std::string& family, int pixels);
+
 // The bits of one ink box, packed as above.
 std::vector<std::uint8_t> packGfxBitmap(const PixelGrid& ink);
 
 // The C source of a font named `name` (with the prefix): NAMEBitmaps,
 // NAMEGlyphs and the GFXfont NAME, PROGMEM on AVR, including <gfxfont.h>.
+// A header: all of it file-local (static const) within an include guard, so
+// any number of C and C++ files include it and link. LF line endings.
 std::string renderGfxFont(const GfxFont& font, const std::string& name,
                           const RenderOptions& options);
 

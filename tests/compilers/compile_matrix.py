@@ -502,13 +502,20 @@ def gfx_font_compiles_and_holds_the_ink(root):
         raise Failure(f"glyphs --format gfx wrote to standard error: {result.stderr.decode()}")
     with open(os.path.join(case_dir, "font.c"), "wb") as f:
         f.write(result.stdout)
+    # The font's data is file-local: a file that uses the font keeps it.
+    with open(os.path.join(case_dir, "user.c"), "w") as f:
+        f.write('#include "font.c"\nconst GFXfont *font_in_use(void) { return &Font16px; }\n')
     problems = []
     for compiler, flags in [("avr-gcc", ["-std=c99"]), ("avr-g++", ["-x", "c++"])]:
         run([compiler, "-mmcu=atmega328p", *flags, *C_WARNINGS, "-fdata-sections", "-I.", "-c",
-             "font.c", "-o", "font.o"], case_dir)
-        found = elf_sections("avr-objcopy", "font.o", case_dir, ["FontBitmaps", "FontGlyphs"],
-                             ".progmem.data.")
-        bitmap, table = found["FontBitmaps"], found["FontGlyphs"]
+             "user.c", "-o", "font.o"], case_dir)
+        # A BDF without a family name: the font is named by its size. C++ gives
+        # the file-local arrays' sections their mangled names.
+        names = ["Font16pxBitmaps", "Font16pxGlyphs"]
+        if compiler.endswith("g++"):
+            names = [f"_ZL{len(name)}{name}" for name in names]
+        found = elf_sections("avr-objcopy", "font.o", case_dir, names, ".progmem.data.")
+        bitmap, table = found[names[0]], found[names[1]]
         codes = [code for code, _, _ in fx.GFX_GLYPHS]
         entries = [table[7 * k:7 * k + 7] for k in range(len(table) // 7)]
         if len(entries) != max(codes) - min(codes) + 1:
@@ -524,13 +531,39 @@ def gfx_font_compiles_and_holds_the_ink(root):
             ink = gfx_ink(bitmap, offset, width, height)
             if ink != rows:
                 problems.append(f"{compiler}: {chr(code)} holds\n  " + "\n  ".join(ink))
-            if advance != width + 1 or x_offset != 0:
+            # The font's own advance (DWIDTH 8) and left bearing (BBX x offset 0).
+            if advance != 8 or x_offset != 0:
                 problems.append(f"{compiler}: {chr(code)} advances {advance}, offset {x_offset}")
-            # The drawing's top row stands len(rows) + bottom rows above the baseline.
+            # The drawing's top row stands len(rows) + bottom rows above the baseline;
+            # the cursor's row is the lowest of them, so yOffset is 1 - that.
             tops[code] = y_offset + len(rows) + bottom
-        if len(set(tops.values())) != 1:
-            problems.append(f"{compiler}: the glyphs do not share a baseline: {tops}")
+        if set(tops.values()) != {1}:
+            problems.append(f"{compiler}: the glyphs do not stand on the cursor's row: {tops}")
+    problems += gfx_font_links_from_two_files(case_dir)
     return problems
+
+
+def gfx_font_links_from_two_files(case_dir):
+    """Two C files and two C++ files include the one GFX header and link."""
+    problems = []
+    with open(os.path.join(case_dir, "first.c"), "w") as f:
+        f.write('#include "font.h"\nconst GFXfont *first(void) { return &Font16px; }\n')
+    with open(os.path.join(case_dir, "main.c"), "w") as f:
+        f.write('#include "font.h"\nconst GFXfont *first(void);\n'
+                "int main(void) { return first()->yAdvance == Font16px.yAdvance ? 0 : 1; }\n")
+    with open(os.path.join(case_dir, "font.h"), "wb") as f:
+        with open(os.path.join(case_dir, "font.c"), "rb") as source:
+            f.write(source.read())
+    for compiler, flags in [("gcc", ["-x", "c", "-std=c99"]), ("g++", ["-x", "c++"])]:
+        try:
+            run([compiler, *flags, *C_WARNINGS, "-I.", "first.c", "main.c", "-o", "two"],
+                case_dir)
+            run([os.path.join(case_dir, "two")], case_dir)
+        except Failure as failure:
+            problems.append(f"{compiler}, two files: {failure}")
+    return problems
+
+
 
 
 def main():

@@ -60,38 +60,80 @@ TEST(GfxFontBuild, RefusesWhatAGfxFontCannotHold) {
     }
 }
 
-TEST(GfxFontSource, WrittenForAdafruitGfx) {
+TEST(GfxFontSource, WrittenForAdafruitGfxAsAHeaderWithLfLines) {
     const Expected<GfxFont> font = buildGfxFont({{'A', drawn(kCellA)}});
     ASSERT_TRUE(font.ok());
     RenderOptions options;
     options.prefix = "menu_";
-    EXPECT_EQ(renderGfxFont(*font, "Font", options),
-              lines({"/* dotmold GFX font menu_Font: codes 0x41 'A' to 0x41 'A', 6 rows a line */",
-                     "/* each glyph its ink box, row by row, most significant bit first, rows not "
-                     "padded */",
-                     "#ifdef __AVR__",
-                     "#include <avr/pgmspace.h>",
-                     "#endif",
-                     "#ifndef PROGMEM",
-                     "#define PROGMEM",
-                     "#endif",
-                     "#include <stdint.h>",
-                     "#include <gfxfont.h>",
-                     "",
-                     "extern const uint8_t menu_FontBitmaps[] PROGMEM;",
-                     "extern const GFXglyph menu_FontGlyphs[] PROGMEM;",
-                     "extern const GFXfont menu_Font PROGMEM;",
-                     "",
-                     "const uint8_t menu_FontBitmaps[] PROGMEM = {",
-                     "    0xAA,0x80,",
-                     "};",
-                     "",
-                     "const GFXglyph menu_FontGlyphs[] PROGMEM = {",
-                     "    {0, 3, 3, 5, 1, -4}, /* 0x41 'A' */",
-                     "};",
-                     "",
-                     "const GFXfont menu_Font PROGMEM = {(uint8_t *)menu_FontBitmaps, (GFXglyph "
-                     "*)menu_FontGlyphs, 0x41, 0x41, 6};"}));
+    EXPECT_EQ(
+        renderGfxFont(*font, "Font", options),
+        "/* dotmold GFX font menu_Font: codes 0x41 'A' to 0x41 'A', 6 rows a line */\n"
+        "/* each glyph its ink box, row by row, most significant bit first, rows not padded; */\n"
+        "/* xOffset and yOffset from the cursor on the baseline to the box's top-left pixel */\n"
+        "#ifndef DOTMOLD_GFX_MENU_FONT\n"
+        "#define DOTMOLD_GFX_MENU_FONT\n"
+        "#ifdef __AVR__\n"
+        "#include <avr/pgmspace.h>\n"
+        "#endif\n"
+        "#ifndef PROGMEM\n"
+        "#define PROGMEM\n"
+        "#endif\n"
+        "#include <stdint.h>\n"
+        "#include <gfxfont.h>\n"
+        "\n"
+        "#ifndef DOTMOLD_GFX_UNUSED\n"
+        "#if defined(__GNUC__)\n"
+        "#define DOTMOLD_GFX_UNUSED __attribute__((unused))\n"
+        "#else\n"
+        "#define DOTMOLD_GFX_UNUSED\n"
+        "#endif\n"
+        "#endif\n"
+        "\n"
+        "static const uint8_t menu_FontBitmaps[] DOTMOLD_GFX_UNUSED PROGMEM = {\n"
+        "    0xAA,0x80,\n"
+        "};\n"
+        "\n"
+        "static const GFXglyph menu_FontGlyphs[] DOTMOLD_GFX_UNUSED PROGMEM = {\n"
+        "    {0, 3, 3, 5, 1, -4}, /* 0x41 'A' */\n"
+        "};\n"
+        "\n"
+        "static const GFXfont menu_Font DOTMOLD_GFX_UNUSED PROGMEM = {(uint8_t *)menu_FontBitmaps, "
+        "(GFXglyph *)menu_FontGlyphs, 0x41, 0x41, 6};\n"
+        "\n"
+        "#endif\n");
+}
+
+// Hand-worked: 'g' 3x4 with 2 rows below the baseline, left bearing 1,
+// advance 5; 'i' 1x5 standing on the baseline, bearing 0, advance 2. The
+// cursor's row is the baseline row: yOffset = 1 - rows above the baseline.
+TEST(GfxFontBuild, AProportionalFontKeepsAdvancesBearingsAndTheLine) {
+    ProportionalFont source;
+    source.metrics = FontMetrics{6, 2, 9};
+    source.glyphs = {
+        {U'i', FontGlyph{drawn({"#", ".", "#", "#", "#"}), 0, 5, 2}, false},
+        {U'g', FontGlyph{drawn({"###", "#.#", "###", "..#"}), 1, 2, 5}, false},
+        {U'h', FontGlyph{}, true},                           // missing: an empty entry
+        {U'_', FontGlyph{drawn({"####"}), 0, 0, 4}, false},  // one row just below the baseline
+    };
+    const Expected<GfxFont> font = buildGfxFont(source);
+    ASSERT_TRUE(font.ok()) << font.message();
+    EXPECT_EQ(font->first, '_');
+    EXPECT_EQ(font->last, 'i');
+    EXPECT_EQ(font->yAdvance, 9);
+    ASSERT_EQ(font->glyphs.size(), 'i' - '_' + 1u);
+    EXPECT_EQ(font->glyphs.front(), (GfxGlyph{0, 4, 1, 4, 0, 1}));
+    EXPECT_EQ(font->glyphs['g' - '_'], (GfxGlyph{1, 3, 4, 5, 1, -1}));
+    EXPECT_EQ(font->glyphs['h' - '_'], (GfxGlyph{3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(font->glyphs['i' - '_'], (GfxGlyph{3, 1, 5, 2, 0, -4}));
+    // #### + padding: 1111 0000 | 111 101 111 001 + padding: 1111 0111 1001 0000 | 10111 + padding
+    EXPECT_EQ(font->bitmap, (std::vector<std::uint8_t>{0xF0, 0xF7, 0x90, 0xB8}));
+}
+
+TEST(GfxFontName, FamilyAndSize) {
+    EXPECT_EQ(gfxFontName("DejaVu Sans", 16), "DejaVuSans16px");
+    EXPECT_EQ(gfxFontName("WenQuanYi Zen Hei", 12), "WenQuanYiZenHei12px");
+    EXPECT_EQ(gfxFontName("", 16), "Font16px");
+    EXPECT_EQ(gfxFontName("3270", 9), "Font32709px");
 }
 
 TEST(GfxFontSource, ReadsBackWhatItWrites) {
