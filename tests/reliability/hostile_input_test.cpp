@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -115,10 +117,18 @@ constexpr bool kPeaksMeanSomething = true;
 #endif
 
 TEST_F(HostileInputTest, EachInputIsRefusedWithinItsBound) {
-    // The peak of a run that reads next to nothing, for the same program.
+    // The peak of a run that reads next to nothing, for the larger of the two
+    // programs the cases run in: scan runs in dotmold-cli itself, decode and
+    // build in dotmold-cli-tools.
     writeText(dir.path() / "empty.c", "");
-    const long plain = runChild(dir.path(), {"scan", "empty.c"}).peakKilobytes;
-    std::printf("[ hostile ] a plain run of scan: peak %ld KiB\n", plain);
+    writeText(dir.path() / "one.bin", std::string(8, '\x55'));
+    const long plainScan = runChild(dir.path(), {"scan", "empty.c"}).peakKilobytes;
+    const long plainDecode = runChild(dir.path(), {"decode", "--binary", "--layout", "rows-msb",
+                                                   "--size", "8x8", "one.bin"})
+                                 .peakKilobytes;
+    const long plain = std::max(plainScan, plainDecode);
+    std::printf("[ hostile ] plain runs of scan and decode: peak %ld and %ld KiB\n", plainScan,
+                plainDecode);
     const std::string project = "[[output]]\nname = \"f\"\nimage = \"f.bin\"\n";
     const HostileCase cases[] = {
         {"a C source of 64 MiB",
