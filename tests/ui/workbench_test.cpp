@@ -810,15 +810,34 @@ class WorkbenchTest : public QObject {
         QCOMPARE(testing::directoryEntries(directory_->path()).size(), std::size_t(5));
     }
 
+    void aSaveIntoAMissingDirectoryNamesIt_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("C source") << "saveCButton"
+                                  << "font.c";
+        QTest::newRow("header") << "saveHeaderButton"
+                                << "font.h";
+        QTest::newRow("image") << "saveBinButton"
+                               << "font.bin";
+    }
+
     void aSaveIntoAMissingDirectoryNamesIt() {
-        window_->setFileChooser([this](const QString&, const QString&, auto) {
-            return QString::fromStdString(file("no-such-dir/font.c"));
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        auto* style = control<QComboBox>("style");
+        style->setCurrentIndex(style->findText(QStringLiteral("sdcc")));  // one with a header
+        settle();
+        const QString path = QStringLiteral("no-such-dir/") + name;
+        window_->setFileChooser([this, path](const QString&, const QString&, auto) {
+            return QString::fromStdString(file(path.toUtf8().constData()));
         });
-        QTest::mouseClick(control<QPushButton>("saveCButton"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(button.toUtf8().constData()), Qt::LeftButton);
         auto* status = control<QLabel>("saveStatus");
         QCOMPARE(status->property("failed").toBool(), true);
-        QVERIFY(status->text().contains(QStringLiteral("no-such-dir/font.c")));
-        QVERIFY(status->text().contains(QStringLiteral("No such file or directory")));
+        QVERIFY2(status->text().contains(path), qPrintable(status->text()));
+        QVERIFY2(status->text().contains(QStringLiteral("No such file or directory")),
+                 qPrintable(status->text()));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(file("no-such-dir"))));
     }
 
     void aFontThatCannotBeReadSaysSoAndNothingIsSaved() {
