@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "fontdata/font_locator.h"
-#include "fontdata/freetype_face.h"
 #include "fonts/font_source.h"
 #include "output/bdf_font.h"
 #include "output/u8g2_font.h"
@@ -12,32 +10,6 @@
 namespace dotmold {
 
 namespace {
-
-struct OpenedFace {
-    FreeTypeFace face;
-    std::string name;
-};
-
-Expected<OpenedFace> openFace(const std::string& choice, int pixelSize) {
-    FontLocation location;
-    const Status located = locateFont(choice, pixelSize, location);
-    if (!located.ok()) {
-        return Status::failure(located.message() +
-                               "; give an installed font (fc-list lists them) or a font file");
-    }
-    Expected<FreeTypeFace> face = FreeTypeFace::open(location);
-    if (!face) return face.status();
-    const std::string name = "font " + location.file;
-    if (Status sized = face->sizeForEm(pixelSize, name); !sized.ok()) return sized;
-    return OpenedFace{std::move(*face), name};
-}
-
-Expected<OpenedFace> openChosenFace(const std::string& choice, int pixelSize) {
-    if (!choice.empty()) return openFace(choice, pixelSize);
-    Expected<OpenedFace> bitmap = openFace(kDefaultBitmapFont, pixelSize);
-    if (bitmap) return bitmap;
-    return openFace(kDefaultScalableFont, pixelSize);
-}
 
 output::FontGlyph fontGlyphOf(char32_t code, const FaceGlyph& drawn) {
     output::FontGlyph glyph;
@@ -126,7 +98,7 @@ std::string_view fontFormatName(FontFormat format) {
 
 Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
                                               std::vector<std::string>& warnings) {
-    Expected<OpenedFace> opened = openChosenFace(request.font, request.pixelSize);
+    Expected<SizedFace> opened = openSizedFace(request.font, request.pixelSize);
     if (!opened) return opened.status();
     const FaceMetrics metrics = opened->face.metrics();
     output::BitmapFont font;

@@ -13,6 +13,9 @@ namespace dotmold {
 
 namespace {
 
+// The face of a located font, sized to an em of `pixels`.
+Expected<SizedFace> openSizedFaceAt(FontLocation location, int pixels);
+
 // Ideographs that CJK fonts draw filling their em box, from the top
 // (国, 永) to the bottom (是, 中).
 constexpr char32_t kReferenceIdeographs[] = {U'国', U'中', U'永', U'是'};
@@ -50,16 +53,11 @@ int baselineRow(const FreeTypeFace& face, int height) {
 
 class FreeTypeSource final : public GlyphSource {
   public:
-    static Expected<std::unique_ptr<GlyphSource>> open(const FontLocation& location,
-                                                       CellSize cell) {
-        Expected<FreeTypeFace> face = FreeTypeFace::open(location);
-        if (!face) return face.status();
-        auto source =
-            std::unique_ptr<FreeTypeSource>(new FreeTypeSource(location, cell, std::move(*face)));
-        const Status sized = source->face_.sizeForEm(cell.height, source->name());
-        if (!sized.ok()) return sized;
+    static std::unique_ptr<GlyphSource> of(SizedFace sized, CellSize cell) {
+        auto source = std::unique_ptr<FreeTypeSource>(
+            new FreeTypeSource(std::move(sized.location), cell, std::move(sized.face)));
         source->baseline_ = baselineRow(source->face_, cell.height);
-        return std::unique_ptr<GlyphSource>(std::move(source));
+        return source;
     }
 
     std::optional<Ink> ink(char32_t character) override {
@@ -89,7 +87,11 @@ class FreeTypeSource final : public GlyphSource {
 
     std::string name() const override { return "font " + location_.file; }
 
-    Expected<std::unique_ptr<GlyphSource>> copy() const override { return open(location_, cell_); }
+    Expected<std::unique_ptr<GlyphSource>> copy() const override {
+        Expected<SizedFace> sized = openSizedFaceAt(location_, cell_.height);
+        if (!sized) return sized.status();
+        return of(std::move(*sized), cell_);
+    }
 
   private:
     FreeTypeSource(FontLocation location, CellSize cell, FreeTypeFace face)
@@ -101,24 +103,38 @@ class FreeTypeSource final : public GlyphSource {
     int baseline_ = 0;
 };
 
-Expected<std::unique_ptr<GlyphSource>> openNamed(const std::string& font, CellSize cell) {
+Expected<SizedFace> openSizedFaceAt(FontLocation location, int pixels) {
+    Expected<FreeTypeFace> face = FreeTypeFace::open(location);
+    if (!face) return face.status();
+    std::string name = "font " + location.file;
+    if (Status sized = face->sizeForEm(pixels, name); !sized.ok()) return sized;
+    return SizedFace{std::move(*face), std::move(location), std::move(name)};
+}
+
+Expected<SizedFace> openNamed(const std::string& font, int pixels) {
     FontLocation location;
-    const Status located = locateFont(font, cell.height, location);
+    const Status located = locateFont(font, pixels, location);
     if (!located.ok()) {
         return Status::failure(located.message() +
                                "; give an installed font (fc-list lists them) or a font file");
     }
-    return FreeTypeSource::open(location, cell);
+    return openSizedFaceAt(std::move(location), pixels);
 }
 
 }  // namespace
 
+Expected<SizedFace> openSizedFace(const std::string& font, int pixels) {
+    if (!font.empty()) return openNamed(font, pixels);
+    Expected<SizedFace> bitmap = openNamed(kDefaultBitmapFont, pixels);
+    if (bitmap) return bitmap;
+    return openNamed(kDefaultScalableFont, pixels);
+}
+
 Expected<std::unique_ptr<GlyphSource>> openGlyphSource(const std::string& font, CellSize cell) {
     if (namesHzkImage(font)) return openHzkImage(hzkImagePath(font), cell);
-    if (!font.empty()) return openNamed(font, cell);
-    Expected<std::unique_ptr<GlyphSource>> bitmap = openNamed(kDefaultBitmapFont, cell);
-    if (bitmap) return bitmap;
-    return openNamed(kDefaultScalableFont, cell);
+    Expected<SizedFace> sized = openSizedFace(font, cell.height);
+    if (!sized) return sized.status();
+    return FreeTypeSource::of(std::move(*sized), cell);
 }
 
 }  // namespace dotmold

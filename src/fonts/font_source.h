@@ -15,6 +15,8 @@
 
 #include "core/expected.h"
 #include "engine/glyph_source.h"
+#include "fontdata/font_locator.h"
+#include "fontdata/freetype_face.h"
 
 namespace dotmold {
 
@@ -30,5 +32,15 @@ inline constexpr const char* kDefaultScalableFont = "WenQuanYi Zen Hei";
 // hinted. Fails naming the font when it is not installed, cannot be read or
 // has no Unicode character map.
 Expected<std::unique_ptr<GlyphSource>> openGlyphSource(const std::string& font, CellSize cell);
+
+// The FreeType face of a choice that names no HZK image, sized to an em of
+// `pixels` by the same rules and defaults, for outputs that draw from the
+// face itself; `name` is how messages name it ("font FILE").
+struct SizedFace {
+    FreeTypeFace face;
+    FontLocation location;
+    std::string name;
+};
+Expected<SizedFace> openSizedFace(const std::string& font, int pixels);
 
 }  // namespace dotmold
