@@ -158,6 +158,8 @@ void writeTable(LineWriter& out, Style style, const RenderOptions& options,
     out.line("};");
 }
 
+}  // namespace
+
 std::string includeGuard(const std::string& headerInclude) {
     std::string guard;
     const std::size_t slash = headerInclude.find_last_of('/');
@@ -171,8 +173,6 @@ std::string includeGuard(const std::string& headerInclude) {
     }
     return guard;
 }
-
-}  // namespace
 
 std::string cComment(const std::string& text) {
     std::string safe = text;

@@ -46,6 +46,14 @@ class LineWriter {
     std::string text_;
 };
 
+// The include guard of a header from the name an #include gives it:
+// "gen/menu_font.h" -> "MENU_FONT_H".
+std::string includeGuard(const std::string& headerInclude);
+
+// A model holding a lookup font, in the C style.
+std::string renderLookupSource(const SourceModel& model, const RenderOptions& options);
+std::string renderLookupHeader(const SourceModel& model, const RenderOptions& options);
+
 std::string renderCFamily(const SourceModel& model, Style style, const RenderOptions& options);
 std::string renderCFamilyHeader(const SourceModel& model, Style style,
                                 const RenderOptions& options);

@@ -75,11 +75,42 @@ struct NumberTable {
     std::vector<std::uint32_t> values;
 };
 
+// One glyph of a font looked up by code.
+struct LookupGlyph {
+    std::uint32_t code = 0;
+    std::string comment;  // written above its record ("中 0xD6D0")
+    std::vector<std::uint8_t> bytes;
+    int width = 0;  // the columns it is drawn in, the most the font's width
+};
+
+// How the string-stepping function reads a string: code page 936 bytes (ASCII
+// one byte, a byte 0x81..0xFE and the next one a code, first byte high), or
+// UTF-8 to code points.
+enum class LookupText { Cp936, Utf8 };
+
+// A font that firmware looks glyphs up in by code: the sorted codes, one glyph
+// record a code, each glyph's width, and the functions NAME_find_glyph,
+// NAME_glyph_width and NAME_next_code. The C style writes it as C89 that SDCC,
+// Keil C51, gcc and g++ compile as it is.
+struct LookupFont {
+    std::string name;   // a C name: menu_font_find_glyph, MENU_FONT_GLYPH_BYTES
+    int codeBytes = 2;  // 2, or 4 for codes above 0xFFFF
+    LookupText text = LookupText::Cp936;
+    int width = 0;  // of every record; the widest glyph
+    int height = 0;
+    std::size_t glyphBytes = 0;
+    std::string layout;               // how the bytes hold the pixels, as its name is written
+    std::string codes;                // what the codes are, for the lookup's comment
+    std::vector<LookupGlyph> glyphs;  // in code order, codes strictly increasing
+};
+
 struct SourceModel {
     std::vector<std::string> comments;  // the file's head comment, one a line
     std::vector<ByteArray> arrays;
     std::optional<StructTable> table;
     std::vector<NumberTable> numbers;  // after the arrays
+    // A font looked up by code; a model holding one holds nothing else.
+    std::optional<LookupFont> lookup = {};
 };
 
 }  // namespace dotmold::output

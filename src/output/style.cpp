@@ -65,6 +65,16 @@ bool isValidPrefix(std::string_view prefix) {
     return true;
 }
 
+namespace {
+
+Expected<std::string> lookupStyleOnly() {
+    return Expected<std::string>::failure(
+        "a font looked up by code is written in the c style alone (portable C89 that SDCC, "
+        "Keil C51 and gcc compile as it is)");
+}
+
+}  // namespace
+
 Expected<std::string> renderSource(const SourceModel& model, Style style,
                                    const RenderOptions& options) {
     if (styleTakesNames(style) && !isValidPrefix(options.prefix)) {
@@ -74,6 +84,10 @@ Expected<std::string> renderSource(const SourceModel& model, Style style,
     }
     RenderOptions withBreak = options;
     if (withBreak.lineBreak.empty()) withBreak.lineBreak = style == Style::Keil ? "\n" : "\r\n";
+    if (model.lookup) {
+        if (style != Style::C) return lookupStyleOnly();
+        return detail::renderLookupSource(model, withBreak);
+    }
     switch (style) {
         case Style::Keil:
             return detail::renderKeil(model, withBreak);
@@ -98,6 +112,10 @@ Expected<std::string> renderHeader(const SourceModel& model, Style style,
     if (!isValidPrefix(options.prefix)) return renderSource(model, style, options).status();
     RenderOptions withBreak = options;
     if (withBreak.lineBreak.empty()) withBreak.lineBreak = "\r\n";
+    if (model.lookup) {
+        if (style != Style::C) return lookupStyleOnly();
+        return detail::renderLookupHeader(model, withBreak);
+    }
     return detail::renderCFamilyHeader(model, style, withBreak);
 }
 

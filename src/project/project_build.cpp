@@ -115,9 +115,8 @@ Expected<std::vector<BuiltFile>> outputFiles(const Project& project, const Proje
         add(output.cSource, std::move(*text));
     }
     if (!output.header.empty()) {
-        const std::string guard =
-            includeGuardFor(std::filesystem::path(output.header).filename().string());
-        Expected<Bytes> text = cText(output, subsetCDeclarations(font, output.name, guard));
+        const std::string headerName = std::filesystem::path(output.header).filename().string();
+        Expected<Bytes> text = cText(output, subsetCHeader(font, output.name, headerName));
         if (!text) return text.status();
         add(output.header, std::move(*text));
     }

@@ -12,6 +12,15 @@ int SubsetFont::codeBytes() const {
     return 2;
 }
 
+bool SubsetFont::widthsDiffer() const {
+    return std::any_of(glyphs.begin(), glyphs.end(),
+                       [&](const SubsetGlyph& glyph) { return widthOf(glyph) != width; });
+}
+
+std::size_t SubsetFont::widthTableBytes() const {
+    return widthsDiffer() ? glyphs.size() * (width > 0xFF ? 2 : 1) : 0;
+}
+
 void sortByCode(SubsetFont& font) {
     std::sort(font.glyphs.begin(), font.glyphs.end(),
               [](const SubsetGlyph& a, const SubsetGlyph& b) { return a.code < b.code; });
@@ -41,6 +50,11 @@ Status checkSubsetFont(const SubsetFont& font) {
             return Status::failure("glyph " + std::to_string(i) + " has " +
                                    std::to_string(glyph.bytes.size()) + " bytes, not " +
                                    std::to_string(font.bytesPerGlyph));
+        }
+        if (glyph.width < 0 || glyph.width > font.width) {
+            return Status::failure("glyph " + std::to_string(i) + " is " +
+                                   std::to_string(glyph.width) + " pixels wide, outside 0 to " +
+                                   std::to_string(font.width));
         }
         if (glyph.code > largest || (i > 0 && glyph.code <= font.glyphs[i - 1].code)) {
             return Status::failure("the codes are not strictly increasing at glyph " +

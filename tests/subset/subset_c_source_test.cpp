@@ -59,7 +59,7 @@ const char* const kDriver16 =
 TEST(SubsetCSource, TheLookupFindsEveryGlyphAndNothingElse) {
     testing::TempDir dir;
     const SubsetFont font = threeGlyphs();
-    writeText(dir.file("font.h"), subsetCDeclarations(font, "menu", includeGuardFor("font.h")));
+    writeText(dir.file("font.h"), subsetCHeader(font, "menu", "font.h"));
     writeText(dir.file("font.c"), subsetCSource(font, "menu", "font.h"));
     const std::string printed =
         compileAndRun(dir, "gcc -std=c89 -pedantic -Wall -Wextra -Werror", kDriver16);
@@ -86,7 +86,7 @@ TEST(SubsetCSource, EveryFontSizeFindsItsGlyphs) {
             font.glyphs.push_back({code, "", {static_cast<std::uint8_t>(i), 0x5A}});
         }
         testing::TempDir dir;
-        writeText(dir.file("font.h"), subsetCDeclarations(font, "menu", "FONT_H"));
+        writeText(dir.file("font.h"), subsetCHeader(font, "menu", "font.h"));
         writeText(dir.file("font.c"), subsetCSource(font, "menu", "font.h"));
         const std::string driver =
             "#include <stdio.h>\n#include \"font.h\"\n"
@@ -136,7 +136,7 @@ TEST(SubsetCSource, AnEmptyFontFindsNothing) {
     SubsetFont font = threeGlyphs();
     font.glyphs.clear();
     testing::TempDir dir;
-    writeText(dir.file("font.h"), subsetCDeclarations(font, "menu", "FONT_H"));
+    writeText(dir.file("font.h"), subsetCHeader(font, "menu", "font.h"));
     writeText(dir.file("font.c"), subsetCSource(font, "menu", "font.h"));
     const std::string driver =
         "#include <stdio.h>\n#include \"font.h\"\n"
@@ -155,7 +155,7 @@ TEST(SubsetCSource, TablesAsWritten) {
          }) {
         EXPECT_NE(source.find(line), std::string::npos) << line << "\nin\n" << source;
     }
-    const std::string header = subsetCDeclarations(threeGlyphs(), "menu", "FONT_H");
+    const std::string header = subsetCHeader(threeGlyphs(), "menu", "font.h");
     EXPECT_TRUE(header.starts_with("#ifndef FONT_H\n#define FONT_H\n"));
     EXPECT_NE(header.find("const uint8_t *menu_find_glyph(uint16_t code);"), std::string::npos);
     EXPECT_NE(header.find("#define MENU_ROM __code"), std::string::npos);
@@ -169,8 +169,10 @@ TEST(SubsetCSource, NamesAndGuards) {
         ASSERT_FALSE(status.ok());
         EXPECT_NE(status.message().find("--name"), std::string::npos);
     }
-    EXPECT_EQ(includeGuardFor("menu_font.h"), "MENU_FONT_H");
-    EXPECT_EQ(includeGuardFor("gen-font.h"), "GEN_FONT_H");
+    EXPECT_TRUE(subsetCHeader(threeGlyphs(), "menu", "menu_font.h")
+                    .starts_with("#ifndef MENU_FONT_H\n#define MENU_FONT_H\n"));
+    EXPECT_TRUE(subsetCHeader(threeGlyphs(), "menu", "gen-font.h")
+                    .starts_with("#ifndef GEN_FONT_H\n#define GEN_FONT_H\n"));
 }
 
 }  // namespace
@@ -184,6 +186,148 @@ TEST(SubsetCSource, CodesReadBackFromTheSource) {
               (std::vector<std::uint32_t>{0xB0A1, 0xB2CB, 0xD6D0}));
     EXPECT_TRUE(codesInCSource(subsetCSource(threeGlyphs(), "menu", ""), "other").empty());
     EXPECT_TRUE(codesInCSource("int x;", "menu").empty());
+}
+
+}  // namespace
+}  // namespace dotmold
+
+namespace dotmold {
+namespace {
+
+// A space and an A four pixels wide (half-width) and 中 the full eight, 8x2 pixels.
+SubsetFont halfWidthGlyphs(CodeKind codes) {
+    SubsetFont font = threeGlyphs();
+    font.codes = codes;
+    const bool unicode = codes == CodeKind::Unicode;
+    font.glyphs = {{0x20, " ", {0x00, 0x00}, 4},
+                   {0x41, "A", {0xF0, 0x90}, 4},
+                   {unicode ? 0x4E2Du : 0xD6D0u, "中", {0xFF, 0x00}}};
+    return font;
+}
+
+// Steps through the string and prints each code and its glyph's width, as a
+// menu line is drawn: code by code, each glyph `width` columns further on.
+const char* const kStepDriver =
+    "#include <stdio.h>\n"
+    "#include \"font.h\"\n"
+    "static void walk(const char *text) {\n"
+    "    unsigned long code;\n"
+    "    while ((code = menu_next_code(&text)) != 0)\n"
+    "        printf(\"%lX:%u \", code, (unsigned)menu_glyph_width(menu_code_t_cast));\n"
+    "    printf(\"end\\n\");\n"
+    "}\n"
+    "int main(void) {\n"
+    "    walk(TEXT_ONE);\n"
+    "    walk(TEXT_TWO);\n"
+    "    return 0;\n"
+    "}\n";
+
+std::string stepDriver(const std::string& codeType, const std::string& one,
+                       const std::string& two) {
+    std::string driver = kStepDriver;
+    driver.replace(driver.find("menu_code_t_cast"), 16, "(" + codeType + ")code");
+    driver.replace(driver.find("TEXT_ONE"), 8, one);
+    driver.replace(driver.find("TEXT_TWO"), 8, two);
+    return driver;
+}
+
+TEST(SubsetCSource, Gb2312TextIsSteppedCodeByCodeWithEachWidth) {
+    for (const char* compiler : {"gcc -std=c89 -pedantic -Wall -Wextra -Werror",
+                                 "g++ -x c++ -std=c++17 -pedantic -Wall -Wextra -Werror"}) {
+        SCOPED_TRACE(compiler);
+        testing::TempDir dir;
+        const SubsetFont font = halfWidthGlyphs(CodeKind::Gb2312);
+        writeText(dir.file("font.h"), subsetCHeader(font, "menu", "font.h"));
+        writeText(dir.file("font.c"), subsetCSource(font, "menu", "font.h"));
+        // "A 中A", then 啊 (not held), the euro sign's byte 0x80, 0xFF and a lead
+        // byte the string ends after: each of those one code the font lacks.
+        EXPECT_EQ(compileAndRun(dir, compiler,
+                                stepDriver("uint16_t", "\"A \\xD6\\xD0\" \"A\"",
+                                           "\"\\xB0\\xA1\\x80\\xFF\\xD6\"")),
+                  "41:4 20:4 D6D0:8 41:4 end\n"
+                  "B0A1:0 80:0 FF:0 D6:0 end\n");
+    }
+}
+
+TEST(SubsetCSource, Utf8TextIsSteppedToCodePoints) {
+    struct Case {
+        bool wide;  // a code above U+FFFF in the font: 32-bit codes
+        const char* printed;
+    };
+    // A 中 😀, then a stray 0xC0, then E4 B8 cut short by the end of the string.
+    for (const Case& c : {Case{true, "41:4 4E2D:8 1F600:8 FFFD:0 end\nFFFD:0 end\n"},
+                          Case{false, "41:4 4E2D:8 FFFD:0 FFFD:0 end\nFFFD:0 end\n"}}) {
+        SCOPED_TRACE(c.wide);
+        SubsetFont font = halfWidthGlyphs(CodeKind::Unicode);
+        if (c.wide) font.glyphs.push_back({0x1F600, "😀", {0x18, 0x18}});
+        testing::TempDir dir;
+        writeText(dir.file("font.h"), subsetCHeader(font, "menu", "font.h"));
+        writeText(dir.file("font.c"), subsetCSource(font, "menu", "font.h"));
+        const std::string type = c.wide ? "uint32_t" : "uint16_t";
+        EXPECT_EQ(compileAndRun(dir, "gcc -std=c89 -pedantic -Wall -Wextra -Werror",
+                                stepDriver(type, "\"A\\xE4\\xB8\\xAD\\xF0\\x9F\\x98\\x80\\xC0\"",
+                                           "\"\\xE4\\xB8\"")),
+                  c.printed);
+    }
+}
+
+TEST(SubsetCSource, WidthsAreATableOnlyWhenTheyDiffer) {
+    const SubsetFont half = halfWidthGlyphs(CodeKind::Gb2312);
+    const std::string source = subsetCSource(half, "menu", "font.h");
+    EXPECT_NE(source.find("static const uint8_t MENU_ROM menu_widths[MENU_GLYPH_COUNT] = {\n"
+                          "    4, 4, 8\n};\n"),
+              std::string::npos)
+        << source;
+    EXPECT_EQ(half.totalBytes(), 3u * 2 + 3u * 2 + 3u);  // codes, records, widths
+    const std::string full = subsetCSource(threeGlyphs(), "menu", "font.h");
+    EXPECT_EQ(full.find("_widths"), std::string::npos);
+    EXPECT_NE(full.find("MENU_GLYPH_WIDTH : 0"), std::string::npos);
+    EXPECT_EQ(threeGlyphs().totalBytes(), 3u * 2 + 3u * 2);
+}
+
+// Compiles the header, the source and a menu line drawn with them alone for each
+// compiler firmware uses, warnings as errors.
+TEST(SubsetCSource, CompilersOfFirmwareTakeTheLookupAndTheStepping) {
+    const std::string line =
+        "#include \"font.h\"\n"
+        "static unsigned char screen[16][2];\n"
+        "void draw_line(const char *text)\n"
+        "{\n"
+        "    uint16_t x = 0;\n"
+        "    uint16_t code;\n"
+        "    while ((code = menu_next_code(&text)) != 0) {\n"
+        "        const uint8_t *glyph = menu_find_glyph(code);\n"
+        "        uint16_t width = menu_glyph_width(code);\n"
+        "        uint16_t column;\n"
+        "        for (column = 0; glyph != 0 && column < width && x + column < 16; ++column)\n"
+        "            screen[x + column][0] = glyph[0];\n"
+        "        x = (uint16_t)(x + width);\n"
+        "    }\n"
+        "}\n";
+    struct Compiler {
+        const char* command;
+    };
+    for (const Compiler& c : {
+             Compiler{"sdcc -mmcs51 --std-c89 --Werror -c"},
+             Compiler{"arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -std=c89 -pedantic -Wall -Wextra "
+                      "-Werror -c"},
+             Compiler{"avr-gcc -mmcu=atmega328p -std=c89 -pedantic -Wall -Wextra -Werror -c"},
+             Compiler{"gcc -std=c89 -pedantic -Wall -Wextra -Werror -Wconversion -c"},
+             Compiler{"g++ -x c++ -std=c++17 -pedantic -Wall -Wextra -Werror -c"},
+         }) {
+        for (CodeKind codes : {CodeKind::Gb2312, CodeKind::Unicode}) {
+            SCOPED_TRACE(std::string(c.command) + " " + std::string(codeKindName(codes)));
+            testing::TempDir dir;
+            const SubsetFont font = halfWidthGlyphs(codes);
+            writeText(dir.file("font.h"), subsetCHeader(font, "menu", "font.h"));
+            writeText(dir.file("font.c"), subsetCSource(font, "menu", "font.h"));
+            writeText(dir.file("line.c"), line);
+            const std::string command = "cd '" + dir.path().string() + "' && " + c.command +
+                                        " font.c > log.txt 2>&1 && " + c.command +
+                                        " line.c >> log.txt 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0) << testing::readText(dir.file("log.txt"));
+        }
+    }
 }
 
 }  // namespace
