@@ -17,7 +17,9 @@ namespace {
 
 std::string codeText(std::uint32_t code, CodeKind kind) {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, kind == CodeKind::Unicode ? "U+%04X" : "0x%04X",
+    // GB2312 and GBK codes below 0x100 are one byte.
+    std::snprintf(buffer, sizeof buffer,
+                  kind == CodeKind::Unicode ? "U+%04X" : (code < 0x100 ? "0x%02X" : "0x%04X"),
                   static_cast<unsigned>(code));
     return buffer;
 }
@@ -26,17 +28,18 @@ class ScanCommandImpl final : public Command {
   public:
     void addOptions(CLI::App& app) override {
         app.description(
-            "Print the distinct non-ASCII characters inside the string and character literals\n"
-            "of C and C++ sources, on one line in code order: a text file for --input-file.\n"
+            "Print the distinct characters inside the string and character literals of C and\n"
+            "C++ sources, printable ASCII (the space too) and everything above it, on one line\n"
+            "in code order: a text file for --input-file.\n"
             "A folder is searched recursively for .c .h .cpp .hpp .cc .cxx .hh .hxx .ino files;\n"
             "a file named is read whatever its name. Comments are skipped; line splices,\n"
             "escapes, prefixed (u8, u, U, L) and raw literals are read as a compiler reads them.");
         app.footer(
-            "Code order: GB2312/GBK code order (first byte, then second) for --codes gb2312 or\n"
-            "gbk, code point order for unicode. Without --codes: gbk order for GBK sources,\n"
-            "unicode order for UTF-8 sources.\n\n"
+            "Code order: GB2312/GBK code order (ASCII by its one byte first, then first byte,\n"
+            "then second) for --codes gb2312 or gbk, code point order for unicode. Without\n"
+            "--codes: gbk order for GBK sources, unicode order for UTF-8 sources.\n\n"
             "Example:\n"
-            "  dotmold-cli scan --source-encoding gbk src > chars.txt\n"
+            "  dotmold-cli scan --non-ascii --source-encoding gbk src > chars.txt\n"
             "  dotmold-cli --input-file chars.txt single > glyphs.c\n");
         app.add_option("--source-encoding", sourceEncoding_,
                        "utf-8 (default) or gbk: how the source files are encoded")
@@ -44,9 +47,12 @@ class ScanCommandImpl final : public Command {
         app.add_option("--codes", codes_, "gb2312, gbk or unicode: the order to print in")
             ->type_name("KIND");
         app.add_flag("--all-text", allText_,
-                     "every non-ASCII character of the files, comments and names too");
+                     "every character of the files, comments and names too");
+        app.add_flag("--non-ascii", nonAscii_,
+                     "only the characters above ASCII (what scan printed before it took ASCII)");
         app.add_flag("--list", list_,
-                     "one line a character: the character, its code and where it is first used");
+                     "one line a character: the character, its code and where it is first used\n"
+                     "(FILE:LINE:COLUMN)");
     }
 
     int run(CommandRun& run) override {
@@ -56,6 +62,7 @@ class ScanCommandImpl final : public Command {
         }
         ScanOptions options;
         options.allText = allText_;
+        options.ascii = !nonAscii_;
         if (!sourceEncoding_.empty()) {
             const std::optional<Encoding> encoding = parseEncodingName(sourceEncoding_);
             if (!encoding) {
@@ -112,6 +119,7 @@ class ScanCommandImpl final : public Command {
     std::string sourceEncoding_;
     std::string codes_;
     bool allText_ = false;
+    bool nonAscii_ = false;
     bool list_ = false;
 };
 

@@ -37,8 +37,9 @@ bool isGb2312Code(std::uint16_t code) {
 
 std::optional<std::uint32_t> characterCodeIn(std::string_view character, CodeKind kind) {
     const std::optional<char32_t> codePoint = singleCodePoint(character);
-    if (!codePoint || *codePoint < 0x80) return std::nullopt;
-    if (kind == CodeKind::Unicode) return *codePoint;
+    if (!codePoint || *codePoint == 0) return std::nullopt;
+    // GB2312 and GBK text keeps ASCII as single bytes: 'A' is 0x41 in every kind.
+    if (kind == CodeKind::Unicode || *codePoint < 0x80) return *codePoint;
     const std::optional<CharacterCode> code = characterCode(character);
     if (!code) return std::nullopt;
     if (code->length == 1) {

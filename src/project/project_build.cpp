@@ -158,6 +158,7 @@ Expected<std::vector<FoundCharacter>> scanProject(const Project& project) {
     ScanOptions options;
     options.encoding = project.scan.encoding;
     options.allText = project.scan.allText;
+    options.ascii = false;
     return scanSourceFiles(*files, options, project.directory);
 }
 

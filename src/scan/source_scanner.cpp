@@ -123,14 +123,19 @@ char32_t hexValue(char32_t c) {
     return c - '0';
 }
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+bool isOctalDigit(char32_t c) { return c >= '0' && c <= '7'; }
+bool isPrintableAscii(char32_t c) { return c >= 0x20 && c <= 0x7E; }
+
+// Whether a character is one a glyph is wanted for.
+bool isWanted(char32_t c, bool ascii) { return c >= 0x80 || (ascii && isPrintableAscii(c)); }
 
 // Walks the characters of a file as the compiler's tokenizer sees them: the
 // logical view skips line splices, and raw strings are read in the physical view.
 class Lexer {
   public:
-    Lexer(const std::vector<Unit>& units, const std::string& fileName,
+    Lexer(const std::vector<Unit>& units, const std::string& fileName, bool ascii,
           std::vector<FoundCharacter>& found)
-        : units_(units), fileName_(fileName), found_(found) {
+        : units_(units), fileName_(fileName), ascii_(ascii), found_(found) {
         for (std::size_t i = 0; i < units_.size(); ++i) {
             if (units_[i].c == '\\') {
                 std::size_t j = i + 1;
@@ -183,11 +188,11 @@ class Lexer {
 
     void take(std::size_t unitIndex) {
         const Unit& unit = units_[unitIndex];
-        if (unit.c >= 0x80) take(unit.c, unit);
+        take(unit.c, unit);
     }
 
     void take(char32_t c, const Unit& where) {
-        if (!seen_.insert(c).second) return;
+        if (!isWanted(c, ascii_) || !seen_.insert(c).second) return;
         found_.push_back(FoundCharacter{utf8Of(c), c, {fileName_, where.line, where.column}});
     }
 
@@ -289,17 +294,39 @@ class Lexer {
             }
             if (n == digits) {
                 k_ += 2 + digits;
-                const bool character =
-                    value >= 0x80 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+                const bool character = value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
                 if (character) take(value, units_[backslash]);
                 return;
             }
         }
+        if (kind == 'x' || isOctalDigit(kind)) {
+            readByteEscape(backslash);
+            return;
+        }
         ++k_;  // the backslash
         if (k_ < logical_.size() && at(0) != '\n') {
-            take(logical_[k_]);
+            // \n, \t and the other letters stand for control characters.
+            if (kind >= 0x80 || !std::isalpha(static_cast<int>(kind))) take(logical_[k_]);
             ++k_;
         }
+    }
+
+    // At the backslash of \x41 or \101: one byte, a character only when it is
+    // printable ASCII (in a GBK or UTF-8 file the bytes above are parts of one).
+    void readByteEscape(std::size_t backslash) {
+        char32_t value = 0;
+        if (at(1) == 'x') {
+            k_ += 2;
+            while (k_ < logical_.size() && isHexDigit(at(0))) {
+                value = (value & 0xFFFFFF) * 16 + hexValue(at(0));
+                ++k_;
+            }
+        } else {
+            ++k_;
+            for (int n = 0; n < 3 && isOctalDigit(at(0)); ++n, ++k_)
+                value = value * 8 + (at(0) - '0');
+        }
+        if (isPrintableAscii(value)) take(value, units_[backslash]);
     }
 
     // At the quote after R: R"delim( ... )delim", read without line splices.
@@ -343,6 +370,7 @@ class Lexer {
 
     const std::vector<Unit>& units_;
     const std::string& fileName_;
+    bool ascii_;
     std::vector<FoundCharacter>& found_;
     std::vector<std::size_t> logical_;  // indices into units_, line splices left out
     std::size_t k_ = 0;                 // position in logical_
@@ -374,14 +402,14 @@ Expected<std::vector<FoundCharacter>> scanSource(std::string_view bytes,
     if (options.allText) {
         std::unordered_set<char32_t> seen;
         for (const Unit& unit : units) {
-            if (unit.c >= 0x80 && seen.insert(unit.c).second) {
+            if (isWanted(unit.c, options.ascii) && seen.insert(unit.c).second) {
                 found.push_back(
                     FoundCharacter{utf8Of(unit.c), unit.c, {fileName, unit.line, unit.column}});
             }
         }
         return found;
     }
-    Lexer(units, fileName, found).run();
+    Lexer(units, fileName, options.ascii, found).run();
     return found;
 }
 

@@ -22,18 +22,27 @@ class ScanCli : public ::testing::Test {
 
 TEST_F(ScanCli, PrintsTheCharactersOfLiteralsInCodeOrder) {
     // 中 U+4E2D GBK 0xD6D0, 啊 U+554A 0xB0A1, 文 U+6587 0xCEC4; 注 is in a comment.
-    writeText(dir_.path() / "src/a.c", "s = \"中文\"; /* 注 */\nc = '啊';\n");
+    // Line 3's literal holds G o, a space and 5 (columns 6 to 9).
+    writeText(dir_.path() / "src/a.c", "s = \"中文\"; /* 注 */\nc = '啊';\nt = \"Go 5\";\n");
     struct Case {
         std::vector<std::string> options;
         std::string out;
         int count;
     };
     for (const Case& c : {
-             Case{{}, "中啊文\n", 3},
-             Case{{"--codes", "gbk"}, "啊文中\n", 3},
-             Case{{"--all-text"}, "中啊文注\n", 4},
+             Case{{}, " 5Go中啊文\n", 7},
+             Case{{"--non-ascii"}, "中啊文\n", 3},
+             Case{{"--codes", "gbk"}, " 5Go啊文中\n", 7},
+             Case{{"--all-text", "--non-ascii"}, "中啊文注\n", 4},
+             // every printable character of the file: s = " ; / * c ' t G o 5 and the space
+             Case{{"--all-text"}, " \"'*/5;=Gcost中啊文注\n", 17},
              Case{{"--list", "--codes", "gb2312"},
-                  "啊 0xB0A1 src/a.c:2:6\n文 0xCEC4 src/a.c:1:7\n中 0xD6D0 src/a.c:1:6\n",
+                  "  0x20 src/a.c:3:8\n5 0x35 src/a.c:3:9\nG 0x47 src/a.c:3:6\n"
+                  "o 0x6F src/a.c:3:7\n啊 0xB0A1 src/a.c:2:6\n文 0xCEC4 src/a.c:1:7\n"
+                  "中 0xD6D0 src/a.c:1:6\n",
+                  7},
+             Case{{"--list", "--non-ascii"},
+                  "中 U+4E2D src/a.c:1:6\n啊 U+554A src/a.c:2:6\n文 U+6587 src/a.c:1:7\n",
                   3},
          }) {
         std::vector<std::string> arguments = {"scan"};

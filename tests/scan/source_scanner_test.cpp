@@ -7,8 +7,14 @@
 namespace dotmold {
 namespace {
 
+ScanOptions nonAscii() {
+    ScanOptions options;
+    options.ascii = false;
+    return options;
+}
+
 // The characters found, concatenated in the order they were found.
-std::string scanned(std::string_view source, ScanOptions options = {}) {
+std::string scanned(std::string_view source, ScanOptions options = nonAscii()) {
     Expected<std::vector<FoundCharacter>> found = scanSource(source, "f.c", options);
     EXPECT_TRUE(found.ok()) << found.message();
     if (!found) return "(failed)";
@@ -64,15 +70,38 @@ TEST(SourceScanner, TakesTheCharactersOfLiteralsOnly) {
     }
 }
 
+TEST(SourceScanner, TakesPrintableAsciiOfLiterals) {
+    for (const Case& c : {
+             Case{"letters, digits and the space", "puts(\"OK 25中\");", "OK 25中"},
+             Case{"each once, in first sighting order", "\"Setup\" \"Set\" \"up!\"", "Setup!"},
+             Case{"control escapes are no glyphs", "\"a\\n\\tb\\r\\0\"", "ab"},
+             Case{"escaped characters", R"("\\x\"y\'z\?")", "\\x\"y'z?"},
+             Case{"printable hex and octal escapes", R"("\x41\102\xD6\x7F")", "AB"},
+             Case{"a universal character name of ASCII", R"("\u0041中")", "A中"},
+             Case{"format directives as written", "printf(\"%d℃\", t);", "%d℃"},
+             Case{"raw string without its line break", "R\"x(a\nb)x\"", "ab"},
+             Case{"no comment, name, number or header name",
+                  "// OK\n#include \"a.h\"\nint ab = 1'0; 'c'", "c"},
+             Case{"a tab inside a literal", "\"x\ty\"", "xy"},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scanned(c.source, ScanOptions{}), c.characters);
+    }
+    ScanOptions allText;
+    allText.allText = true;
+    EXPECT_EQ(scanned("// 注 a\nint b;", allText), "/ 注aintb;");
+}
+
 TEST(SourceScanner, AllTextTakesEveryNonAsciiCharacter) {
-    ScanOptions options;
+    ScanOptions options = nonAscii();
     options.allText = true;
     EXPECT_EQ(scanned("\xEF\xBB\xBF// 注释\nint 变 = '中'; /* 注 */", options), "注释变中");
-    EXPECT_EQ(scanned("\xEF\xBB\xBF\"中\""), "中");  // a byte order mark is no character
+    EXPECT_EQ(scanned("\xEF\xBB\xBF\"中\"", ScanOptions{}),
+              "中");  // a byte order mark is no character
 }
 
 TEST(SourceScanner, ReadsGbk) {
-    ScanOptions gbk;
+    ScanOptions gbk = nonAscii();
     gbk.encoding = Encoding::Gbk;
     // 中 0xD6D0, 文 0xCEC4; 0x80 alone is the euro sign.
     EXPECT_EQ(scanned("// \xD7\xA2\n\"\xD6\xD0\" '\xCE\xC4' \"\x80\"", gbk), "中文€");
@@ -90,10 +119,12 @@ TEST(SourceScanner, RecordsWhereACharacterWasFirstSeen) {
     Expected<std::vector<FoundCharacter>> found =
         scanSource("int a;\n  s = \"x中\";\n\"中文\"", "menu.c", ScanOptions{});
     ASSERT_TRUE(found.ok());
-    ASSERT_EQ(found->size(), 2u);
-    EXPECT_EQ(describeLocation((*found)[0].firstSeen), "menu.c:2:9");
-    EXPECT_EQ((*found)[0].codePoint, U'中');
-    EXPECT_EQ(describeLocation((*found)[1].firstSeen), "menu.c:3:3");
+    ASSERT_EQ(found->size(), 3u);
+    EXPECT_EQ(describeLocation((*found)[0].firstSeen), "menu.c:2:8");
+    EXPECT_EQ((*found)[0].codePoint, U'x');
+    EXPECT_EQ(describeLocation((*found)[1].firstSeen), "menu.c:2:9");
+    EXPECT_EQ((*found)[1].codePoint, U'中');
+    EXPECT_EQ(describeLocation((*found)[2].firstSeen), "menu.c:3:3");
 }
 
 TEST(SourceScanner, InvalidBytesNameFileLineAndColumn) {
