@@ -2,6 +2,7 @@
 
 #include "core/layout_fixtures.h"
 #include "inspect/c_source_reader.h"
+#include "support/fixture_glyphs.h"
 #include "view_fixtures.h"
 
 namespace dotmold::testing {
@@ -96,20 +97,28 @@ TEST(GlyphsCommand, ReadsTextFromAFileInGbkLeavingLineBreaksOut) {
     EXPECT_NE(both.err.find("give TEXT or --input-file, not both"), std::string::npos);
 }
 
-TEST(GlyphsCommand, TheNamedOrdersOfTheHzk16FontFileGiveThePressBytes) {
+// The press and glyphs, each reading the same Hzk16 font file, give the bytes
+// worked out by hand for each named order.
+TEST(GlyphsCommand, TheNamedOrdersOfTheHzk16FontFileGiveTheHandWorkedBytes) {
     TempDir dir;
-    writeViewFixtureFonts(dir.path());
+    const std::map<const Drawing*, std::pair<std::string, int>> slots = {
+        {&kFourPixelGlyph, {"中", kZhongSlot}}, {&kBarGlyph, {"文", 94 * 45 + 35}},  // CEC4
+    };
+    std::map<int, Bytes> image;
+    for (const auto& [drawing, slot] : slots) image[slot.second] = rowScanBytes(*drawing);
+    writeHzk16(dir.path(), image);
     const std::string hzk16 = dir.file("Hzk16.fnb");
-    for (const char* order : {"row-msb", "row-lsb", "column-lsb", "column-msb"}) {
-        const CliRun press = runCliCapture({"--order", order, "single", "中"}, dir.path());
-        const CliRun glyphs =
-            runCliCapture({"glyphs", "--font", hzk16, "--order", order, "中"}, dir.path());
+    for (const OrderedRecord& record : kOrderedRecords) {
+        SCOPED_TRACE(std::string(record.drawingName) + " " + record.order);
+        const std::string& character = slots.at(record.drawing).first;
+        const CliRun press =
+            runCliCapture({"--order", record.order, "single", character}, dir.path());
+        const CliRun glyphs = runCliCapture(
+            {"glyphs", "--font", hzk16, "--order", record.order, character}, dir.path());
         ASSERT_EQ(press.status, 0) << press.err;
         ASSERT_EQ(glyphs.status, 0) << glyphs.err;
-        EXPECT_EQ(arrayBytes(glyphs.out), arrayBytes(press.out)) << order;
-        if (std::string(order) == "row-msb") {
-            EXPECT_EQ(arrayBytes(glyphs.out), std::vector<Bytes>{rowScanBytes(testing::kZhong)});
-        }
+        EXPECT_EQ(arrayBytes(press.out), std::vector<Bytes>{record.bytes()});
+        EXPECT_EQ(arrayBytes(glyphs.out), std::vector<Bytes>{record.bytes()});
     }
 }
 

@@ -1,5 +1,5 @@
-#include "core/glyph_orders.h"
 #include "core/layout.h"
+#include "core/glyph_orders.h"
 
 #include <gtest/gtest.h>
 
@@ -166,16 +166,29 @@ TEST(LayoutBytes, MatchBytesWorkedOutByHand) {
 }
 
 TEST(LayoutBytes, NamedOrdersAreTheirLayouts) {
-    for (const testing::Drawing* drawing : {&testing::kFourPixelGlyph, &testing::kBarGlyph}) {
-        const PixelGrid grid = gridOf(*drawing);
-        EXPECT_EQ(encodeGlyph(grid, parsed("row-msb")), testing::rowScanBytes(*drawing));
-        for (GlyphOrder order : kGlyphOrders) {
-            SCOPED_TRACE(std::string(glyphOrderName(order)));
-            const Layout layout = parsed(std::string(glyphOrderName(order)));
-            EXPECT_EQ(layout, layoutOf(order));
-            EXPECT_EQ(glyphOrderOf(layout), order);
-            EXPECT_EQ(recordOfGlyph(grid, GlyphSize::Size16x16, order), encodeGlyph(grid, layout));
-        }
+    for (GlyphOrder order : kGlyphOrders) {
+        SCOPED_TRACE(std::string(glyphOrderName(order)));
+        const Layout layout = parsed(std::string(glyphOrderName(order)));
+        EXPECT_EQ(layout, layoutOf(order));
+        EXPECT_EQ(glyphOrderOf(layout), order);
+    }
+}
+
+// The layout of a named order and the glyph record of that order give the bytes
+// worked out by hand, and read back to the drawing.
+TEST(LayoutBytes, NamedOrdersGiveTheHandWorkedRecords) {
+    for (const testing::OrderedRecord& record : testing::kOrderedRecords) {
+        SCOPED_TRACE(std::string(record.drawingName) + " " + record.order);
+        const PixelGrid grid = gridOf(*record.drawing);
+        const Layout layout = parsed(record.order);
+        const std::optional<GlyphOrder> order = glyphOrderOf(layout);
+        ASSERT_TRUE(order);
+        EXPECT_EQ(encodeGlyph(grid, layout), record.bytes());
+        EXPECT_EQ(recordOfGlyph(grid, GlyphSize::Size16x16, *order), record.bytes());
+        EXPECT_EQ(glyphOfRecord(record.bytes(), GlyphSize::Size16x16, *order), grid);
+        const Expected<PixelGrid> back = decodeGlyph(record.bytes(), 16, 16, layout);
+        ASSERT_TRUE(back.ok()) << back.message();
+        EXPECT_EQ(*back, grid);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/layout_fixtures.h"
 #include "engine/hzk_image_source.h"
 #include "support/fixture_fonts.h"
+#include "support/fixture_glyphs.h"
 
 namespace dotmold {
 namespace {
@@ -269,15 +270,36 @@ TEST(HzkImages, TheNamedOrdersOfTheHzk16FontFileGiveItsBytes) {
         const std::optional<Ink> ink = (*source)->ink(c.character);
         ASSERT_TRUE(ink) << characterLabel(c.character);
         const PixelGrid pixels = placeInk(c.character, *ink, {CellSize{16, 16}}).pixels;
-        for (GlyphOrder order : kGlyphOrders) {
-            const std::vector<std::uint8_t> fromFile =
-                recordOfGlyph(glyphOfRecord(stored, GlyphSize::Size16x16, GlyphOrder::RowMsb),
-                              GlyphSize::Size16x16, order);
-            EXPECT_EQ(encodeGlyph(pixels, layoutOf(order)), fromFile)
-                << characterLabel(c.character) << " " << glyphOrderName(order);
-        }
         EXPECT_EQ(encodeGlyph(pixels, layoutOf(GlyphOrder::RowMsb)),
-                  std::vector<std::uint8_t>(stored.begin(), stored.end()));
+                  std::vector<std::uint8_t>(stored.begin(), stored.end()))
+            << characterLabel(c.character);
+    }
+}
+
+// Glyphs read from an Hzk16 font file, in each named order, against bytes
+// worked out by hand.
+TEST(HzkImages, EachNamedOrderOfAGlyphGivesTheHandWorkedBytes) {
+    testing::TempDir dir;
+    // 中 D6D0 and 文 CEC4.
+    const std::map<const testing::Drawing*, std::pair<char32_t, int>> slots = {
+        {&testing::kFourPixelGlyph, {U'中', 94 * 0x35 + 0x2F}},
+        {&testing::kBarGlyph, {U'文', 94 * 0x2D + 0x23}},
+    };
+    std::map<int, testing::Bytes> image;
+    for (const auto& [drawing, slot] : slots) image[slot.second] = testing::rowScanBytes(*drawing);
+    testing::writeHzk16(dir.path(), image);
+    Expected<std::unique_ptr<GlyphSource>> source =
+        openHzkImage(dir.file(std::string(kHzk16FileName)), {16, 16});
+    ASSERT_TRUE(source.ok()) << source.message();
+    for (const testing::OrderedRecord& record : testing::kOrderedRecords) {
+        SCOPED_TRACE(std::string(record.drawingName) + " " + record.order);
+        const char32_t character = slots.at(record.drawing).first;
+        const std::optional<Ink> ink = (*source)->ink(character);
+        ASSERT_TRUE(ink);
+        const PixelGrid pixels = placeInk(character, *ink, {CellSize{16, 16}}).pixels;
+        const Expected<Layout> layout = parseLayout(record.order);
+        ASSERT_TRUE(layout.ok()) << layout.message();
+        EXPECT_EQ(encodeGlyph(pixels, *layout), record.bytes());
     }
 }
 
