@@ -449,6 +449,38 @@ std::vector<LvglCmap> buildLvglCmaps(const std::vector<char32_t>& codes) {
     return cmaps;
 }
 
+namespace {
+
+// Where each glyph's bitmap starts, and last the bitmap's size.
+std::vector<std::uint64_t> bitmapOffsets(const BitmapFont& font) {
+    std::vector<std::uint64_t> offsets{0};
+    for (const FontGlyph& glyph : font.glyphs) {
+        const std::uint64_t bits = static_cast<std::uint64_t>(glyph.width) *
+                                   static_cast<std::uint64_t>(glyph.height) *
+                                   static_cast<std::uint64_t>(font.bpp);
+        offsets.push_back(offsets.back() + (bits + 7) / 8);
+    }
+    return offsets;
+}
+
+}  // namespace
+
+bool lvglNeedsLarge(const BitmapFont& font) {
+    const std::vector<std::uint64_t> offsets = bitmapOffsets(font);
+    // The last entry is the end, not a glyph's start.
+    return offsets.size() > 1 && offsets[offsets.size() - 2] >= (1U << 20);
+}
+
+std::uint64_t lvglFontDeviceBytes(const BitmapFont& font) {
+    const std::uint64_t bitmap = bitmapOffsets(font).back();
+    const std::uint64_t descriptor = lvglNeedsLarge(font) ? 16 : 8;
+    std::uint64_t maps = 0;
+    for (const LvglCmap& cmap : buildLvglCmaps(codesOf(font))) {
+        maps += 20 + 2 * cmap.unicodeList.size() + 2 * cmap.glyphIdOfs.size();
+    }
+    return bitmap + descriptor * (font.glyphs.size() + 1) + maps;
+}
+
 Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceOptions& options) {
     if (Status suited = fitsLvgl(font); !suited.ok()) return suited;
     const std::string& name = options.name;
@@ -466,26 +498,32 @@ Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceO
     text += "#ifndef " + guard + "\n#define " + guard + " 1\n#endif\n\n#if " + guard + "\n\n";
 
     // The bitmaps, each glyph on its own lines.
+    const std::vector<std::uint64_t> offsets = bitmapOffsets(font);
+    if (offsets.back() > 0xFFFF'FFFFU) {
+        return Expected<std::string>::failure(
+            "the glyphs' bitmaps take " + std::to_string(offsets.back()) +
+            " bytes, more than an LVGL font's 32-bit bitmap_index reaches: choose fewer "
+            "characters or a smaller size or bpp");
+    }
+    if (lvglNeedsLarge(font)) {
+        text +=
+            "/* The bitmap passes 1 MB, as far as the 20-bit bitmap_index of LVGL's compact\n"
+            " * glyph descriptions reaches: LVGL reads this font with the 32-bit ones. */\n"
+            "#if !LV_FONT_FMT_TXT_LARGE\n#error \"" +
+            name +
+            ": set LV_FONT_FMT_TXT_LARGE to 1 in lv_conf.h (the font's bitmap passes 1 MB)\"\n"
+            "#endif\n\n";
+    }
     text += "/* The glyphs' bitmaps, " + std::to_string(font.bpp) +
             " bits a pixel, rows not padded */\n";
     text += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t glyph_bitmap[] = {\n";
-    std::vector<std::uint32_t> offsets;
-    std::uint32_t offset = 0;
     for (const FontGlyph& glyph : font.glyphs) {
-        offsets.push_back(offset);
         const std::vector<std::uint8_t> bitmap = packedBitmap(glyph, font.bpp);
         if (bitmap.empty()) continue;
         text += "    /* " + characterComment(glyph.code) + " */\n";
         writeByteLines(text, bitmap);
-        offset += static_cast<std::uint32_t>(bitmap.size());
     }
-    if (offset == 0) text += "    0x00,\n";
-    if (offset >= (1U << 20)) {
-        return Expected<std::string>::failure(
-            "the glyphs' bitmaps take " + std::to_string(offset) +
-            " bytes; an LVGL font's bitmap_index reaches 1 MB: choose fewer characters or a "
-            "smaller size or bpp");
-    }
+    if (offsets.back() == 0) text += "    0x00,\n";
     text += "};\n\n";
 
     text += "/* Each glyph's place in the bitmap, advance (1/16 pixel), box and offsets */\n";

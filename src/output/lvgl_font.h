@@ -61,11 +61,25 @@ struct LvglSourceOptions {
 // The C font: glyph_bitmap, glyph_dsc, the unicode lists and cmaps, the
 // lv_font_fmt_txt_dsc_t and the public lv_font_t NAME, guarded by
 // #if NAME as LVGL's own fonts are, including "lvgl.h" (or "lvgl/lvgl.h"
-// unless LV_LVGL_H_INCLUDE_SIMPLE). Fails, naming the glyph, for a font
-// LVGL's glyph fields cannot hold (box over 255, offset outside -128..127,
-// advance of 256 pixels or more, a bitmap over 1 MB, codes more than 65,535
-// glyphs).
+// unless LV_LVGL_H_INCLUDE_SIMPLE). A bitmap passing 1 MB needs LVGL's large
+// glyph descriptions (lvglNeedsLarge): the source then stops the compiler with
+// a message saying so unless lv_conf.h sets LV_FONT_FMT_TXT_LARGE, as
+// lv_font_conv's fonts do. Fails, naming the glyph, for a font LVGL's glyph
+// fields cannot hold (box over 255, offset outside -128..127, advance of 256
+// pixels or more, a bitmap of 4 GB, more than 65,534 glyphs).
 Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceOptions& options);
+
+// Whether a glyph's bitmap starts at 1 MB or beyond, past the 20 bits of
+// bitmap_index in LVGL's compact glyph descriptions: LVGL then needs
+// LV_FONT_FMT_TXT_LARGE (its 32-bit descriptions) for the C font and for the
+// binary font alike, which it loads into the same descriptions.
+bool lvglNeedsLarge(const BitmapFont& font);
+
+// The bytes the C font takes in a 32-bit firmware: the glyphs' bitmaps, the
+// glyph descriptions (8 bytes each, id 0 included; 16 where the font needs
+// LV_FONT_FMT_TXT_LARGE) and the character maps (20 bytes each, 2 a listed
+// code). The few fixed structures (lv_font_t and its descriptor) are left out.
+std::uint64_t lvglFontDeviceBytes(const BitmapFont& font);
 
 // Whether C source text holds an LVGL font (it names lv_font_fmt_txt_glyph_dsc_t).
 bool holdsLvglFont(std::string_view text);

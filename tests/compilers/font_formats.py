@@ -6,7 +6,9 @@ menu line with it pixel for pixel as the BDF of the same glyphs has it.
 LVGL: the C font compiles for LVGL 8 and 9 with gcc and arm-none-eabi-gcc
 against a declaration-compatible header, and a program that finds glyphs
 through its character maps prints each glyph's box, offsets and pixels as
-the BDF of the same glyphs has them.
+the BDF of the same glyphs has them. A font whose bitmap passes 1 MB stops
+the compiler unless LV_FONT_FMT_TXT_LARGE is set, and with it its last
+glyphs, beyond 1 MB, are found and drawn as the BDF has them.
 
 Usage: font_formats.py DOTMOLD_CLI
 """
@@ -134,11 +136,59 @@ def lvgl(cli, work):
                   (version, code, pixels, rows))
 
 
+def gb2312_hanzi(count):
+    """The first `count` hanzi of GB2312, in code order."""
+    text = ""
+    for first in range(0xB0, 0xF8):
+        for second in range(0xA1, 0xFF):
+            try:
+                text += bytes([first, second]).decode("gb2312")
+            except UnicodeDecodeError:
+                continue
+            if len(text) == count:
+                return text
+    return text
+
+
+def lvgl_large(cli, work):
+    # 2,400 hanzi at 64 pixels, one bit a pixel: about 1.2 MB of bitmap.
+    text = gb2312_hanzi(2400)
+    input_file = os.path.join(work, "large.txt")
+    with open(input_file, "w", encoding="utf-8") as out:
+        out.write(text)
+    common = ["--font", ZEN_HEI, "--size", "64", "--input-file", input_file]
+    source = os.path.join(work, "lv_font_large.c")
+    with open(source, "wb") as out:
+        out.write(run([cli, "glyphs", "--format", "lvgl", "--name", "lv_font_large"] + common))
+    flags = ["-std=c99", "-Wall", "-Wextra", "-Werror", "-DLV_LVGL_H_INCLUDE_SIMPLE",
+             "-DLVGL_VERSION_MAJOR=9", "-I", HERE, "-DFONT_NAME=lv_font_large",
+             os.path.join(HERE, "lvgl_glyph.c"), source]
+    program = os.path.join(work, "lvgl_large")
+    refused = subprocess.run(["gcc"] + flags + ["-o", program], capture_output=True)
+    said = refused.stderr.decode()
+    check(refused.returncode != 0 and "set LV_FONT_FMT_TXT_LARGE to 1 in lv_conf.h" in said,
+          "LVGL large: without LV_FONT_FMT_TXT_LARGE the font compiled, or said: " + said)
+    run(["gcc", "-DLV_FONT_FMT_TXT_LARGE=1"] + flags + ["-o", program])
+    last = sorted(set(ord(c) for c in text))[-3:]
+    bdf = bdf_glyphs(run([cli, "glyphs", "--format", "bdf"] + common).decode())
+    printed = run([program] + ["%X" % c for c in last]).decode().splitlines()
+    lines = iter(printed[1:])
+    for code in last:
+        words = next(lines).split()
+        advance, width, height, left, bottom, rows = bdf[code]
+        check(words[2:] == [str(width), str(height), str(left), str(bottom)],
+              "LVGL large U+%04X: box and offsets %s, the BDF's %s" %
+              (code, words[2:], [width, height, left, bottom]))
+        pixels = ["".join("#" if p == "1" else "." for p in next(lines)) for _ in range(height)]
+        check(pixels == rows, "LVGL large U+%04X: pixels differ from the BDF's" % code)
+
+
 def main():
     cli = sys.argv[1]
     with tempfile.TemporaryDirectory() as work:
         u8g2(cli, work)
         lvgl(cli, work)
+        lvgl_large(cli, work)
     for failure in failures:
         print("FAIL: " + failure)
     return 1 if failures else 0

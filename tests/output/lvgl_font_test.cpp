@@ -180,6 +180,49 @@ TEST(LvglFont, DamagedBinaryFontsAreRefused) {
         decodeLvglBinary(Bytes(kThreeGlyphsBinary.begin(), kThreeGlyphsBinary.end() - 4)).ok());
 }
 
+// 255x255 glyphs at 8 bits take 65,025 bytes each: the 17th starts at
+// 16 x 65,025 = 1,040,400 (under 2^20 = 1,048,576), the 18th at 1,105,425.
+BitmapFont squareGlyphs(int count) {
+    BitmapFont font;
+    font.bpp = 8;
+    font.pixelSize = 255;
+    for (int k = 0; k < count; ++k) {
+        FontGlyph glyph{static_cast<char32_t>(0x4E00 + k), 255, 255, 0, 0, 255, -1, {}};
+        glyph.levels.assign(255 * 255, static_cast<std::uint8_t>(k + 1));
+        font.glyphs.push_back(std::move(glyph));
+    }
+    return font;
+}
+
+TEST(LvglFont, ABitmapPastOneMegabyteAsksForLvglsLargeDescriptions) {
+    EXPECT_FALSE(lvglNeedsLarge(squareGlyphs(17)));
+    EXPECT_TRUE(lvglNeedsLarge(squareGlyphs(18)));
+    // Bitmaps, 8-byte descriptions with id 0 (16-byte ones when large), one
+    // format 0 map of 20 bytes.
+    EXPECT_EQ(lvglFontDeviceBytes(squareGlyphs(17)), 17u * 65'025u + 18u * 8u + 20u);
+    EXPECT_EQ(lvglFontDeviceBytes(squareGlyphs(18)), 18u * 65'025u + 19u * 16u + 20u);
+
+    const Expected<std::string> small =
+        renderLvglSource(squareGlyphs(17), {"font_small", LvglVersion::V9, {}});
+    ASSERT_TRUE(small.ok()) << small.message();
+    EXPECT_EQ(small->find("LV_FONT_FMT_TXT_LARGE"), std::string::npos);
+
+    const Expected<std::string> large =
+        renderLvglSource(squareGlyphs(18), {"font_large", LvglVersion::V9, {}});
+    ASSERT_TRUE(large.ok()) << large.message();
+    const std::size_t guard = large->find(
+        "#if !LV_FONT_FMT_TXT_LARGE\n#error \"font_large: set LV_FONT_FMT_TXT_LARGE to 1 in "
+        "lv_conf.h (the font's bitmap passes 1 MB)\"\n#endif\n");
+    ASSERT_NE(guard, std::string::npos);
+    EXPECT_LT(guard, large->find("glyph_bitmap[]"));
+    EXPECT_NE(large->find("{.bitmap_index = 1105425, .adv_w = 4080, .box_w = 255, .box_h = 255"),
+              std::string::npos);
+    const Expected<BitmapFont> read = readLvglSource(*large);
+    ASSERT_TRUE(read.ok()) << read.message();
+    ASSERT_EQ(read->glyphs.size(), 18u);
+    EXPECT_EQ(read->glyphs[17].levels, squareGlyphs(18).glyphs[17].levels);
+}
+
 TEST(LvglFont, FontsLvglCannotHoldAreRefusedNamingTheGlyph) {
     BitmapFont font = threeGlyphs();
     font.glyphs[1].width = 300;

@@ -57,13 +57,26 @@ typedef struct _lv_font_t {
     void *user_data;
 } lv_font_t;
 
+/* lv_conf.h's LV_FONT_FMT_TXT_LARGE chooses 32-bit glyph descriptions. */
+#ifndef LV_FONT_FMT_TXT_LARGE
+#define LV_FONT_FMT_TXT_LARGE 0
+#endif
 typedef struct {
+#if LV_FONT_FMT_TXT_LARGE == 0
     uint32_t bitmap_index : 20;
     uint32_t adv_w : 12;
     uint8_t box_w;
     uint8_t box_h;
     int8_t ofs_x;
     int8_t ofs_y;
+#else
+    uint32_t bitmap_index;
+    uint32_t adv_w;
+    uint16_t box_w;
+    uint16_t box_h;
+    int16_t ofs_x;
+    int16_t ofs_y;
+#endif
 } lv_font_fmt_txt_glyph_dsc_t;
 
 typedef enum {
