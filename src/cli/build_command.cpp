@@ -6,6 +6,7 @@
 
 #include <map>
 #include <tuple>
+#include "cli/build_fonts.h"
 #include "cli/exit_status.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
@@ -133,7 +134,8 @@ class BuildCommandImpl final : public Command {
         if (!used) return commandFailure(run.err, used.message());
         auto warnings = std::make_shared<std::vector<std::string>>();
         const Expected<Build> build = buildProject(
-            *project, std::move(*used), engineGlyphs(directory, project->directory, warnings));
+            *project, std::move(*used), engineGlyphs(directory, project->directory, warnings),
+            projectFontMaker(project->directory, warnings));
         for (const std::string& warning : *warnings)
             run.err << "dotmold-cli: note: " << warning << "\n";
         if (!build) return commandFailure(run.err, build.message());

@@ -6,6 +6,10 @@
 #include "core/files.h"
 #include "core/layout.h"
 #include "core/text_encoding.h"
+#include "output/bdf_font.h"
+#include "output/gfx_font.h"
+#include "output/lvgl_font.h"
+#include "output/u8g2_font.h"
 #include "patch/patch_file.h"
 #include "scan/source_files.h"
 #include "subset/subset_c_source.h"
@@ -124,10 +128,53 @@ Expected<std::vector<BuiltFile>> outputFiles(const Project& project, const Proje
     return files;
 }
 
+// The distinct code points of the characters, ascending.
+std::vector<char32_t> codePointsOf(const std::vector<FoundCharacter>& characters) {
+    std::set<char32_t> points;
+    for (const FoundCharacter& character : characters) points.insert(character.codePoint);
+    return {points.begin(), points.end()};
+}
+
+Expected<BuiltOutput> buildFontFormat(const Project& project, const ProjectOutput& output,
+                                      const std::vector<FoundCharacter>& wanted,
+                                      const FontMaker& fonts) {
+    if (!fonts) {
+        return Expected<BuiltOutput>::failure(
+            at(project, output.line) + outputName(output) + ": no maker of " +
+            std::string(outputFormatName(output.format)) + " fonts here");
+    }
+    Expected<std::string> bytes = fonts(output, codePointsOf(wanted));
+    if (!bytes) {
+        return Expected<BuiltOutput>::failure(at(project, output.line) + outputName(output) + ": " +
+                                              bytes.message());
+    }
+    const Expected<FontFileFacts> facts = readFontFile(output.format, *bytes);
+    if (!facts) {
+        return Expected<BuiltOutput>::failure(
+            at(project, output.line) + outputName(output) +
+            ": the font made cannot be read back: " + facts.message());
+    }
+    BuiltOutput built;
+    built.output = output;
+    built.fontGlyphs = facts->codes.size();
+    built.fontBytes = facts->deviceBytes;
+    built.files.push_back(BuiltFile{output.file, project.directory / output.file,
+                                    Bytes(bytes->begin(), bytes->end())});
+    return built;
+}
+
 // The codes an output holds as its files stand on disk: from its image, or else
 // from its C source; none when neither is there or readable.
 std::set<std::uint32_t> codesOnDisk(const BuiltOutput& built) {
     std::set<std::uint32_t> codes;
+    if (built.output.fontFormat()) {
+        const std::optional<Bytes> bytes = readIfThere(built.files.front().path);
+        if (!bytes) return codes;
+        const Expected<FontFileFacts> facts = readFontFile(
+            built.output.format,
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        return facts ? facts->codes : codes;
+    }
     for (const BuiltFile& file : built.files) {
         const std::optional<Bytes> bytes = readIfThere(file.path);
         if (!bytes) continue;
@@ -146,7 +193,73 @@ std::set<std::uint32_t> codesOnDisk(const BuiltOutput& built) {
     return codes;
 }
 
+std::set<std::uint32_t> codesOf(const output::BitmapFont& font) {
+    std::set<std::uint32_t> codes;
+    for (const output::FontGlyph& glyph : font.glyphs) codes.insert(glyph.code);
+    return codes;
+}
+
 }  // namespace
+
+std::uint64_t BuiltOutput::totalBytes() const {
+    return output.fontFormat() ? fontBytes : font.totalBytes();
+}
+
+std::size_t BuiltOutput::glyphCount() const {
+    return output.fontFormat() ? fontGlyphs : font.glyphs.size();
+}
+
+Expected<FontFileFacts> readFontFile(OutputFormat format, std::string_view bytes) {
+    FontFileFacts facts;
+    switch (format) {
+        case OutputFormat::U8g2: {
+            const Expected<std::vector<std::uint8_t>> array = output::readU8g2Source(bytes);
+            if (!array) return array.status();
+            const Expected<output::BitmapFont> font = output::decodeU8g2Font(*array);
+            if (!font) return font.status();
+            facts.codes = codesOf(*font);
+            facts.deviceBytes = array->size();
+            return facts;
+        }
+        case OutputFormat::Lvgl: {
+            const Expected<output::BitmapFont> font = output::readLvglSource(bytes);
+            if (!font) return font.status();
+            facts.codes = codesOf(*font);
+            facts.deviceBytes = output::lvglFontDeviceBytes(*font);
+            return facts;
+        }
+        case OutputFormat::LvglBinary: {
+            const Expected<output::BitmapFont> font = output::decodeLvglBinary(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+            if (!font) return font.status();
+            facts.codes = codesOf(*font);
+            facts.deviceBytes = bytes.size();
+            return facts;
+        }
+        case OutputFormat::Bdf: {
+            const Expected<output::BitmapFont> font = output::readBdfFont(bytes);
+            if (!font) return font.status();
+            facts.codes = codesOf(*font);
+            facts.deviceBytes = bytes.size();
+            return facts;
+        }
+        case OutputFormat::Gfx: {
+            const Expected<output::GfxFont> font = output::readGfxFont(bytes);
+            if (!font) return font.status();
+            for (std::size_t k = 0; k < font->glyphs.size(); ++k) {
+                const output::GfxGlyph& glyph = font->glyphs[k];
+                if (glyph.xAdvance > 0 || glyph.width > 0) {
+                    facts.codes.insert(static_cast<std::uint32_t>(font->first + k));
+                }
+            }
+            facts.deviceBytes = font->bitmap.size() + 8 * font->glyphs.size();
+            return facts;
+        }
+        case OutputFormat::Subset:
+            break;
+    }
+    return Expected<FontFileFacts>::failure("not a font format");
+}
 
 Expected<std::vector<FoundCharacter>> scanProject(const Project& project) {
     std::vector<std::filesystem::path> paths;
@@ -209,16 +322,27 @@ Status checkOutputPaths(const Project& project, bool allowOutside) {
 }
 
 Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter> characters,
-                             const GlyphProvider& glyphs) {
+                             const GlyphProvider& glyphs, const FontMaker& fonts) {
     Build build;
     build.characters = std::move(characters);
     for (const ProjectOutput& output : project.outputs) {
+        if (output.fontFormat()) {
+            Expected<BuiltOutput> built = buildFontFormat(
+                project, output, wantedBy(project, output, build.characters), fonts);
+            if (!built) return built.status();
+            build.outputs.push_back(std::move(*built));
+            continue;
+        }
         Expected<SubsetFont> font =
             buildFont(project, output, wantedBy(project, output, build.characters), glyphs);
         if (!font) return font.status();
         Expected<std::vector<BuiltFile>> files = outputFiles(project, output, *font);
         if (!files) return files.status();
-        build.outputs.push_back(BuiltOutput{output, std::move(*font), std::move(*files)});
+        BuiltOutput built;
+        built.output = output;
+        built.font = std::move(*font);
+        built.files = std::move(*files);
+        build.outputs.push_back(std::move(built));
     }
     return build;
 }
@@ -226,7 +350,16 @@ Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter>
 std::vector<std::string> budgetProblems(const Build& build) {
     std::vector<std::string> problems;
     for (const BuiltOutput& built : build.outputs) {
-        if (!built.output.budget || built.font.totalBytes() <= *built.output.budget) continue;
+        if (!built.output.budget || built.totalBytes() <= *built.output.budget) continue;
+        if (built.output.fontFormat()) {
+            problems.push_back(outputName(built.output) + ": " +
+                               std::to_string(built.totalBytes()) + " bytes exceed the budget of " +
+                               std::to_string(*built.output.budget) + " by " +
+                               std::to_string(built.totalBytes() - *built.output.budget) + " (" +
+                               std::to_string(built.fontGlyphs) + " glyphs in the " +
+                               std::string(outputFormatName(built.output.format)) + " font)");
+            continue;
+        }
         problems.push_back(outputName(built.output) + ": " +
                            std::to_string(built.font.totalBytes()) +
                            " bytes exceed the budget of " + std::to_string(*built.output.budget) +
@@ -242,17 +375,23 @@ std::string buildSummary(const Build& build) {
     std::string text;
     for (const BuiltOutput& built : build.outputs) {
         const SubsetFont& font = built.font;
-        text += built.output.name + ": " + std::to_string(font.glyphs.size()) + " characters, " +
-                std::to_string(font.bytesPerGlyph) + " bytes a glyph, " +
-                std::to_string(font.totalBytes()) + " bytes (" +
-                std::to_string(font.glyphRecordBytes()) + " glyphs + " +
-                std::to_string(font.codeTableBytes()) + " codes)";
+        if (built.output.fontFormat()) {
+            text += built.output.name + ": " + std::to_string(built.fontGlyphs) + " characters, " +
+                    std::string(outputFormatName(built.output.format)) + " font, " +
+                    std::to_string(built.fontBytes) + " bytes";
+        } else {
+            text += built.output.name + ": " + std::to_string(font.glyphs.size()) +
+                    " characters, " + std::to_string(font.bytesPerGlyph) + " bytes a glyph, " +
+                    std::to_string(font.totalBytes()) + " bytes (" +
+                    std::to_string(font.glyphRecordBytes()) + " glyphs + " +
+                    std::to_string(font.codeTableBytes()) + " codes)";
+        }
         if (built.output.budget) {
             const std::uint64_t budget = *built.output.budget;
+            const std::uint64_t total = built.totalBytes();
             text += ", budget " + std::to_string(budget) + ": " +
-                    (font.totalBytes() <= budget
-                         ? std::to_string(budget - font.totalBytes()) + " left"
-                         : std::to_string(font.totalBytes() - budget) + " over");
+                    (total <= budget ? std::to_string(budget - total) + " left"
+                                     : std::to_string(total - budget) + " over");
         }
         text += "\n";
     }
@@ -296,7 +435,8 @@ BuildCheck checkBuild(const Build& build) {
                 check.stale.push_back(file.shown);
             }
         }
-        covered.emplace_back(built.output.codes, codesOnDisk(built));
+        covered.emplace_back(built.output.fontFormat() ? CodeKind::Unicode : built.output.codes,
+                             codesOnDisk(built));
     }
     for (const FoundCharacter& character : build.characters) {
         bool held = false;

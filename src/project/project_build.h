@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/expected.h"
@@ -18,6 +20,12 @@ namespace dotmold {
 // file names it, at a cell size. Fails with a message naming what is missing.
 using GlyphProvider = std::function<Expected<PixelGrid>(const std::string& font, CellSize size,
                                                         const std::string& character)>;
+
+// A whole font of a font format output (u8g2, LVGL, BDF, GFX): the bytes of
+// its file, for these characters (ascending, each once), drawn from the
+// output's font at its size and bpp. Fails naming what is missing.
+using FontMaker = std::function<Expected<std::string>(const ProjectOutput& output,
+                                                      const std::vector<char32_t>& characters)>;
 
 // The distinct characters the project's sources use, in the order first seen
 // (files in the order collectSourceFiles gives).
@@ -35,8 +43,15 @@ struct BuiltFile {
 
 struct BuiltOutput {
     ProjectOutput output;
-    SubsetFont font;
+    SubsetFont font;  // format = "subset"
+    // The font formats: the glyphs the file holds and the bytes the font takes
+    // on the device (fontDeviceBytes).
+    std::size_t fontGlyphs = 0;
+    std::uint64_t fontBytes = 0;
     std::vector<BuiltFile> files;
+
+    std::uint64_t totalBytes() const;
+    std::size_t glyphCount() const;
 };
 
 struct Build {
@@ -47,8 +62,21 @@ struct Build {
 // Every output in memory: each holds every character the sources use and its
 // `extra` characters, with its patch applied. Fails, writing nothing, naming the
 // output and the character whose code or glyph is missing.
+// Font format outputs are made by `fonts`; a project with one fails without it.
 Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter> characters,
-                             const GlyphProvider& glyphs);
+                             const GlyphProvider& glyphs, const FontMaker& fonts = {});
+
+// What a font format's file holds, read back by dotmold's own decoders: its
+// codes (Unicode) and the bytes the font takes where it is used: u8g2 the
+// font's array; LVGL C the bitmap, the glyph descriptions and the character
+// maps; GFX the bitmap and the glyph table (8 bytes a glyph, as 32-bit
+// compilers lay GFXglyph out); lvgl-bin and BDF the file. Fails when the bytes
+// are not such a font.
+struct FontFileFacts {
+    std::set<std::uint32_t> codes;
+    std::uint64_t deviceBytes = 0;
+};
+Expected<FontFileFacts> readFontFile(OutputFormat format, std::string_view bytes);
 
 // One line an output whose bytes exceed its budget, with the figures.
 std::vector<std::string> budgetProblems(const Build& build);

@@ -11,11 +11,36 @@
 
 namespace dotmold {
 
+namespace {
+
+constexpr std::pair<OutputFormat, std::string_view> kOutputFormats[] = {
+    {OutputFormat::Subset, "subset"},       {OutputFormat::Gfx, "gfx"},
+    {OutputFormat::U8g2, "u8g2"},           {OutputFormat::Lvgl, "lvgl"},
+    {OutputFormat::LvglBinary, "lvgl-bin"}, {OutputFormat::Bdf, "bdf"},
+};
+
+}  // namespace
+
+std::optional<OutputFormat> parseOutputFormat(std::string_view name) {
+    for (const auto& [format, text] : kOutputFormats) {
+        if (text == name) return format;
+    }
+    return std::nullopt;
+}
+
+std::string_view outputFormatName(OutputFormat format) {
+    for (const auto& [each, text] : kOutputFormats) {
+        if (each == format) return text;
+    }
+    return {};
+}
+
 std::vector<ProjectOutput::File> ProjectOutput::files() const {
     std::vector<File> out;
     if (!cSource.empty()) out.push_back({"c_source", cSource});
     if (!header.empty()) out.push_back({"header", header});
     if (!image.empty()) out.push_back({"image", image});
+    if (!file.empty()) out.push_back({"file", file});
     return out;
 }
 
@@ -128,17 +153,29 @@ class Reader {
         output.line = static_cast<int>(table.source().begin.line);
         const toml::node* layout = nullptr;
         const toml::node* display = nullptr;
+        const toml::node* size = nullptr;
+        // The keys given, for the checks that depend on the format.
+        std::vector<std::pair<std::string, const toml::node*>> given;
         for (auto&& [key, node] : table) {
             const std::string name(key.str());
+            given.emplace_back(name, &node);
             Status read = Status::success();
-            if (name == "name") {
+            if (name == "format") {
+                read = readFormat(node, output);
+            } else if (name == "bpp") {
+                read = readBpp(node, output);
+            } else if (name == "lvgl") {
+                read = readLvglVersion(node, output);
+            } else if (name == "file") {
+                read = readPath(node, name, output.file);
+            } else if (name == "name") {
                 read = readString(node, name, output.name);
                 if (read.ok()) read = checkCName(output.name, "'name'");
                 if (!read.ok()) read = problem_.at(node.source(), read.message());
             } else if (name == "font") {
                 read = readPath(node, name, output.font);
             } else if (name == "size") {
-                read = readSize(node, output);
+                size = &node;
             } else if (name == "layout") {
                 layout = &node;
             } else if (name == "display") {
@@ -171,12 +208,153 @@ class Reader {
                     key.source(), "unknown key " + inQuotes(name) +
                                       " in [[output]] (expected name, font, size, layout, display, "
                                       "codes, style, encoding, c_source, header, image, budget, "
-                                      "patch or extra)");
+                                      "patch, extra, format, file, bpp or lvgl)");
             }
             if (!read.ok()) return read;
         }
+        if (output.fontFormat()) {
+            if (Status read = checkFontFormatKeys(given, output); !read.ok()) return read;
+            if (size) {
+                if (Status read = readFontSize(*size, output); !read.ok()) return read;
+            }
+        } else {
+            if (Status read = checkSubsetKeys(given, output); !read.ok()) return read;
+            if (size) {
+                if (Status read = readSize(*size, output); !read.ok()) return read;
+            }
+        }
         if (Status read = readLayout(table, layout, display, output); !read.ok()) return read;
         return addOutput(table, std::move(output));
+    }
+
+    Status readFormat(const toml::node& node, ProjectOutput& output) {
+        std::string text;
+        if (Status read = readString(node, "format", text); !read.ok()) return read;
+        const std::optional<OutputFormat> format = parseOutputFormat(text);
+        if (!format) {
+            return problem_.at(node.source(),
+                               "'format' should be \"subset\", \"gfx\", \"u8g2\", \"lvgl\", "
+                               "\"lvgl-bin\" or \"bdf\", not " +
+                                   inQuotes(text));
+        }
+        output.format = *format;
+        return Status::success();
+    }
+
+    Status readBpp(const toml::node& node, ProjectOutput& output) {
+        const auto* value = node.as_integer();
+        const std::int64_t bpp = value ? value->get() : 0;
+        if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8) {
+            return problem_.at(node.source(), "'bpp' should be 1, 2, 4 or 8 (bits a pixel)");
+        }
+        output.bpp = static_cast<int>(bpp);
+        return Status::success();
+    }
+
+    Status readLvglVersion(const toml::node& node, ProjectOutput& output) {
+        const auto* value = node.as_integer();
+        if (!value || (value->get() != 8 && value->get() != 9)) {
+            return problem_.at(node.source(), "'lvgl' should be 8 or 9 (the LVGL version)");
+        }
+        output.lvgl = static_cast<int>(value->get());
+        return Status::success();
+    }
+
+    // A font format's em: 16, "16" or "16x16".
+    Status readFontSize(const toml::node& node, ProjectOutput& output) {
+        std::int64_t pixels = 0;
+        if (const auto* number = node.as_integer()) {
+            pixels = number->get();
+        } else if (const auto* text = node.as_string()) {
+            const Expected<CellSize> size = parseCellSize(text->get());
+            if (size && size->width == size->height) pixels = size->height;
+        }
+        if (pixels < 1 || pixels > 255) {
+            return problem_.at(node.source(),
+                               "'size' of " + aFontOf(output.format) +
+                                   " should be its em in pixels, 1 to 255: size = 16");
+        }
+        output.size = CellSize{static_cast<int>(pixels), static_cast<int>(pixels)};
+        return Status::success();
+    }
+
+    // "a u8g2 font", "an lvgl font".
+    static std::string aFontOf(OutputFormat format) {
+        const bool vowel = format == OutputFormat::Lvgl || format == OutputFormat::LvglBinary;
+        return (vowel ? "an " : "a ") + std::string(outputFormatName(format)) + " font";
+    }
+
+    Status checkFontFormatKeys(const std::vector<std::pair<std::string, const toml::node*>>& given,
+                               ProjectOutput& output) {
+        const std::string aFont = aFontOf(output.format);
+        bool fontGiven = false;
+        for (const auto& [key, node] : given) {
+            fontGiven = fontGiven || key == "font";
+            if (key == "c_source" || key == "header" || key == "image") {
+                return problem_.at(node->source(), inQuotes(key) +
+                                                       " belongs to format = \"subset\"; " + aFont +
+                                                       " is one file: file = \"" +
+                                                       exampleFile(output.format) + "\"");
+            }
+            if (key == "layout" || key == "display" || key == "codes" || key == "style" ||
+                key == "encoding") {
+                return problem_.at(node->source(),
+                                   inQuotes(key) + " belongs to format = \"subset\"; " + aFont +
+                                       " is laid out and looked up as its library does");
+            }
+            if (key == "patch") {
+                return problem_.at(node->source(),
+                                   "'patch' works for format = \"subset\" only: pixel fixes "
+                                   "do not reach the font formats yet (fix the glyphs in the "
+                                   "font, or build a subset font)");
+            }
+            if (key == "bpp" && output.bpp > 1 && output.format != OutputFormat::Lvgl &&
+                output.format != OutputFormat::LvglBinary) {
+                return problem_.at(node->source(),
+                                   "'bpp' = " + std::to_string(output.bpp) + ": " + aFont +
+                                       " is 1 bit a pixel (grey levels need format = "
+                                       "\"lvgl\" or \"lvgl-bin\")");
+            }
+            if (key == "lvgl" && output.format != OutputFormat::Lvgl) {
+                return problem_.at(node->source(),
+                                   "'lvgl' belongs to format = \"lvgl\" (the C font's LVGL "
+                                   "version)");
+            }
+        }
+        if (!fontGiven) output.font.clear();
+        return Status::success();
+    }
+
+    Status checkSubsetKeys(const std::vector<std::pair<std::string, const toml::node*>>& given,
+                           const ProjectOutput& output) {
+        (void)output;
+        for (const auto& [key, node] : given) {
+            if (key == "file") {
+                return problem_.at(node->source(),
+                                   "'file' belongs to the font formats (format = \"u8g2\", ...); "
+                                   "a subset font writes c_source, header or image");
+            }
+            if (key == "bpp" || key == "lvgl") {
+                return problem_.at(node->source(),
+                                   inQuotes(key) +
+                                       " belongs to format = \"lvgl\" or \"lvgl-bin\"; a subset "
+                                       "font is 1 bit a pixel in its layout");
+            }
+        }
+        return Status::success();
+    }
+
+    static std::string exampleFile(OutputFormat format) {
+        switch (format) {
+            case OutputFormat::Gfx:
+                return "fonts/menu_font.h";
+            case OutputFormat::LvglBinary:
+                return "fonts/menu_font.bin";
+            case OutputFormat::Bdf:
+                return "fonts/menu_font.bdf";
+            default:
+                return "fonts/menu_font.c";
+        }
     }
 
     Status readSize(const toml::node& node, ProjectOutput& output) {
@@ -245,7 +423,11 @@ class Reader {
     Status addOutput(const toml::table& table, ProjectOutput output) {
         if (output.files().empty()) {
             return problem_.at(table.source(),
-                               "this [[output]] writes no file (give c_source, header or image)");
+                               output.fontFormat()
+                                   ? "this [[output]] writes no file (give file = \"" +
+                                         exampleFile(output.format) + "\")"
+                                   : "this [[output]] writes no file (give c_source, header or "
+                                     "image)");
         }
         if (!names_.insert(output.name).second) {
             return problem_.at(table.source(), "a second [[output]] named " +

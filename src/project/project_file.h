@@ -38,6 +38,15 @@ namespace dotmold {
 //   patch = "fixes.patch"                 # optional: pixel fixes (a patch file)
 //   extra = "０１２３４５６７８９"          # optional: characters wanted whatever the sources hold
 //
+//   [[output]]                            # a whole font for a display library
+//   format = "u8g2"                       # subset (default: the tables above), gfx, u8g2,
+//                                         #   lvgl, lvgl-bin or bdf
+//   font = "wqy-zenhei.ttc"               # default: the font glyphs takes
+//   size = 16                             # the em in pixels (or "16" or "16x16")
+//   bpp = 4                               # lvgl, lvgl-bin: 1 (default), 2, 4 or 8 bits a pixel
+//   lvgl = 8                              # lvgl: the LVGL version, 8 or 9 (default)
+//   file = "fonts/menu_font.c"            # the one file it writes
+//
 // Paths are relative to the folder holding the project file.
 struct ProjectScan {
     std::vector<std::string> sources;
@@ -45,8 +54,16 @@ struct ProjectScan {
     bool allText = false;
 };
 
+// What an output writes: a subset font (code table and glyph records, read
+// through its lookup functions) or a whole font in a display library's format.
+enum class OutputFormat { Subset, Gfx, U8g2, Lvgl, LvglBinary, Bdf };
+
+std::optional<OutputFormat> parseOutputFormat(std::string_view name);
+std::string_view outputFormatName(OutputFormat format);
+
 struct ProjectOutput {
     int line = 0;  // where its [[output]] table starts
+    OutputFormat format = OutputFormat::Subset;
     std::string name = "dotmold";
     std::string font = "hzk16";
     CellSize size;
@@ -61,12 +78,20 @@ struct ProjectOutput {
     std::optional<std::uint64_t> budget;
     std::string patch;
     std::string extra;  // UTF-8
+    // The font formats: bits a pixel, the LVGL version, the one file written.
+    // Their `font` is empty when the project names none (the font glyphs takes)
+    // and `size` is the em, as wide as it is high.
+    int bpp = 1;
+    int lvgl = 9;
+    std::string file;
+
+    bool fontFormat() const { return format != OutputFormat::Subset; }
 
     struct File {
-        const char* key;  // "c_source", "header" or "image"
+        const char* key;  // "c_source", "header", "image" or "file"
         std::string path;
     };
-    // The files it writes (c_source, header, image; those given).
+    // The files it writes (c_source, header, image, file; those given).
     std::vector<File> files() const;
 };
 

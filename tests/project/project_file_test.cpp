@@ -121,5 +121,140 @@ TEST(ProjectFile, AMalformedFileNamesLineAndWhatWasExpected) {
     }
 }
 
+TEST(ProjectFile, FontFormatOutputs) {
+    const char* text =
+        "[[output]]\n"
+        "name = \"menu_u8g2\"\n"
+        "format = \"u8g2\"\n"
+        "size = 12\n"
+        "file = \"fonts/menu_u8g2.c\"\n"
+        "\n"
+        "[[output]]\n"
+        "name = \"menu_lvgl\"\n"
+        "format = \"lvgl\"\n"
+        "font = \"DejaVu Sans\"\n"
+        "size = \"20\"\n"
+        "bpp = 4\n"
+        "lvgl = 8\n"
+        "budget = 30000\n"
+        "file = \"fonts/menu_lvgl.c\"\n"
+        "\n"
+        "[[output]]\n"
+        "name = \"menu_bin\"\n"
+        "file = \"fonts/menu.bin\"\n"
+        "format = \"lvgl-bin\"\n"
+        "size = \"24x24\"\n"
+        "\n"
+        "[[output]]\n"
+        "name = \"menu_bdf\"\n"
+        "format = \"bdf\"\n"
+        "file = \"fonts/menu.bdf\"\n"
+        "\n"
+        "[[output]]\n"
+        "name = \"menu_gfx\"\n"
+        "format = \"gfx\"\n"
+        "file = \"fonts/menu_gfx.h\"\n"
+        "\n"
+        "[[output]]\n"
+        "name = \"menu_subset\"\n"
+        "format = \"subset\"\n"
+        "image = \"fonts/menu_subset.bin\"\n";
+    Expected<Project> project = parseProject(text, "dotmold.toml");
+    ASSERT_TRUE(project.ok()) << project.message();
+    ASSERT_EQ(project->outputs.size(), 6u);
+    struct Expect {
+        OutputFormat format;
+        std::string font;  // empty: the fonts glyphs takes
+        int pixels;
+        int bpp;
+        int lvgl;
+        std::string file;
+    };
+    const Expect expected[] = {
+        {OutputFormat::U8g2, "", 12, 1, 9, "fonts/menu_u8g2.c"},
+        {OutputFormat::Lvgl, "DejaVu Sans", 20, 4, 8, "fonts/menu_lvgl.c"},
+        {OutputFormat::LvglBinary, "", 24, 1, 9, "fonts/menu.bin"},
+        {OutputFormat::Bdf, "", 16, 1, 9, "fonts/menu.bdf"},
+        {OutputFormat::Gfx, "", 16, 1, 9, "fonts/menu_gfx.h"},
+    };
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        SCOPED_TRACE(k);
+        const ProjectOutput& output = project->outputs[k];
+        EXPECT_EQ(output.format, expected[k].format);
+        EXPECT_TRUE(output.fontFormat());
+        EXPECT_EQ(output.font, expected[k].font);
+        EXPECT_EQ(output.size, (CellSize{expected[k].pixels, expected[k].pixels}));
+        EXPECT_EQ(output.bpp, expected[k].bpp);
+        EXPECT_EQ(output.lvgl, expected[k].lvgl);
+        ASSERT_EQ(output.files().size(), 1u);
+        EXPECT_STREQ(output.files()[0].key, "file");
+        EXPECT_EQ(output.files()[0].path, expected[k].file);
+    }
+    EXPECT_EQ(project->outputs[1].budget, 30000u);
+    EXPECT_EQ(project->outputs[5].format, OutputFormat::Subset);
+    EXPECT_FALSE(project->outputs[5].fontFormat());
+    EXPECT_EQ(project->outputs[5].font, "hzk16");
+}
+
+TEST(ProjectFile, AFontFormatsKeyOutOfPlaceNamesItsLine) {
+    struct Case {
+        const char* text;
+        const char* said;  // the message starts with it
+    };
+    for (const Case& c : {
+             Case{"[[output]]\nformat = \"png\"\nfile = \"f\"\n",
+                  "dotmold.toml:2:10: 'format' should be \"subset\", \"gfx\", \"u8g2\", \"lvgl\", "
+                  "\"lvgl-bin\" or \"bdf\", not 'png'"},
+             Case{"[[output]]\nformat = \"u8g2\"\n",
+                  "dotmold.toml:1:1: this [[output]] writes no file (give file = "
+                  "\"fonts/menu_font.c\")"},
+             Case{"[[output]]\nformat = \"bdf\"\nimage = \"f.bdf\"\n",
+                  "dotmold.toml:3:9: 'image' belongs to format = \"subset\"; a bdf font is one "
+                  "file: file = \"fonts/menu_font.bdf\""},
+             Case{"[[output]]\nc_source = \"f.h\"\nformat = \"gfx\"\n",
+                  "dotmold.toml:2:12: 'c_source' belongs to format = \"subset\"; a gfx font is "
+                  "one file: file = \"fonts/menu_font.h\""},
+             Case{"[[output]]\nformat = \"lvgl\"\nfile = \"f.c\"\ndisplay = \"SSD1306\"\n",
+                  "dotmold.toml:4:11: 'display' belongs to format = \"subset\"; an lvgl font is "
+                  "laid out and looked up as its library does"},
+             Case{"[[output]]\nformat = \"u8g2\"\nfile = \"f.c\"\ncodes = \"gbk\"\n",
+                  "dotmold.toml:4:9: 'codes' belongs to format = \"subset\""},
+             Case{"[[output]]\nformat = \"u8g2\"\nfile = \"f.c\"\npatch = \"p\"\n",
+                  "dotmold.toml:4:9: 'patch' works for format = \"subset\" only"},
+             Case{"[[output]]\nformat = \"u8g2\"\nfile = \"f.c\"\nbpp = 4\n",
+                  "dotmold.toml:4:7: 'bpp' = 4: a u8g2 font is 1 bit a pixel (grey levels need "
+                  "format = \"lvgl\" or \"lvgl-bin\")"},
+             Case{"[[output]]\nformat = \"lvgl\"\nfile = \"f.c\"\nbpp = 3\n",
+                  "dotmold.toml:4:7: 'bpp' should be 1, 2, 4 or 8 (bits a pixel)"},
+             Case{"[[output]]\nformat = \"lvgl\"\nfile = \"f.c\"\nbpp = \"4\"\n",
+                  "dotmold.toml:4:7: 'bpp' should be 1, 2, 4 or 8"},
+             Case{"[[output]]\nformat = \"lvgl\"\nfile = \"f.c\"\nlvgl = 7\n",
+                  "dotmold.toml:4:8: 'lvgl' should be 8 or 9 (the LVGL version)"},
+             Case{"[[output]]\nformat = \"lvgl-bin\"\nfile = \"f.bin\"\nlvgl = 8\n",
+                  "dotmold.toml:4:8: 'lvgl' belongs to format = \"lvgl\""},
+             Case{"[[output]]\nformat = \"lvgl\"\nfile = \"f.c\"\nsize = \"12x16\"\n",
+                  "dotmold.toml:4:8: 'size' of an lvgl font should be its em in pixels, 1 to "
+                  "255: size = 16"},
+             Case{"[[output]]\nformat = \"lvgl\"\nfile = \"f.c\"\nsize = 0\n",
+                  "dotmold.toml:4:8: 'size' of an lvgl font should be its em"},
+             Case{"[[output]]\nformat = \"lvgl\"\nfile = \"\"\n",
+                  "dotmold.toml:3:8: 'file' should name a file"},
+             Case{"[[output]]\nimage = \"f.bin\"\nfile = \"f.c\"\n",
+                  "dotmold.toml:3:8: 'file' belongs to the font formats (format = \"u8g2\", "
+                  "...); a subset font writes c_source, header or image"},
+             Case{"[[output]]\nimage = \"f.bin\"\nbpp = 1\n",
+                  "dotmold.toml:3:7: 'bpp' belongs to format = \"lvgl\" or \"lvgl-bin\"; a "
+                  "subset font is 1 bit a pixel in its layout"},
+             Case{"[[output]]\nformat = \"bdf\"\nfile = \"f.bdf\"\n[[output]]\nname = \"b\"\n"
+                  "format = \"u8g2\"\nfile = \"./f.bdf\"\n",
+                  "dotmold.toml:4:1: './f.bdf' is written twice"},
+         }) {
+        SCOPED_TRACE(c.text);
+        Expected<Project> project = parseProject(c.text, "dotmold.toml");
+        ASSERT_FALSE(project.ok());
+        EXPECT_EQ(project.message().rfind(c.said, 0), 0u) << project.message();
+    }
+}
+
 }  // namespace
 }  // namespace dotmold

@@ -1,0 +1,78 @@
+#include "cli/build_fonts.h"
+
+#include "cli/font_format_output.h"
+#include "engine/glyph_source.h"
+#include "fonts/font_source.h"
+#include "output/gfx_font.h"
+#include "output/lvgl_font.h"
+
+namespace dotmold {
+
+namespace {
+
+std::string fontChoice(const std::string& font, const std::filesystem::path& projectDirectory) {
+    if (font.empty()) return font;
+    std::error_code error;
+    const std::filesystem::path file = projectDirectory / font;
+    return std::filesystem::is_regular_file(file, error) ? file.string() : font;
+}
+
+Expected<std::string> gfxFont(const ProjectOutput& output, const std::string& font,
+                              const std::vector<char32_t>& characters,
+                              std::vector<std::string>& warnings) {
+    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size);
+    if (!source) return source.status();
+    Expected<ProportionalFont> drawn =
+        renderProportional(**source, characters, MissingGlyphs::Error);
+    if (!drawn) return drawn.status();
+    for (std::string& warning : drawn->warnings) warnings.push_back(std::move(warning));
+    const Expected<output::GfxFont> gfx = output::buildGfxFont(*drawn);
+    if (!gfx) return gfx.status();
+    output::RenderOptions render;
+    return output::renderGfxFont(*gfx, output.name, render);
+}
+
+FontFormat fontFormatOf(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::U8g2:
+            return FontFormat::U8g2;
+        case OutputFormat::Lvgl:
+            return FontFormat::Lvgl;
+        case OutputFormat::LvglBinary:
+            return FontFormat::LvglBinary;
+        default:
+            return FontFormat::Bdf;
+    }
+}
+
+}  // namespace
+
+FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
+                           std::shared_ptr<std::vector<std::string>> warnings) {
+    return [projectDirectory, warnings](
+               const ProjectOutput& output,
+               const std::vector<char32_t>& characters) -> Expected<std::string> {
+        const std::string font = fontChoice(output.font, projectDirectory);
+        if (output.format == OutputFormat::Gfx) {
+            return gfxFont(output, font, characters, *warnings);
+        }
+        FontFormatRequest request;
+        request.font = font;
+        request.pixelSize = output.size.height;
+        request.characters = characters;
+        request.bpp = output.bpp;
+        Expected<output::BitmapFont> drawn = renderBitmapFont(request, *warnings);
+        if (!drawn) return drawn.status();
+        if (output.format == OutputFormat::LvglBinary && output::lvglNeedsLarge(*drawn)) {
+            warnings->push_back("output '" + output.name +
+                                "': the font's bitmap passes 1 MB: LVGL loads it only with "
+                                "LV_FONT_FMT_TXT_LARGE set to 1 in lv_conf.h");
+        }
+        FontFormatOptions options;
+        options.name = output.name;
+        options.lvgl = output.lvgl == 8 ? output::LvglVersion::V8 : output::LvglVersion::V9;
+        return writeFontFormat(*drawn, fontFormatOf(output.format), options);
+    };
+}
+
+}  // namespace dotmold

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "project/project_build.h"
+
+namespace dotmold {
+
+// The fonts of a project's font format outputs (u8g2, LVGL C and binary, BDF,
+// GFX), made as glyphs --format makes them from the output's font, size, bpp
+// and name. A font file is found from the project's folder first; an output
+// without a font takes the fonts glyphs takes. Notes for standard error go to
+// `warnings`.
+FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
+                           std::shared_ptr<std::vector<std::string>> warnings);
+
+}  // namespace dotmold

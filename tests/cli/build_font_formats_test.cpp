@@ -1,0 +1,235 @@
+// dotmold.toml outputs in the font formats, built from a font drawn by hand
+// and read back by the formats' own readers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fontdata/bdf_fixture.h"
+#include "output/bdf_font.h"
+#include "output/gfx_font.h"
+#include "output/lvgl_font.h"
+#include "output/u8g2_font.h"
+#include "view_fixtures.h"
+
+namespace dotmold::testing {
+namespace {
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readText(const std::filesystem::path& path) {
+    const Bytes bytes = readFile(path.string());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The glyphs of the font below, as each format must hold them.
+struct HandGlyph {
+    char32_t code;
+    int left;
+    int bottom;
+    std::vector<std::string> rows;
+};
+const HandGlyph kA{U'A', 0, 0, {".#.", "#.#", "###", "#.#"}};
+const HandGlyph kZhong{U'中', 1, 0, {"..#..", "#####", "#.#.#", "#####", "..#..", "..#.."}};
+const HandGlyph kWen{U'文', 0, -1, {"..#..", "#####", ".#.#.", "..#..", "##.##"}};
+
+// An 8-pixel font, each glyph advancing 6 columns.
+BdfFont handFont() {
+    BdfFont font;
+    font.pixelSize = 8;
+    font.ascent = 7;
+    font.descent = 1;
+    font.advance = 6;
+    for (const HandGlyph& glyph : {kA, kZhong, kWen}) {
+        font.glyphs.push_back({glyph.code, glyph.left, glyph.bottom, glyph.rows});
+    }
+    return font;
+}
+
+void expectHandGlyphs(const output::BitmapFont& font, const std::vector<HandGlyph>& glyphs,
+                      int bpp) {
+    ASSERT_EQ(font.glyphs.size(), glyphs.size());
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        const output::FontGlyph& got = font.glyphs[k];
+        const HandGlyph& want = glyphs[k];
+        SCOPED_TRACE(output::codeName(want.code));
+        EXPECT_EQ(got.code, want.code);
+        EXPECT_EQ(got.width, static_cast<int>(want.rows[0].size()));
+        EXPECT_EQ(got.height, static_cast<int>(want.rows.size()));
+        EXPECT_EQ(got.left, want.left);
+        EXPECT_EQ(got.bottom, want.bottom);
+        EXPECT_EQ(got.advance, 6);
+        std::vector<std::uint8_t> levels;
+        for (const std::string& row : want.rows) {
+            for (char c : row) levels.push_back(c == '#' ? output::maxLevel(bpp) : 0);
+        }
+        EXPECT_EQ(got.levels, levels);
+    }
+}
+
+class BuildFontFormats : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        writeText(project() / "fonts/hand.bdf", bdfText(handFont()));
+        writeText(project() / "src/menu.c", "const char *m = \"中文\";\n");
+    }
+
+    std::filesystem::path project() const { return dir_.path() / "fw"; }
+
+    void writeProject(const std::string& outputs) {
+        writeText(project() / "dotmold.toml", "[scan]\nsources = [\"src\"]\n\n" + outputs);
+    }
+
+    CliRun build(std::vector<std::string> options = {}) {
+        std::vector<std::string> arguments = {"build", "--project",
+                                              (project() / "dotmold.toml").string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return runCliCapture(arguments, dir_.path());
+    }
+
+    static std::string output(const std::string& name, const std::string& format,
+                              const std::string& file, const std::string& more = "") {
+        return "[[output]]\nname = \"" + name + "\"\nformat = \"" + format +
+               "\"\nfont = \"fonts/hand.bdf\"\nsize = 8\nfile = \"" + file + "\"\n" + more + "\n";
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(BuildFontFormats, EachFormatHoldsTheHandDrawnGlyphs) {
+    writeProject(output("menu_lvgl", "lvgl", "gen/menu_lvgl.c", "extra = \"A\"\n") +
+                 output("menu_grey", "lvgl", "gen/menu_grey.c", "extra = \"A\"\nbpp = 4\n") +
+                 output("menu_u8g2", "u8g2", "gen/menu_u8g2.c") +
+                 output("menu_bin", "lvgl-bin", "gen/menu.bin", "bpp = 2\nextra = \"A\"\n") +
+                 output("menu_bdf", "bdf", "gen/menu.bdf"));
+    CliRun built = build();
+    ASSERT_EQ(built.status, 0) << built.err;
+
+    // LVGL C: bitmaps of 12, 30 and 25 bits (2 + 4 + 4 bytes), four glyph
+    // descriptions of 8 bytes (id 0 too), one sparse map of 20 bytes and three
+    // listed codes: 10 + 32 + 26. At 4 bits a pixel 6 + 15 + 13 bytes of bitmap.
+    // u8g2: the length its array is declared with; lvgl-bin and BDF: the file.
+    const std::string u8g2 = readText(project() / "gen/menu_u8g2.c");
+    const std::size_t open = u8g2.find("menu_u8g2[");
+    ASSERT_NE(open, std::string::npos) << u8g2;
+    const std::string declared = u8g2.substr(open + 10, u8g2.find(']', open) - open - 10);
+    EXPECT_EQ(built.out,
+              "menu_lvgl: 3 characters, lvgl font, 68 bytes\n"
+              "menu_grey: 3 characters, lvgl font, 92 bytes\n"
+              "menu_u8g2: 2 characters, u8g2 font, " +
+                  declared +
+                  " bytes\n"
+                  "menu_bin: 3 characters, lvgl-bin font, " +
+                  std::to_string(std::filesystem::file_size(project() / "gen/menu.bin")) +
+                  " bytes\n"
+                  "menu_bdf: 2 characters, bdf font, " +
+                  std::to_string(std::filesystem::file_size(project() / "gen/menu.bdf")) +
+                  " bytes\n");
+
+    const Expected<output::BitmapFont> lvgl =
+        output::readLvglSource(readText(project() / "gen/menu_lvgl.c"));
+    ASSERT_TRUE(lvgl.ok()) << lvgl.message();
+    expectHandGlyphs(*lvgl, {kA, kZhong, kWen}, 1);
+    const Expected<output::BitmapFont> grey =
+        output::readLvglSource(readText(project() / "gen/menu_grey.c"));
+    ASSERT_TRUE(grey.ok()) << grey.message();
+    expectHandGlyphs(*grey, {kA, kZhong, kWen}, 4);
+    const Expected<std::vector<std::uint8_t>> array = output::readU8g2Source(u8g2);
+    ASSERT_TRUE(array.ok()) << array.message();
+    const Expected<output::BitmapFont> fromU8g2 = output::decodeU8g2Font(*array);
+    ASSERT_TRUE(fromU8g2.ok()) << fromU8g2.message();
+    expectHandGlyphs(*fromU8g2, {kZhong, kWen}, 1);
+    const Bytes binary = readFile((project() / "gen/menu.bin").string());
+    const Expected<output::BitmapFont> fromBinary = output::decodeLvglBinary(binary);
+    ASSERT_TRUE(fromBinary.ok()) << fromBinary.message();
+    expectHandGlyphs(*fromBinary, {kA, kZhong, kWen}, 2);
+    const Expected<output::BitmapFont> bdf =
+        output::readBdfFont(readText(project() / "gen/menu.bdf"));
+    ASSERT_TRUE(bdf.ok()) << bdf.message();
+    expectHandGlyphs(*bdf, {kZhong, kWen}, 1);
+
+    CliRun checked = build({"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, "up to date: 5 outputs, 2 characters\n");
+}
+
+TEST_F(BuildFontFormats, AGfxFontOfLatinLetters) {
+    writeText(project() / "src/menu.c", "int menu;\n");
+    writeProject(output("menu_gfx", "gfx", "gen/menu_gfx.h", "extra = \"A\"\n"));
+    CliRun built = build();
+    ASSERT_EQ(built.status, 0) << built.err;
+    // 12 bits of 'A' in two bytes, one GFXglyph of 8 bytes.
+    EXPECT_EQ(built.out, "menu_gfx: 1 characters, gfx font, 10 bytes\n");
+    const Expected<output::GfxFont> gfx =
+        output::readGfxFont(readText(project() / "gen/menu_gfx.h"));
+    ASSERT_TRUE(gfx.ok()) << gfx.message();
+    EXPECT_EQ(gfx->first, 0x41);
+    EXPECT_EQ(gfx->last, 0x41);
+    // .#. #.# ### #.#: 0101 0111 1101 (0000)
+    EXPECT_EQ(gfx->bitmap, (std::vector<std::uint8_t>{0x57, 0xD0}));
+    ASSERT_EQ(gfx->glyphs.size(), 1u);
+    EXPECT_EQ(gfx->glyphs[0], (output::GfxGlyph{0, 3, 4, 6, 0, -3}));
+}
+
+TEST_F(BuildFontFormats, CheckAndBudgetsCountTheFontsBytes) {
+    writeText(project() / "src/menu.c", "const char *m = \"中\";\n");
+    writeProject(output("menu_lvgl", "lvgl", "gen/menu_lvgl.c", "budget = 100\nlvgl = 8\n"));
+    CliRun built = build();
+    ASSERT_EQ(built.status, 0) << built.err;
+    // 4 bytes of bitmap, two descriptions, one map with one listed code.
+    EXPECT_EQ(built.out, "menu_lvgl: 1 characters, lvgl font, 42 bytes, budget 100: 58 left\n");
+    EXPECT_NE(readText(project() / "gen/menu_lvgl.c").find("LV_VERSION_CHECK(8, 2, 0)"),
+              std::string::npos);
+
+    writeText(project() / "src/menu.c", "const char *m = \"中文\";\n");
+    CliRun checked = build({"--check"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out,
+              "stale: gen/menu_lvgl.c\n"
+              "not covered: 文 (U+6587), first used at src/menu.c:1:19\n");
+
+    // 8 bytes of bitmap, three descriptions, one map with two listed codes.
+    writeProject(output("menu_lvgl", "lvgl", "gen/menu_lvgl.c", "budget = 55\nlvgl = 8\n"));
+    checked = build({"--check"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.out.find("over budget: output 'menu_lvgl': 56 bytes exceed the budget of "
+                               "55 by 1 (2 glyphs in the lvgl font)\n"),
+              std::string::npos)
+        << checked.out;
+    built = build();
+    EXPECT_EQ(built.status, 1);
+    EXPECT_NE(built.err.find("nothing written"), std::string::npos) << built.err;
+}
+
+TEST_F(BuildFontFormats, AFailureNamesTheOutputAndItsLine) {
+    struct Case {
+        std::string outputs;
+        std::string said;
+    };
+    for (const Case& c : {
+             Case{output("menu_gfx", "gfx", "gen/g.h"), "dotmold.toml:4: output 'menu_gfx': "},
+             Case{output("menu_u8g2", "u8g2", "gen/u.c", "extra = \"B\"\n"),
+                  "dotmold.toml:4: output 'menu_u8g2': "},
+             Case{output("menu_bdf", "bdf", "gen/b.bdf") +
+                      "[[output]]\nname = \"big\"\nformat = \"bdf\"\nsize = 12\n"
+                      "font = \"fonts/hand.bdf\"\nfile = \"gen/big.bdf\"\n",
+                  "dotmold.toml:11: output 'big': "},
+         }) {
+        SCOPED_TRACE(c.outputs);
+        writeProject(c.outputs);
+        CliRun built = build();
+        EXPECT_EQ(built.status, 1);
+        EXPECT_EQ(built.err.find("dotmold-cli: " + (project() / "dotmold.toml").string() + ":" +
+                                 c.said.substr(c.said.find(':') + 1)),
+                  0u)
+            << built.err;
+        EXPECT_FALSE(std::filesystem::exists(project() / "gen"));
+    }
+}
+
+}  // namespace
+}  // namespace dotmold::testing
