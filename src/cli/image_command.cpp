@@ -19,7 +19,7 @@
 #include "picture/canvas.h"
 #include "picture/one_bit.h"
 #include "picture/picture_arrays.h"
-#include "picture/picture_file.h"
+#include "picture/picture_source.h"
 #include "picture/preview.h"
 
 namespace dotmold {
@@ -258,7 +258,7 @@ class ImageCommandImpl : public Command {
     // Everything is worked out before the first file is written, so that a
     // refusal leaves nothing behind.
     static int convert(const ImageRequest& request, CommandRun& run) {
-        const Expected<QImage> picture = readPicture(request.file);
+        const Expected<RgbaPicture> picture = loadPicture(request.file);
         if (!picture) return commandFailure(run.err, picture.message());
         const Expected<GrayImage> canvas = arrangeCanvas(*picture, request.canvas);
         if (!canvas) return commandFailure(run.err, request.file + ": " + canvas.message());

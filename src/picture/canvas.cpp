@@ -1,9 +1,5 @@
 #include "picture/canvas.h"
 
-#include <QColor>
-#include <QString>
-#include <QTransform>
-
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -95,21 +91,28 @@ CanvasSize scaledSize(CanvasSize picture, CanvasSize canvas, Fit fit) {
     return picture;
 }
 
-QImage rotatedAndFlipped(const QImage& image, int rotation, Flip flip) {
-    QImage result = image;
-    if (rotation != 0) result = result.transformed(QTransform().rotate(rotation));
-    if (flip == Flip::Horizontal) result = result.mirrored(true, false);
-    if (flip == Flip::Vertical) result = result.mirrored(false, true);
-    return result;
+struct Turned {
+    int width;
+    int height;
+};
+
+Turned turnedSize(const RgbaPicture& picture, int rotation) {
+    if (rotation == 90 || rotation == 270) return {picture.height, picture.width};
+    return {picture.width, picture.height};
 }
 
-QImage composited(const QImage& picture, QRgb background) {
-    QImage result = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) line[x] = overBackground(line[x], background);
+// The pixel at (x, y) of the picture turned `rotation` degrees clockwise.
+Argb turnedPixel(const RgbaPicture& picture, int rotation, int x, int y) {
+    switch (rotation) {
+        case 90:
+            return picture.at(y, picture.height - 1 - x);
+        case 180:
+            return picture.at(picture.width - 1 - x, picture.height - 1 - y);
+        case 270:
+            return picture.at(picture.width - 1 - y, x);
+        default:
+            return picture.at(x, y);
     }
-    return result.convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -157,24 +160,17 @@ std::optional<CanvasSize> parseCanvasSize(std::string_view text) {
     return CanvasSize{*width, *height};
 }
 
-std::optional<QRgb> parseColour(std::string_view text) {
-    const QString name = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (!QColor::isValidColorName(name)) return {};
-    const QColor colour = QColor::fromString(name);
-    if (colour.alpha() != 255) return {};
-    return colour.rgb();
-}
-
-std::uint8_t luminance(QRgb colour) {
+std::uint8_t luminance(Argb colour) {
     return static_cast<std::uint8_t>(
-        (299 * qRed(colour) + 587 * qGreen(colour) + 114 * qBlue(colour) + 500) / 1000);
+        (299 * argbRed(colour) + 587 * argbGreen(colour) + 114 * argbBlue(colour) + 500) / 1000);
 }
 
-QRgb overBackground(QRgb colour, QRgb background) {
-    const int alpha = qAlpha(colour);
+Argb overBackground(Argb colour, Argb background) {
+    const int alpha = argbAlpha(colour);
     const auto mix = [alpha](int c, int b) { return (alpha * c + (255 - alpha) * b + 127) / 255; };
-    return qRgb(mix(qRed(colour), qRed(background)), mix(qGreen(colour), qGreen(background)),
-                mix(qBlue(colour), qBlue(background)));
+    return makeArgb(mix(argbRed(colour), argbRed(background)),
+                    mix(argbGreen(colour), argbGreen(background)),
+                    mix(argbBlue(colour), argbBlue(background)));
 }
 
 PicturePlacement placePicture(CanvasSize picture, CanvasSize canvas, Fit fit, Align align) {
@@ -184,33 +180,49 @@ PicturePlacement placePicture(CanvasSize picture, CanvasSize canvas, Fit fit, Al
             scaled.height};
 }
 
-Expected<GrayImage> arrangeCanvas(const QImage& picture, const CanvasOptions& options) {
-    if (picture.isNull()) return Expected<GrayImage>::failure("the picture is empty");
-    const QImage turned =
-        rotatedAndFlipped(composited(picture, options.background), options.rotation, options.flip);
-    const CanvasSize own{turned.width(), turned.height()};
+RgbaPicture composedPicture(const RgbaPicture& picture, Argb background, int rotation, Flip flip) {
+    const Turned size = turnedSize(picture, rotation);
+    RgbaPicture result{size.width, size.height, {}};
+    result.pixels.resize(static_cast<std::size_t>(size.width) * size.height);
+    for (int y = 0; y < size.height; ++y) {
+        const int fromY = flip == Flip::Vertical ? size.height - 1 - y : y;
+        for (int x = 0; x < size.width; ++x) {
+            const int fromX = flip == Flip::Horizontal ? size.width - 1 - x : x;
+            result.pixels[static_cast<std::size_t>(y) * size.width + x] =
+                overBackground(turnedPixel(picture, rotation, fromX, fromY), background);
+        }
+    }
+    return result;
+}
+
+Expected<GrayImage> arrangeCanvas(const RgbaPicture& picture, const CanvasOptions& options) {
+    if (picture.width <= 0 || picture.height <= 0)
+        return Expected<GrayImage>::failure("the picture is empty");
+    const RgbaPicture turned =
+        composedPicture(picture, options.background, options.rotation, options.flip);
+    const CanvasSize own{turned.width, turned.height};
     const CanvasSize canvas = options.size.value_or(own);
     const PicturePlacement place = placePicture(own, canvas, options.fit, options.align);
 
-    QImage scaled = turned;
+    std::optional<RgbaPicture> scaledCopy;
     if (place.width != own.width || place.height != own.height) {
-        scaled = turned.scaled(
-            place.width, place.height, Qt::IgnoreAspectRatio,
-            options.scaling == Scaling::Smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-        if (scaled.isNull())
+        Expected<RgbaPicture> scaled =
+            scaledPicture(turned, place.width, place.height, options.scaling);
+        if (!scaled)
             return Expected<GrayImage>::failure("the picture cannot be scaled to " +
                                                 std::to_string(place.width) + "x" +
                                                 std::to_string(place.height));
+        scaledCopy = std::move(*scaled);
     }
+    const RgbaPicture& scaled = scaledCopy ? *scaledCopy : turned;
 
     GrayImage result(canvas.width, canvas.height, luminance(options.background));
     const int firstX = std::max(0, place.x), lastX = std::min(canvas.width, place.x + place.width);
     const int firstY = std::max(0, place.y),
               lastY = std::min(canvas.height, place.y + place.height);
-    for (int y = firstY; y < lastY; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(scaled.constScanLine(y - place.y));
-        for (int x = firstX; x < lastX; ++x) result.at(x, y) = luminance(line[x - place.x]);
-    }
+    for (int y = firstY; y < lastY; ++y)
+        for (int x = firstX; x < lastX; ++x)
+            result.at(x, y) = luminance(scaled.at(x - place.x, y - place.y));
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "core/expected.h"
+#include "picture/qt_picture.h"
 
 namespace dotmold {
 

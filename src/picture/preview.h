@@ -4,20 +4,19 @@
 #include <string>
 #include <vector>
 
-#include <QRgb>
-
 #include "core/expected.h"
 #include "core/glyph_orders.h"
 #include "core/status.h"
+#include "picture/canvas.h"
 
 namespace dotmold {
 
 // The preview's colours: lit pixels are ink on paper, as in the picture they
 // came from; the paper of every other page band is tinted so the bands the
 // display's bytes are cut into stand out.
-inline constexpr QRgb kPreviewLit = 0xFF101820;
-inline constexpr QRgb kPreviewPaper = 0xFFFFFFFF;
-inline constexpr QRgb kPreviewBandPaper = 0xFFDCE6F5;
+inline constexpr Argb kPreviewLit = 0xFF101820;
+inline constexpr Argb kPreviewPaper = 0xFFFFFFFF;
+inline constexpr Argb kPreviewBandPaper = 0xFFDCE6F5;
 inline constexpr int kPreviewScale = 4;
 // The largest preview written, so a big canvas does not make a huge file.
 inline constexpr long long kMaxPreviewPixels = 4096LL * 4096;
@@ -29,11 +28,12 @@ inline constexpr long long kMaxPreviewPixels = 4096LL * 4096;
 struct PreviewImage {
     int width;
     int height;
-    std::vector<QRgb> pixels;  // row by row
+    std::vector<Argb> pixels;  // row by row
 };
 PreviewImage drawPreview(const PixelGrid& grid, int scale, int bandHeight);
 
-// The preview as PNG bytes, encoded by Qt in memory.
+// The preview as PNG bytes, encoded by Qt in memory (picture/preview_png.cpp;
+// the page writes none).
 Expected<std::vector<std::uint8_t>> previewPng(const PixelGrid& grid, int scale, int bandHeight);
 
 // Writes the preview PNG through writeFileAtomically.

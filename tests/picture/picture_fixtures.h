@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include "picture/qt_picture.h"
+
 #include "core/glyph_orders.h"
 
 namespace dotmold::testing {
