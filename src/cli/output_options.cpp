@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "generators/ascii_table.h"
-#include "output/command_models.h"
+#include "generators/command_models.h"
 
 namespace dotmold {
 
@@ -166,7 +166,7 @@ Expected<std::optional<StyledOutput>> styledSingleCharArrays(Workspace& ws,
                                                              const std::filesystem::path& directory,
                                                              bool gbkSource) {
     if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
-    return styledModel(output::singleCharArraysModel(ws, text, directory), options, gbkSource);
+    return styledModel(singleCharArraysModel(ws, text, directory), options, gbkSource);
 }
 
 Expected<std::optional<StyledOutput>> styledStructureTable(Workspace& ws,
@@ -175,7 +175,7 @@ Expected<std::optional<StyledOutput>> styledStructureTable(Workspace& ws,
                                                            const std::filesystem::path& directory,
                                                            bool gbkSource) {
     if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
-    return styledModel(output::structureTableModel(ws, text, directory), options, gbkSource);
+    return styledModel(structureTableModel(ws, text, directory), options, gbkSource);
 }
 
 Expected<std::optional<StyledOutput>> styledAscii8x12Table(Workspace& ws,
@@ -184,7 +184,7 @@ Expected<std::optional<StyledOutput>> styledAscii8x12Table(Workspace& ws,
                                                            const std::filesystem::path& directory,
                                                            bool gbkSource) {
     if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
-    return styledModel(output::asciiTableModel(ws, kAscii8x12Layout, directory), options,
+    return styledModel(asciiTableModel(ws, kAscii8x12Layout, directory), options,
                        gbkSource);
 }
 
@@ -194,7 +194,7 @@ Expected<std::optional<StyledOutput>> styledAscii8x16Table(Workspace& ws,
                                                            const std::filesystem::path& directory,
                                                            bool gbkSource) {
     if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
-    return styledModel(output::asciiTableModel(ws, kAscii8x16Layout, directory), options,
+    return styledModel(asciiTableModel(ws, kAscii8x16Layout, directory), options,
                        gbkSource);
 }
 
@@ -205,8 +205,8 @@ Expected<std::optional<StyledOutput>> styledNumberedGlyph(Workspace& ws,
                                                           bool gbkSource) {
     if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
     const output::RenderOptions render = renderOptions(options, gbkSource);
-    const Expected<output::NumberedGlyphModels> models =
-        output::numberedGlyphModels(ws, text, directory);
+    const Expected<NumberedGlyphModels> models =
+        numberedGlyphModels(ws, text, directory);
     if (!models) return models.status();
     Expected<StyledOutput> styled = rendered(models->result, options, render);
     if (!styled) return styled.status();

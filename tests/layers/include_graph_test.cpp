@@ -28,9 +28,9 @@ const std::vector<std::string> kLibraryOrder = {
     "engine",      // layouts, displays, glyph sources and placement
     "fontdata",    // the font data files and FreeType rendering of them
     "fonts",       // glyph sources through FreeType and fontconfig
+    "output",      // the source model and its renderers
     "generators",  // the window's specified commands
     "library",     // the Hzk16 glyphs as one image file
-    "output",      // the source model and its renderers
     "scan",        // which characters a firmware's sources use
     "subset",      // subset fonts of those characters
     "patch",       // pixel fixes and their file

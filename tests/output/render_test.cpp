@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "output/command_models.h"
+#include "generators/command_models.h"
 #include "output/output_fixtures.h"
 #include "output/style.h"
 

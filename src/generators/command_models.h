@@ -8,7 +8,7 @@
 #include "generators/ascii_table.h"
 #include "output/source_model.h"
 
-namespace dotmold::output {
+namespace dotmold {
 
 // What each generating command writes, as a model for the styles other than
 // keil. Each reads the workspace settings as the command's press does and
@@ -16,29 +16,29 @@ namespace dotmold::output {
 // TEXT is the input box's text (UTF-8).
 
 // gm0, gm1, ...: one 32-byte array per character, two rows of 16 bytes.
-Expected<SourceModel> singleCharArraysModel(Workspace& ws, const std::string& text,
+Expected<output::SourceModel> singleCharArraysModel(Workspace& ws, const std::string& text,
                                             const std::filesystem::path& applicationDirectory);
 
 // typFNT_GB16 {Index[2]; Msk[32];} and GB_16, one entry per character, Index
 // holding the character's GB2312 code.
-Expected<SourceModel> structureTableModel(Workspace& ws, const std::string& text,
+Expected<output::SourceModel> structureTableModel(Workspace& ws, const std::string& text,
                                           const std::filesystem::path& applicationDirectory);
 
 // gm1: the numbered glyph in column-lsb for the result, and in row-msb for the
 // status lines.
 struct NumberedGlyphModels {
-    SourceModel result;
-    SourceModel status;
+    output::SourceModel result;
+    output::SourceModel status;
 };
 Expected<NumberedGlyphModels> numberedGlyphModels(
     Workspace& ws, const std::string& text, const std::filesystem::path& applicationDirectory);
 
 // ASC_MSK[96 * 16]: one row of 16 bytes a character from 0x20 to 0x7F.
-Expected<SourceModel> asciiTableModel(Workspace& ws, const AsciiTableLayout& layout,
+Expected<output::SourceModel> asciiTableModel(Workspace& ws, const AsciiTableLayout& layout,
                                       const std::filesystem::path& applicationDirectory);
 
 // How a comment names a glyph layout exactly, e.g. "16x16 column-lsb: each byte
 // is 8 pixels of one column of an 8-row band, bit 0 the top; ...".
 std::string describeLayout(GlyphSize size, GlyphOrder order);
 
-}  // namespace dotmold::output
+}  // namespace dotmold

@@ -1,4 +1,4 @@
-#include "output/command_models.h"
+#include "generators/command_models.h"
 
 #include <optional>
 #include <vector>
@@ -12,7 +12,11 @@
 #include "generators/structure_table.h"
 #include "generators/workspace.h"
 
-namespace dotmold::output {
+namespace dotmold {
+
+using output::ByteArray;
+using output::SourceModel;
+using output::StructTable;
 
 namespace {
 
@@ -140,4 +144,4 @@ Expected<SourceModel> asciiTableModel(Workspace& ws, const AsciiTableLayout& lay
     return model;
 }
 
-}  // namespace dotmold::output
+}  // namespace dotmold

@@ -1,4 +1,4 @@
-#include "output/command_models.h"
+#include "generators/command_models.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,12 @@
 #include "support/fixture_fonts.h"
 #include "support/fixture_glyphs.h"
 
-namespace dotmold::output {
+namespace dotmold {
 namespace {
+
+using output::ByteArray;
+using output::SourceModel;
+using output::TableEntry;
 
 using dotmold::testing::Bytes;
 using dotmold::testing::TempDir;
@@ -114,4 +118,4 @@ TEST_F(CommandModelsTest, TheNumberedGlyphIsColumnLsbForTheResultAndRowMsbForThe
 }
 
 }  // namespace
-}  // namespace dotmold::output
+}  // namespace dotmold
