@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/bit_transforms.h"
-#include "core/byte_literal.h"
 #include "core/files.h"
 #include "core/glyph_orders.h"
 #include "core/layout.h"
 #include "generators/command_context.h"
+#include "generators/command_models.h"
 #include "generators/workspace.h"
 
 namespace dotmold {
@@ -41,24 +41,6 @@ namespace {
 
 constexpr int kGlyphCount = 96;
 constexpr int kRecordSize = 16;
-constexpr char kFirstCode = 0x20;
-
-std::string tableHead(const Workspace& ws, const AsciiTableLayout& layout) {
-    // Both tables say "8x16" here; only the display literal tells them apart.
-    return std::string("UBYTE code ASC_MSK[96*16]={ \r\n") + "/*--  8x16" + ws.modeLabel +
-           ws.reverseSuffix + layout.displayLiteral + "  --*/\r\n";
-}
-
-// One glyph line: 16 padded literals, each followed by ",", then the character
-// itself between apostrophes, unescaped (the last one is the raw DEL).
-std::string glyphLine(const AsciiRecord& bytes, int k) {
-    std::string line;
-    for (int i = 0; i < kRecordSize; ++i) line += paddedLiteral(bytes[i]) + ",";
-    line += "// '";
-    line += static_cast<char>(kFirstCode + k);
-    line += "'\r\n";
-    return line;
-}
 
 // Puts glyph k into the workspace buffers: the buffer of the scan mode in the
 // layout the settings ask for, the column bytes made from the row bytes as
@@ -136,15 +118,11 @@ void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& l
     }
     const Workspace& ws = context.workspace;
     Bytes image(kGlyphCount * kRecordSize, 0);
-    std::string columnText = tableHead(ws, layout);
-    std::string rowText = columnText;
-    for (int k = 0; k < kGlyphCount; ++k) {
-        if (ws.writeBin) {
+    if (ws.writeBin) {
+        for (int k = 0; k < kGlyphCount; ++k) {
             const AsciiRecord& record = records->shown()[k];
             std::copy(record.begin(), record.end(), image.begin() + kRecordSize * k);
         }
-        columnText += glyphLine(records->column[k], k);
-        rowText += glyphLine(records->row[k], k);
     }
 
     std::string path = imagePath(context, layout);
@@ -157,9 +135,7 @@ void generateAsciiTable(const CommandContext& context, const AsciiTableLayout& l
         }
         path = std::move(*written);
     }
-    columnText += "};";
-    rowText += "};";
-    context.boxes.replaceText(Box::Result, ws.horizontalScan ? rowText : columnText);
+    context.boxes.replaceText(Box::Result, windowText(asciiTableModel(ws, layout, *records)));
     if (ws.writeBin) {
         appendText(context.boxes, Box::Status,
                    "已创建文件：" + path + "\r\n" + "地址计算：字模地址 = ASC码 - 0x20\r\n");

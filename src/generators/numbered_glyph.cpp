@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/bit_transforms.h"
-#include "core/byte_literal.h"
 #include "core/character_code.h"
 #include "core/files.h"
 #include "generators/command_context.h"
+#include "generators/command_models.h"
 #include "generators/workspace.h"
 
 namespace dotmold {
@@ -77,13 +77,6 @@ bool startsWithDoubleByteCharacter(const std::string& text) {
     return code && code->isDoubleByte();
 }
 
-std::string glyphBlock(const std::string& input, const std::array<std::uint8_t, 16>& bytes) {
-    std::string block = "UBYTE code gm1[]={ \r\n/*--  文字:  " + input + "  --*/\r\n";
-    for (int i = 0; i < kGlyphRows - 1; ++i) block += unpaddedLiteral(bytes[i]) + ",";
-    block += unpaddedLiteral(bytes[kGlyphRows - 1]) + "};\r\n";
-    return block;
-}
-
 }  // namespace
 
 std::optional<double> parseGlyphNumber(std::string_view text) {
@@ -126,15 +119,14 @@ Expected<NumberedGlyph> takeNumberedGlyph(Workspace& ws, const std::string& inpu
 }
 
 void generateNumberedGlyph(const CommandContext& context) {
-    const std::string input = context.boxes.readText(Box::Input);
-    const Expected<NumberedGlyph> glyph =
-        takeNumberedGlyph(context.workspace, input, context.applicationDirectory);
-    if (!glyph) {
-        context.messageBox.showMessage(glyph.message());
+    const Expected<NumberedGlyphModels> models = numberedGlyphModels(
+        context.workspace, context.boxes.readText(Box::Input), context.applicationDirectory);
+    if (!models) {
+        context.messageBox.showMessage(models.message());
         return;
     }
-    appendText(context.boxes, Box::Result, glyphBlock(input, glyph->columnBytes));
-    appendText(context.boxes, Box::Status, glyphBlock(input, glyph->rowBytes));
+    appendText(context.boxes, Box::Result, windowText(models->result));
+    appendText(context.boxes, Box::Status, windowText(models->status));
 }
 
 }  // namespace dotmold

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/character_code.h"
 #include "core/chinese_glyph.h"
 #include "core/expected.h"
 #include "core/text_boxes.h"
@@ -19,5 +20,8 @@ void generateSingleCharArrays(const CommandContext& context);
 // up, both buffers bit-reversed when byteReverse is set, then rowBytes in
 // horizontal scan, else columnBytes.
 Expected<GlyphBuffer> singleCharGlyph(ChineseGlyphLookup& font, std::string_view character);
+// The same for a character whose code characterCode has given.
+Expected<GlyphBuffer> singleCharGlyph(ChineseGlyphLookup& font, std::string_view character,
+                                      const CharacterCode& code);
 
 }  // namespace dotmold

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/character_code.h"
 #include "core/chinese_glyph.h"
 #include "core/expected.h"
 #include "core/text_boxes.h"
@@ -21,5 +22,8 @@ void generateStructureTable(const CommandContext& context);
 // The 32 bytes of one character's row under the workspace settings, by the
 // reversal rule above.
 Expected<GlyphBuffer> structureTableGlyph(ChineseGlyphLookup& font, std::string_view character);
+// The same for a character whose code characterCode has given.
+Expected<GlyphBuffer> structureTableGlyph(ChineseGlyphLookup& font, std::string_view character,
+                                          const CharacterCode& code);
 
 }  // namespace dotmold

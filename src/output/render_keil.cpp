@@ -26,6 +26,10 @@ class KeilText {
         text_ += text;
         text_ += lineBreak_;
     }
+    // A line written in parts: append them, then end it.
+    std::string& partial() { return text_; }
+    void endLine() { text_ += lineBreak_; }
+    void reserve(std::size_t size) { text_.reserve(size); }
     // A closing "};" on a line of its own ends the window's text without a
     // line break after it; one is written when more follows.
     void loneClosing() {
@@ -44,25 +48,57 @@ class KeilText {
     bool pendingBreak_ = false;
 };
 
-std::string literal(std::uint8_t value, bool shortLiterals) {
-    return shortLiterals ? unpaddedLiteral(value) : paddedLiteral(value);
+// The bytes as literals with a comma between each two, written straight into
+// the text: the window's presses write hundreds of thousands of them.
+void appendByteList(std::string& text, const std::vector<std::uint8_t>& bytes, bool shortLiterals) {
+    if (bytes.empty()) return;
+    if (shortLiterals) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (i > 0) text += ',';
+            text += unpaddedLiteral(bytes[i]);
+        }
+        return;
+    }
+    const std::size_t start = text.size();
+    text.resize(start + bytes.size() * 5 - 1);  // "0x0A" and a comma each, but the last
+    char* out = text.data() + start;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) *out++ = ',';
+        out = writePaddedLiteral(out, bytes[i]);
+    }
 }
 
-std::string byteList(const std::vector<std::uint8_t>& bytes, bool shortLiterals) {
-    std::string list;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) list += ",";
-        list += literal(bytes[i], shortLiterals);
+// About how long the text of the model is, so that it is built in one allocation.
+std::size_t estimatedSize(const SourceModel& model) {
+    constexpr std::size_t kPerArray = 96;  // the declaration, a heading, the line breaks
+    std::size_t size = 0;
+    for (const ByteArray& array : model.arrays) {
+        size += kPerArray + array.byteCount() * 5;
+        for (const std::string& heading : array.keil.headings) size += heading.size();
     }
-    return list;
+    if (model.table) {
+        size += 256;
+        for (const TableEntry& entry : model.table->entries) size += 8 + entry.glyph.size() * 5;
+    }
+    return size;
 }
 
 void writeArray(KeilText& out, const ByteArray& array) {
     const KeilSpelling& keil = array.keil;
     out.beforeMore();
-    out.line("UBYTE code " + array.name + "[" + keil.size + "]={" +
-             (keil.spaceAfterBrace ? " " : ""));
-    for (const std::string& heading : keil.headings) out.line("/*--  " + heading + "  --*/");
+    std::string& text = out.partial();
+    text += "UBYTE code ";
+    text += array.name;
+    text += '[';
+    text += keil.size;
+    text += keil.spaceAfterBrace ? "]={ " : "]={";
+    out.endLine();
+    for (const std::string& heading : keil.headings) {
+        text += "/*--  ";
+        text += heading;
+        text += "  --*/";
+        out.endLine();
+    }
     for (const std::string& row : array.art) out.line("/*  " + row + "  */");
     if (array.rows.empty()) {
         out.line("};");
@@ -72,13 +108,16 @@ void writeArray(KeilText& out, const ByteArray& array) {
     // own line, unless a row comment has to end it first.
     for (std::size_t i = 0; i < array.rows.size(); ++i) {
         const ByteRow& row = array.rows[i];
-        const std::string bytes = byteList(row.bytes, keil.shortLiterals);
+        appendByteList(out.partial(), row.bytes, keil.shortLiterals);
         const bool last = i + 1 == array.rows.size();
         if (!row.keilComment.empty()) {
-            out.line(bytes + ",// " + row.keilComment);
+            out.partial() += ",// ";
+            out.partial() += row.keilComment;
+            out.endLine();
             if (last) out.loneClosing();
         } else {
-            out.line(bytes + (last ? "};" : ","));
+            out.partial() += last ? "};" : ",";
+            out.endLine();
         }
     }
 }
@@ -93,9 +132,13 @@ void writeTable(KeilText& out, const StructTable& table) {
     out.line("struct " + table.typeName + " code " + table.arrayName + "[] = {  // " +
              table.keilHeading);
     for (const TableEntry& entry : table.entries) {
-        std::string row = "\"" + entry.character + "\",";
-        for (std::uint8_t byte : entry.glyph) row += paddedLiteral(byte) + ",";
-        out.line(row);
+        std::string& row = out.partial();
+        row += '"';
+        row += entry.character;
+        row += "\",";
+        appendByteList(row, entry.glyph, false);
+        if (!entry.glyph.empty()) row += ',';
+        out.endLine();
     }
     out.loneClosing();
 }
@@ -115,6 +158,7 @@ void writeNumbers(KeilText& out, const NumberTable& table, const std::string& li
 
 std::string renderKeil(const SourceModel& model, const RenderOptions& options) {
     KeilText out(options.lineBreak);
+    out.reserve(estimatedSize(model));
     if (model.table) writeTable(out, *model.table);
     for (const ByteArray& array : model.arrays) writeArray(out, array);
     for (const NumberTable& table : model.numbers) writeNumbers(out, table, options.lineBreak);

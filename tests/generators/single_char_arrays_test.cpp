@@ -122,6 +122,34 @@ TEST_F(SingleCharArraysTest, ArraysAreNumberedByPosition) {
                               byteLines(kRowMsbLeft));
 }
 
+// More arrays than the press renders at a time: every array as drawn by hand,
+// numbered on across the stretches, and a failed lookup in a late stretch
+// leaving the result as it was.
+TEST_F(SingleCharArraysTest, ALongTextIsEveryArrayInTurn) {
+    testing::writeHzk16(dir.path(), {{kZhongSlot, testing::rowScanBytes(kZhong)},
+                                     {kWenSlot, testing::Bytes(32, 0xFF)}});
+    std::string input;
+    std::string expected;
+    const Expected allLit = [] {
+        Expected bytes;
+        for (int i = 0; i < 32; ++i) bytes[i] = 0xFF;
+        return bytes;
+    }();
+    for (int k = 0; k < 700; ++k) {
+        const bool zhong = k % 3 != 1;
+        input += zhong ? "中" : "文";
+        expected += "UBYTE code gm" + std::to_string(k) +
+                    "[]={ \r\n/*--  文字:  " + (zhong ? "中" : "文") + "  --横向取模  --*/\r\n" +
+                    byteLines(zhong ? kRowMsbLeft : allLit);
+    }
+    EXPECT_EQ(press(input), expected);
+
+    // NUL passes the input check and its lookup fails: after 600 arrays.
+    EXPECT_EQ(press(input.substr(0, 600 * 3) + std::string(1, '\0'), "before"), "before");
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_NE(boxes.messages()[0].find("U+0000"), std::string::npos) << boxes.messages()[0];
+}
+
 TEST_F(SingleCharArraysTest, EmptyInputEmptiesTheResult) {
     EXPECT_EQ(press(""), "");
     EXPECT_TRUE(boxes.messages().empty());
