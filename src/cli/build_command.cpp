@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include <map>
+#include <optional>
 #include <tuple>
 #include "cli/build_fonts.h"
+#include "cli/common_options.h"
 #include "cli/exit_status.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
@@ -24,6 +26,7 @@ namespace dotmold {
 namespace {
 
 Expected<std::unique_ptr<GlyphSource>> openFont(const std::string& font, CellSize size,
+                                                Hinting hinting,
                                                 const std::filesystem::path& directory,
                                                 const std::filesystem::path& projectDirectory) {
     if (font == "hzk16") {
@@ -38,27 +41,30 @@ Expected<std::unique_ptr<GlyphSource>> openFont(const std::string& font, CellSiz
     const std::filesystem::path file = projectDirectory / font;
     if (std::filesystem::is_regular_file(file, error)) {
         return namesHzkImage(file.string()) ? openHzkImage(file.string(), size)
-                                            : openGlyphSource(file.string(), size);
+                                            : openGlyphSource(file.string(), size, hinting);
     }
-    return openGlyphSource(font, size);
+    return openGlyphSource(font, size, hinting);
 }
 
 // Glyphs through the engine: "hzk16" is the Hzk16 font file of the application
 // directory; a font file is found from the project's folder; anything else is a
-// font name for fontconfig. Each font and size is opened once.
+// font name for fontconfig. `hinting`, when given, is every output's. Each
+// font, size and hinting is opened once.
 GlyphProvider engineGlyphs(const std::filesystem::path& directory,
                            const std::filesystem::path& projectDirectory,
+                           std::optional<Hinting> hinting,
                            std::shared_ptr<std::vector<std::string>> warnings) {
-    using Key = std::tuple<std::string, int, int>;
+    using Key = std::tuple<std::string, int, int, Hinting>;
     auto sources = std::make_shared<std::map<Key, std::unique_ptr<GlyphSource>>>();
-    return [directory, projectDirectory, sources, warnings](
-               const std::string& font, CellSize size,
+    return [directory, projectDirectory, hinting, sources, warnings](
+               const std::string& font, CellSize size, Hinting outputHinting,
                const std::string& character) -> Expected<PixelGrid> {
-        const Key key{font, size.width, size.height};
+        const Hinting used = hinting.value_or(outputHinting);
+        const Key key{font, size.width, size.height, used};
         auto found = sources->find(key);
         if (found == sources->end()) {
             Expected<std::unique_ptr<GlyphSource>> opened =
-                openFont(font, size, directory, projectDirectory);
+                openFont(font, size, used, directory, projectDirectory);
             if (!opened) return opened.status();
             found = sources->emplace(key, std::move(*opened)).first;
         }
@@ -107,6 +113,7 @@ class BuildCommandImpl final : public Command {
                      "let outputs be written outside the project's folder");
         directory_ = std::make_unique<DirectoryOption>(
             app, "the application directory, for font = \"hzk16\" (the Hzk16 font file)");
+        hinting_ = std::make_unique<HintingOption>(app);
     }
 
     int run(CommandRun& run) override {
@@ -123,6 +130,8 @@ class BuildCommandImpl final : public Command {
         const Expected<std::filesystem::path> chosen = chosenDirectory(named, run.defaultDirectory);
         if (!chosen) return commandFailure(run.err, chosen.message());
         const std::filesystem::path& directory = *chosen;
+        const Expected<Hinting> hinting = hinting_->value();
+        if (!hinting) return commandUsageError(run.err, BuildCommand::kInfo, hinting.message());
         const Expected<Project> project =
             readProjectFile(project_.empty() ? std::filesystem::path(kProjectFileName)
                                              : std::filesystem::path(project_));
@@ -134,8 +143,11 @@ class BuildCommandImpl final : public Command {
         if (!used) return commandFailure(run.err, used.message());
         auto warnings = std::make_shared<std::vector<std::string>>();
         const Expected<Build> build = buildProject(
-            *project, std::move(*used), engineGlyphs(directory, project->directory, warnings),
-            projectFontMaker(project->directory, warnings));
+            *project, std::move(*used),
+            engineGlyphs(directory, project->directory,
+                         hinting_->given() ? std::optional(*hinting) : std::nullopt, warnings),
+            projectFontMaker(project->directory,
+                             hinting_->given() ? std::optional(*hinting) : std::nullopt, warnings));
         for (const std::string& warning : *warnings)
             run.err << "dotmold-cli: note: " << warning << "\n";
         if (!build) return commandFailure(run.err, build.message());
@@ -183,6 +195,7 @@ class BuildCommandImpl final : public Command {
     bool check_ = false;
     bool allowOutside_ = false;
     std::unique_ptr<DirectoryOption> directory_;
+    std::unique_ptr<HintingOption> hinting_;
 };
 
 }  // namespace

@@ -17,10 +17,10 @@ std::string fontChoice(const std::string& font, const std::filesystem::path& pro
     return std::filesystem::is_regular_file(file, error) ? file.string() : font;
 }
 
-Expected<std::string> gfxFont(const ProjectOutput& output, const std::string& font,
+Expected<std::string> gfxFont(const ProjectOutput& output, const std::string& font, Hinting hinting,
                               const std::vector<char32_t>& characters,
                               std::vector<std::string>& warnings) {
-    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size);
+    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size, hinting);
     if (!source) return source.status();
     Expected<ProportionalFont> drawn =
         renderProportional(**source, characters, MissingGlyphs::Error);
@@ -48,19 +48,22 @@ FontFormat fontFormatOf(OutputFormat format) {
 }  // namespace
 
 FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
+                           std::optional<Hinting> hinting,
                            std::shared_ptr<std::vector<std::string>> warnings) {
-    return [projectDirectory, warnings](
+    return [projectDirectory, hinting, warnings](
                const ProjectOutput& output,
                const std::vector<char32_t>& characters) -> Expected<std::string> {
         const std::string font = fontChoice(output.font, projectDirectory);
+        const Hinting used = hinting.value_or(output.hinting);
         if (output.format == OutputFormat::Gfx) {
-            return gfxFont(output, font, characters, *warnings);
+            return gfxFont(output, font, used, characters, *warnings);
         }
         FontFormatRequest request;
         request.font = font;
         request.pixelSize = output.size.height;
         request.characters = characters;
         request.bpp = output.bpp;
+        request.hinting = used;
         Expected<output::BitmapFont> drawn = renderBitmapFont(request, *warnings);
         if (!drawn) return drawn.status();
         if (output.format == OutputFormat::LvglBinary && output::lvglNeedsLarge(*drawn)) {

@@ -76,6 +76,25 @@ bool EncodingOption::given() const { return option_->count() > 0; }
 
 Expected<Encoding> EncodingOption::value() const { return parseEncoding(name_, value_); }
 
+HintingOption::HintingOption(CLI::App& app)
+    : option_(addValueOption(app, "--hinting", value_, "auto|native|light|none",
+                             "how outlines are fitted to the pixels: auto (default,\n"
+                             "as native); native: the font's own hinting; light:\n"
+                             "FreeType's light autohinter; none: not fitted. A\n"
+                             "bitmap strike of the size is drawn as it is")) {}
+
+bool HintingOption::given() const { return option_->count() > 0; }
+
+Expected<Hinting> HintingOption::value() const {
+    if (!given()) return Hinting::Auto;
+    const std::optional<Hinting> hinting = parseHinting(value_);
+    if (!hinting) {
+        return Expected<Hinting>::failure("--hinting takes " + std::string(kHintingChoices) +
+                                          ", not '" + value_ + "'");
+    }
+    return *hinting;
+}
+
 InputFileOption::InputFileOption(CLI::App& app)
     : option_(addValueOption(app, "--input-file", value_, "FILE",
                              "read TEXT from FILE (one final line break is dropped)")) {}

@@ -9,6 +9,7 @@
 
 #include "cli/output_options.h"
 #include "core/expected.h"
+#include "core/hinting.h"
 #include "core/status.h"
 #include "core/text_encoding.h"
 
@@ -58,6 +59,23 @@ class EncodingOption {
 
   private:
     std::string name_;
+    std::string value_;
+    CLI::Option* option_;
+};
+
+// --hinting auto|native|light|none: how outlines are fitted to the pixels.
+class HintingOption {
+  public:
+    explicit HintingOption(CLI::App& app);
+    HintingOption(const HintingOption&) = delete;
+    HintingOption& operator=(const HintingOption&) = delete;
+
+    bool given() const;
+    // The choice given, Hinting::Auto when none was; a failure naming the
+    // option for another word.
+    Expected<Hinting> value() const;
+
+  private:
     std::string value_;
     CLI::Option* option_;
 };

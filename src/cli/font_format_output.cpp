@@ -114,11 +114,11 @@ Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
     for (char32_t code : codes) {
         std::optional<output::FontGlyph> drawn;
         if (request.bpp == 1) {
-            const std::optional<FaceGlyph> mono = opened->face.render(code, Hinting::Native);
+            const std::optional<FaceGlyph> mono = opened->face.render(code, request.hinting);
             if (mono) drawn = fontGlyphOf(code, *mono);
         } else {
             const std::optional<CoverageGlyph> grey =
-                opened->face.renderCoverage(code, Hinting::Native);
+                opened->face.renderCoverage(code, request.hinting);
             if (grey) drawn = greyGlyphOf(code, *grey, request.bpp);
         }
         if (!drawn) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "core/hinting.h"
 #include "engine/glyph_source.h"
 #include "output/bitmap_font.h"
 #include "output/lvgl_font.h"
@@ -26,6 +27,7 @@ struct FontFormatRequest {
     std::vector<char32_t> characters;  // each once, any order
     MissingGlyphs missing = MissingGlyphs::Error;
     int bpp = 1;
+    Hinting hinting = Hinting::Auto;
 };
 
 // The proportional font of the characters, ascending by code: each glyph's

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/common_options.h"
 #include "cli/exit_status.h"
 #include "cli/layout_options.h"
 #include "cli/output_text.h"
@@ -57,6 +58,7 @@ class FontImageCommandImpl final : public Command {
         output_ = addValueOption(app, "--output", outputText_, "FILE",
                                  "the image file (default gb2312-WxH.bin or gbk-WxH.bin\n"
                                  "in the current directory), replaced whole");
+        hinting_ = std::make_unique<HintingOption>(app);
         jobs_ = addValueOption(app, "--jobs", jobsText_, "N",
                                "render on N threads (default: one a core)");
     }
@@ -105,6 +107,9 @@ class FontImageCommandImpl final : public Command {
                 return parsed;
             }
         }
+        Expected<Hinting> hinting = hinting_->value();
+        if (!hinting) return hinting.status();
+        job.hinting = *hinting;
         if (jobs_->count() > 0) {
             const std::string digits = jobsText_;
             if (digits.empty() || digits.size() > 3 ||
@@ -159,6 +164,7 @@ class FontImageCommandImpl final : public Command {
     CLI::Option* output_ = nullptr;
     CLI::Option* jobs_ = nullptr;
     std::unique_ptr<LayoutOptionSet> layout_;
+    std::unique_ptr<HintingOption> hinting_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/common_options.h"
 #include "cli/exit_status.h"
 #include "cli/font_format_output.h"
 #include "cli/input_text.h"
@@ -54,6 +55,7 @@ class GlyphsCommandImpl final : public Command {
         missing_ = addValueOption(app, "--missing", missingText_, "error|blank",
                                   "a character the font lacks: an error (default), or\n"
                                   "a blank glyph and a line on standard error");
+        hinting_ = std::make_unique<HintingOption>(app);
         art_ = app.add_flag("--art")->description("draw each glyph in comments above its bytes");
         format_ = addValueOption(app, "--format", formatText_, "FORMAT",
                                  "arrays (default): one array a character, in --style;\n"
@@ -152,6 +154,7 @@ class GlyphsCommandImpl final : public Command {
         request.font = job.font;
         request.pixelSize = job.placement.cell.height;
         request.missing = job.missing;
+        request.hinting = job.hinting;
         const Expected<std::vector<char32_t>> characters = codePoints(job.text);
         if (!characters)
             return commandUsageError(run.err, GlyphsCommand::kInfo, characters.message());
@@ -224,6 +227,9 @@ class GlyphsCommandImpl final : public Command {
             }
             job.missing = missingText_ == "blank" ? MissingGlyphs::Blank : MissingGlyphs::Error;
         }
+        Expected<Hinting> hinting = hinting_->value();
+        if (!hinting) return hinting.status();
+        job.hinting = *hinting;
         job.art = art_->count() > 0;
         if (patch_->count() > 0 && font_.empty()) {
             return Expected<GlyphsJob>::failure(
@@ -283,6 +289,7 @@ class GlyphsCommandImpl final : public Command {
     std::unique_ptr<LayoutOptionSet> layout_;
     std::unique_ptr<InputFileOption> inputFile_;
     std::unique_ptr<EncodingOption> inputEncoding_;
+    std::unique_ptr<HintingOption> hinting_;
 };
 
 }  // namespace

@@ -60,6 +60,7 @@ InkBox inkBoxOf(const FT_Bitmap& bitmap) {
 
 FT_Int32 loadFlags(Hinting hinting) {
     switch (hinting) {
+        case Hinting::Auto:
         case Hinting::Native:
             return FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
         case Hinting::Light:
@@ -229,6 +230,7 @@ namespace {
 
 FT_Int32 coverageFlags(Hinting hinting) {
     switch (hinting) {
+        case Hinting::Auto:
         case Hinting::Native:
             return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_AUTOHINT;
         case Hinting::Light:

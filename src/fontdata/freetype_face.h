@@ -19,6 +19,7 @@
 
 #include "core/expected.h"
 #include "core/glyph_orders.h"
+#include "core/hinting.h"
 #include "core/status.h"
 #include "fontdata/font_locator.h"
 
@@ -33,14 +34,14 @@ inline int roundPixels(long value) { return static_cast<int>((value + 32) >> 6);
 // Half of a value rounded towards minus infinity, for centring.
 inline int floorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 
-// How outlines are fitted to the pixel grid when they are rendered.
+// How render() and renderCoverage() fit outlines to the pixel grid
+// (core/hinting.h):
+//  - Auto: as Native.
 //  - Native: the font's own hinting instructions (FreeType's monochrome
 //    hinter; FreeType autohints a font without instructions).
-//  - Light: FreeType's light autohinter (vertical fitting only), rendered
-//    grey and thresholded at half coverage.
-//  - None: no hinting, rendered grey and thresholded at half coverage.
+//  - Light: FreeType's light autohinter (vertical fitting only).
+//  - None: no hinting.
 // A bitmap strike is drawn as it is whatever the choice.
-enum class Hinting { Native, Light, None };
 
 // The pixel metrics of the face at its current size, in whole pixels:
 // ascent above and descent below the baseline (both positive for a usual

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "core/text_encoding.h"
-#include "fonts/font_source.h"
 #include "fontdata/gb2312_slots.h"
+#include "fonts/font_source.h"
 
 namespace dotmold {
 
@@ -85,7 +85,8 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
             "an image of a whole character set holds glyphs of one size; leave out "
             "--proportional");
     }
-    Expected<std::unique_ptr<GlyphSource>> first = openGlyphSource(job.font, job.placement.cell);
+    Expected<std::unique_ptr<GlyphSource>> first =
+        openGlyphSource(job.font, job.placement.cell, job.hinting);
     if (!first) return first.status();
     const Expected<std::vector<std::optional<char32_t>>> slots = charsetCharacters(job.charset);
     if (!slots) return slots.status();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "core/hinting.h"
 #include "core/layout.h"
 #include "engine/charsets.h"
 #include "engine/glyph_source.h"
@@ -28,6 +29,7 @@ namespace dotmold {
 
 struct CharsetImageJob {
     std::string font;  // a --font choice; empty for the default fonts
+    Hinting hinting = Hinting::Auto;
     Placement placement;
     Layout layout;
     Charset charset = Charset::Gb2312;

@@ -22,10 +22,10 @@ constexpr char32_t kReferenceIdeographs[] = {U'国', U'中', U'永', U'是'};
 
 // How far the ink of the reference ideographs the font has reaches above and
 // below the baseline; nothing when it has none of them.
-std::optional<std::pair<int, int>> referenceReach(const FreeTypeFace& face) {
+std::optional<std::pair<int, int>> referenceReach(const FreeTypeFace& face, Hinting hinting) {
     std::optional<std::pair<int, int>> reach;
     for (char32_t character : kReferenceIdeographs) {
-        const std::optional<FaceGlyph> glyph = face.render(character, Hinting::Native);
+        const std::optional<FaceGlyph> glyph = face.render(character, hinting);
         if (!glyph || glyph->ink.height() == 0) continue;
         const int above = glyph->bearingY;
         const int below = glyph->ink.height() - glyph->bearingY;
@@ -40,8 +40,8 @@ std::optional<std::pair<int, int>> referenceReach(const FreeTypeFace& face) {
 // centred in the cell; for a font without them, its line centred when it
 // fits, else the bottom of the em box at the cell's bottom, 12 % of the em
 // below the baseline.
-int baselineRow(const FreeTypeFace& face, int height) {
-    if (const std::optional<std::pair<int, int>> reach = referenceReach(face)) {
+int baselineRow(const FreeTypeFace& face, int height, Hinting hinting) {
+    if (const std::optional<std::pair<int, int>> reach = referenceReach(face, hinting)) {
         return floorHalf(height - (reach->first + reach->second)) + reach->first;
     }
     const FaceMetrics metrics = face.metrics();
@@ -53,15 +53,15 @@ int baselineRow(const FreeTypeFace& face, int height) {
 
 class FreeTypeSource final : public GlyphSource {
   public:
-    static std::unique_ptr<GlyphSource> of(SizedFace sized, CellSize cell) {
+    static std::unique_ptr<GlyphSource> of(SizedFace sized, CellSize cell, Hinting hinting) {
         auto source = std::unique_ptr<FreeTypeSource>(
-            new FreeTypeSource(std::move(sized.location), cell, std::move(sized.face)));
-        source->baseline_ = baselineRow(source->face_, cell.height);
+            new FreeTypeSource(std::move(sized.location), cell, hinting, std::move(sized.face)));
+        source->baseline_ = baselineRow(source->face_, cell.height, hinting);
         return source;
     }
 
     std::optional<Ink> ink(char32_t character) override {
-        std::optional<FaceGlyph> glyph = face_.render(character, Hinting::Native);
+        std::optional<FaceGlyph> glyph = face_.render(character, hinting_);
         if (!glyph) return std::nullopt;
         Ink ink;
         ink.advance = glyph->advance;
@@ -73,7 +73,7 @@ class FreeTypeSource final : public GlyphSource {
     }
 
     std::optional<FontGlyph> glyph(char32_t character) override {
-        std::optional<FaceGlyph> drawn = face_.render(character, Hinting::Native);
+        std::optional<FaceGlyph> drawn = face_.render(character, hinting_);
         if (!drawn) return std::nullopt;
         return FontGlyph{std::move(drawn->ink), drawn->bearingX, drawn->bearingY, drawn->advance};
     }
@@ -90,15 +90,16 @@ class FreeTypeSource final : public GlyphSource {
     Expected<std::unique_ptr<GlyphSource>> copy() const override {
         Expected<SizedFace> sized = openSizedFaceAt(location_, cell_.height);
         if (!sized) return sized.status();
-        return of(std::move(*sized), cell_);
+        return of(std::move(*sized), cell_, hinting_);
     }
 
   private:
-    FreeTypeSource(FontLocation location, CellSize cell, FreeTypeFace face)
-        : location_(std::move(location)), cell_(cell), face_(std::move(face)) {}
+    FreeTypeSource(FontLocation location, CellSize cell, Hinting hinting, FreeTypeFace face)
+        : location_(std::move(location)), cell_(cell), hinting_(hinting), face_(std::move(face)) {}
 
     FontLocation location_;
     CellSize cell_;
+    Hinting hinting_;
     FreeTypeFace face_;
     int baseline_ = 0;
 };
@@ -130,11 +131,12 @@ Expected<SizedFace> openSizedFace(const std::string& font, int pixels) {
     return openNamed(kDefaultScalableFont, pixels);
 }
 
-Expected<std::unique_ptr<GlyphSource>> openGlyphSource(const std::string& font, CellSize cell) {
+Expected<std::unique_ptr<GlyphSource>> openGlyphSource(const std::string& font, CellSize cell,
+                                                       Hinting hinting) {
     if (namesHzkImage(font)) return openHzkImage(hzkImagePath(font), cell);
     Expected<SizedFace> sized = openSizedFace(font, cell.height);
     if (!sized) return sized.status();
-    return FreeTypeSource::of(std::move(*sized), cell);
+    return FreeTypeSource::of(std::move(*sized), cell, hinting);
 }
 
 }  // namespace dotmold

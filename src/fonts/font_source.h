@@ -28,10 +28,12 @@ inline constexpr const char* kDefaultScalableFont = "WenQuanYi Zen Hei";
 // The source a choice names, drawing glyphs for cells of `cell` (an empty
 // choice: the defaults above). A font is drawn with an em of cell.height
 // pixels: a bitmap font needs a strike of exactly that size (the message
-// lists the sizes it has); a scalable one is rendered at it, monochrome and
-// hinted. Fails naming the font when it is not installed, cannot be read or
-// has no Unicode character map.
-Expected<std::unique_ptr<GlyphSource>> openGlyphSource(const std::string& font, CellSize cell);
+// lists the sizes it has, and is drawn as it is); a scalable one is rendered
+// at it, monochrome, fitted to the pixels as `hinting` says. Fails naming the
+// font when it is not installed, cannot be read or has no Unicode character
+// map.
+Expected<std::unique_ptr<GlyphSource>> openGlyphSource(const std::string& font, CellSize cell,
+                                                       Hinting hinting = Hinting::Auto);
 
 // The FreeType face of a choice that names no HZK image, sized to an em of
 // `pixels` by the same rules and defaults, for outputs that draw from the

@@ -106,7 +106,8 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
     if (!points) return points.status();
     const std::vector<char32_t> characters = distinctCharacters(*points);
     if (characters.empty()) return Expected<GlyphsOutput>::failure("TEXT holds no characters");
-    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(job.font, job.placement.cell);
+    Expected<std::unique_ptr<GlyphSource>> source =
+        openGlyphSource(job.font, job.placement.cell, job.hinting);
     if (!source) return source.status();
     WatchedSource watched(**source, callbacks, static_cast<int>(characters.size()));
     Expected<GlyphRun> run = renderText(watched, characters, job.placement, job.missing);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "core/hinting.h"
 #include "core/layout.h"
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
@@ -45,6 +46,7 @@ struct GlyphsWriting {
 
 struct GlyphsJob {
     std::string font;  // a --font choice; empty for the default fonts
+    Hinting hinting = Hinting::Auto;
     Placement placement;
     Layout layout;
     MissingGlyphs missing = MissingGlyphs::Error;

@@ -73,7 +73,8 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
                                                   : "codes = \"unicode\" would") +
                 ")");
         }
-        Expected<PixelGrid> pixels = glyphs(output.font, output.size, character.text);
+        Expected<PixelGrid> pixels =
+            glyphs(output.font, output.size, output.hinting, character.text);
         if (!pixels) {
             return Expected<SubsetFont>::failure(describeLocation(character.firstSeen) + ": " +
                                                  outputName(output) + ": " + pixels.message());

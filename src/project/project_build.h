@@ -17,9 +17,10 @@
 namespace dotmold {
 
 // Where the pixels come from: one character (UTF-8) of a font, as the project
-// file names it, at a cell size. Fails with a message naming what is missing.
-using GlyphProvider = std::function<Expected<PixelGrid>(const std::string& font, CellSize size,
-                                                        const std::string& character)>;
+// file names it, at a cell size, its outlines fitted as `hinting` says. Fails
+// with a message naming what is missing.
+using GlyphProvider = std::function<Expected<PixelGrid>(
+    const std::string& font, CellSize size, Hinting hinting, const std::string& character)>;
 
 // A whole font of a font format output (u8g2, LVGL, BDF, GFX): the bytes of
 // its file, for these characters (ascending, each once), drawn from the

@@ -82,10 +82,17 @@ class Reader {
                 for (const toml::node& element : *array) {
                     if (Status read = readOutput(*element.as_table()); !read.ok()) return read;
                 }
+            } else if (name == "hinting") {
+                if (Status read = readHinting(node, projectHinting_); !read.ok()) return read;
             } else {
                 return problem_.at(key.source(), "unknown key " + inQuotes(name) +
-                                                     " (expected [scan] or [[output]])");
+                                                     " (expected [scan], [[output]] or hinting)");
             }
+        }
+        // toml++ gives the keys in their order, not the file's: the project's
+        // hinting is known only now.
+        for (std::size_t i = 0; i < project_.outputs.size(); ++i) {
+            if (!ownHinting_[i]) project_.outputs[i].hinting = projectHinting_;
         }
         return Status::success();
     }
@@ -156,6 +163,7 @@ class Reader {
         const toml::node* size = nullptr;
         // The keys given, for the checks that depend on the format.
         std::vector<std::pair<std::string, const toml::node*>> given;
+        bool ownHinting = false;
         for (auto&& [key, node] : table) {
             const std::string name(key.str());
             given.emplace_back(name, &node);
@@ -203,12 +211,15 @@ class Reader {
                 read = readPath(node, name, output.patch);
             } else if (name == "extra") {
                 read = readString(node, name, output.extra);
+            } else if (name == "hinting") {
+                read = readHinting(node, output.hinting);
+                ownHinting = true;
             } else {
                 read = problem_.at(
                     key.source(), "unknown key " + inQuotes(name) +
                                       " in [[output]] (expected name, font, size, layout, display, "
                                       "codes, style, encoding, c_source, header, image, budget, "
-                                      "patch, extra, format, file, bpp or lvgl)");
+                                      "patch, extra, format, file, bpp, lvgl or hinting)");
             }
             if (!read.ok()) return read;
         }
@@ -224,7 +235,9 @@ class Reader {
             }
         }
         if (Status read = readLayout(table, layout, display, output); !read.ok()) return read;
-        return addOutput(table, std::move(output));
+        Status added = addOutput(table, std::move(output));
+        if (added.ok()) ownHinting_.push_back(ownHinting);
+        return added;
     }
 
     Status readFormat(const toml::node& node, ProjectOutput& output) {
@@ -373,6 +386,20 @@ class Reader {
         return Status::success();
     }
 
+    Status readHinting(const toml::node& node, Hinting& out) {
+        std::string text;
+        if (Status read = readString(node, "hinting", text); !read.ok()) return read;
+        const std::optional<Hinting> hinting = parseHinting(text);
+        if (!hinting) {
+            return problem_.at(node.source(),
+                               "'hinting' should be \"auto\", \"native\", \"light\" or "
+                               "\"none\", not " +
+                                   inQuotes(text));
+        }
+        out = *hinting;
+        return Status::success();
+    }
+
     Status readCodes(const toml::node& node, ProjectOutput& output) {
         std::string text;
         if (Status read = readString(node, "codes", text); !read.ok()) return read;
@@ -447,6 +474,8 @@ class Reader {
     }
 
     Problem problem_;
+    Hinting projectHinting_ = Hinting::Auto;
+    std::vector<bool> ownHinting_;  // by output: whether it gave its hinting
     Project& project_;
     std::set<std::string> names_;
     std::set<std::string> files_;

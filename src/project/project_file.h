@@ -9,6 +9,7 @@
 
 #include "core/code_kind.h"
 #include "core/expected.h"
+#include "core/hinting.h"
 #include "core/layout.h"
 #include "core/text_encoding.h"
 #include "scan/source_scanner.h"
@@ -36,6 +37,7 @@ namespace dotmold {
 //   image = "font/menu_font.bin"
 //   budget = 9600                         # optional: most bytes of flash (codes + glyphs)
 //   patch = "fixes.patch"                 # optional: pixel fixes (a patch file)
+//   hinting = "auto"                      # outlines fitted: auto (default), native, light, none
 //   extra = "０１２３４５６７８９"          # optional: characters wanted whatever the sources hold
 //
 //   [[output]]                            # a whole font for a display library
@@ -47,6 +49,7 @@ namespace dotmold {
 //   lvgl = 8                              # lvgl: the LVGL version, 8 or 9 (default)
 //   file = "fonts/menu_font.c"            # the one file it writes
 //
+// A hinting = before the first table is every output's that gives none.
 // Paths are relative to the folder holding the project file.
 struct ProjectScan {
     std::vector<std::string> sources;
@@ -84,6 +87,8 @@ struct ProjectOutput {
     int bpp = 1;
     int lvgl = 9;
     std::string file;
+
+    Hinting hinting = Hinting::Auto;  // its own, else the project's
 
     bool fontFormat() const { return format != OutputFormat::Subset; }
 

@@ -1,6 +1,7 @@
 // glyphs with the fonts the setup installs: the ink of each array, cut to its
 // box, is the bitmap FreeType itself gives for the same font, size and load
-// flags (the strike of a bitmap font; a scalable font hinted in monochrome).
+// flags (the strike of a bitmap font; a scalable font as --hinting asks:
+// hinted in monochrome, light-autohinted or unhinted, rendered monochrome).
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -59,16 +60,20 @@ std::string fontFile(const std::string& family, int pixels) {
     return outputOf("fc-match -f '%{file}' '" + family + "'");
 }
 
-// FreeType's own monochrome bitmap of a character at `pixels`, cut to its ink.
-Drawing freetypeDrawing(const std::string& file, unsigned pixels, char32_t character) {
+constexpr FT_Int32 kMonochromeHinting = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+
+// FreeType's own monochrome bitmap of a character at `pixels`, loaded with
+// `flags`, cut to its ink.
+Drawing freetypeDrawing(const std::string& file, unsigned pixels, char32_t character,
+                        FT_Int32 flags = kMonochromeHinting) {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     Drawing rows;
     if (FT_Init_FreeType(&library) != 0) return rows;
     if (FT_New_Face(library, file.c_str(), 0, &face) == 0 &&
-        FT_Set_Pixel_Sizes(face, 0, pixels) == 0 &&
-        FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) ==
-            0) {
+        FT_Set_Pixel_Sizes(face, 0, pixels) == 0 && FT_Load_Char(face, character, flags) == 0 &&
+        (face->glyph->format == FT_GLYPH_FORMAT_BITMAP ||
+         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0)) {
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         for (unsigned y = 0; y < bitmap.rows; ++y) {
             std::string row;
@@ -109,23 +114,31 @@ TEST(DebianFontsGlyphs, TheInkIsFreeTypesOwnBitmapOfTheFont) {
     struct Case {
         const char* family;
         int side;
+        const char* hinting;
+        FT_Int32 flags;
     };
+    const FT_Int32 light = FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
     TempDir dir;
-    for (const Case& c : {Case{"WenQuanYi Bitmap Song", 12}, Case{"WenQuanYi Bitmap Song", 16},
-                          Case{"WenQuanYi Zen Hei", 24}, Case{"WenQuanYi Zen Hei", 32}}) {
-        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.side));
+    for (const Case& c : {Case{"WenQuanYi Bitmap Song", 12, "native", kMonochromeHinting},
+                          Case{"WenQuanYi Bitmap Song", 16, "none", kMonochromeHinting},
+                          Case{"WenQuanYi Zen Hei", 24, "native", kMonochromeHinting},
+                          Case{"WenQuanYi Zen Hei", 32, "native", kMonochromeHinting},
+                          Case{"WenQuanYi Zen Hei", 32, "light", light},
+                          Case{"AR PL UKai CN", 24, "none", FT_LOAD_NO_HINTING}}) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.side) + " " + c.hinting);
         const std::string file = fontFile(c.family, c.side);
         ASSERT_FALSE(file.empty()) << c.family << " is not installed (scripts/install-deps.sh)";
         const std::string side = std::to_string(c.side);
-        const CliRun run = runCliCapture(
-            {"glyphs", "--font", c.family, "--size", side, "--layout", "rows-msb", "中文"},
-            dir.path());
+        const CliRun run = runCliCapture({"glyphs", "--font", c.family, "--size", side, "--layout",
+                                          "rows-msb", "--hinting", c.hinting, "中文"},
+                                         dir.path());
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<Drawing> drawn = arrayDrawings(run.out, c.side);
         ASSERT_EQ(drawn.size(), 2u);
         const std::u32string text = U"中文";
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const Drawing expected = freetypeDrawing(file, static_cast<unsigned>(c.side), text[i]);
+            const Drawing expected =
+                freetypeDrawing(file, static_cast<unsigned>(c.side), text[i], c.flags);
             ASSERT_FALSE(expected.empty());
             EXPECT_EQ(drawn[i], expected) << "glyph " << i;
         }

@@ -265,6 +265,22 @@ TEST_F(BuildCli, AFontFileOfTheProjectAndANoteForCutGlyphs) {
         << built.err;
 }
 
+TEST_F(BuildCli, ABadHintingIsRefusedNamingTheOptionOrTheKey) {
+    writeProject(kOutput);
+    const CliRun option = build({"--hinting", "sharp"});
+    EXPECT_EQ(option.status, 2);
+    EXPECT_NE(option.err.find("--hinting takes auto, native, light or none, not 'sharp'"),
+              std::string::npos)
+        << option.err;
+    writeProject(kOutput + "hinting = \"strong\"\n");
+    const CliRun key = build();
+    EXPECT_EQ(key.status, 1);
+    EXPECT_NE(key.err.find("dotmold.toml:9:11: 'hinting' should be \"auto\", \"native\", "
+                           "\"light\" or \"none\", not 'strong'"),
+              std::string::npos)
+        << key.err;
+}
+
 TEST_F(BuildCli, AMissingProjectFileSaysWhatToDo) {
     CliRun built = build();
     EXPECT_EQ(built.status, 1);

@@ -29,7 +29,7 @@ const std::vector<std::string> kWen = {"...#....", "#######.", ".#...#..", "..#.
 const Bytes kWenBytes = {0x10, 0xFE, 0x44, 0x28, 0x10, 0x28, 0xC6, 0x00};
 
 // The font "fixture": 中 and 文 drawn above, every other character blank.
-Expected<PixelGrid> fixtureGlyphs(const std::string& font, CellSize size,
+Expected<PixelGrid> fixtureGlyphs(const std::string& font, CellSize size, Hinting,
                                   const std::string& character) {
     if (font != "fixture") return Expected<PixelGrid>::failure("no font named " + font);
     if (size != CellSize{8, 8}) return Expected<PixelGrid>::failure("only 8x8");

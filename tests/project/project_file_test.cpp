@@ -67,6 +67,32 @@ TEST(ProjectFile, ReadsEveryKey) {
     EXPECT_EQ(plain->scan.encoding, Encoding::Utf8);
 }
 
+// A hinting before the tables is every output's that names none of its own.
+TEST(ProjectFile, HintingOfTheProjectAndOfEachOutput) {
+    struct Case {
+        const char* text;
+        Hinting first;
+        Hinting second;
+    };
+    for (const Case& c : {
+             Case{"[[output]]\nimage = \"a.bin\"\n[[output]]\nimage = \"b.bin\"\nname = \"b\"\n",
+                  Hinting::Auto, Hinting::Auto},
+             Case{"hinting = \"none\"\n[[output]]\nimage = \"a.bin\"\n[[output]]\n"
+                  "image = \"b.bin\"\nname = \"b\"\nhinting = \"light\"\n",
+                  Hinting::None, Hinting::Light},
+             Case{"[[output]]\nimage = \"a.bin\"\nhinting = \"native\"\n[[output]]\n"
+                  "image = \"b.bin\"\nname = \"b\"\n",
+                  Hinting::Native, Hinting::Auto},
+         }) {
+        SCOPED_TRACE(c.text);
+        Expected<Project> project = parseProject(c.text, "dotmold.toml");
+        ASSERT_TRUE(project.ok()) << project.message();
+        ASSERT_EQ(project->outputs.size(), 2u);
+        EXPECT_EQ(project->outputs[0].hinting, c.first);
+        EXPECT_EQ(project->outputs[1].hinting, c.second);
+    }
+}
+
 TEST(ProjectFile, AMalformedFileNamesLineAndWhatWasExpected) {
     struct Case {
         const char* text;
@@ -79,7 +105,8 @@ TEST(ProjectFile, AMalformedFileNamesLineAndWhatWasExpected) {
                   "dotmold.toml:3:1: unknown key 'budjet' in [[output]] (expected name,"},
              Case{"[scan]\nfiles = []\n", "dotmold.toml:2:1: unknown key 'files' in [scan]"},
              Case{"scan = 1\n", "dotmold.toml:1:8: 'scan' should be a table"},
-             Case{"[source]\n", "dotmold.toml:1:2: unknown key 'source' (expected [scan] or"},
+             Case{"[source]\n",
+                  "dotmold.toml:1:2: unknown key 'source' (expected [scan], [[output]] or"},
              Case{"[output]\nimage = \"f.bin\"\n", "dotmold.toml:1:1: 'output' should be tables"},
              Case{"[scan]\nsources = \"src\"\n", "dotmold.toml:2:11: 'sources' should be a list"},
              Case{"[scan]\nsources = [1]\n", "dotmold.toml:2:12: 'sources' should be a string"},
@@ -113,6 +140,11 @@ TEST(ProjectFile, AMalformedFileNamesLineAndWhatWasExpected) {
              Case{"[[output]]\nimage = \"f.bin\"\n[[output]]\nimage = \"g.bin\"\n",
                   "dotmold.toml:3:1: a second [[output]] named 'dotmold'"},
              Case{"[scan]\nsources = [\"src\"]\n", "dotmold.toml: no [[output]] table"},
+             Case{"[[output]]\nimage = \"f.bin\"\nhinting = \"sharp\"\n",
+                  "dotmold.toml:3:11: 'hinting' should be \"auto\", \"native\", \"light\" or "
+                  "\"none\", not 'sharp'"},
+             Case{"hinting = true\n[[output]]\nimage = \"f.bin\"\n",
+                  "dotmold.toml:1:11: 'hinting' should be a string"},
          }) {
         SCOPED_TRACE(c.text);
         Expected<Project> project = parseProject(c.text, "dotmold.toml");
