@@ -777,6 +777,17 @@ class WorkbenchTest : public QObject {
         QCOMPARE(control<QLabel>("saveStatus")->property("failed").toBool(), false);
         QVERIFY2(QFileInfo::exists(QString::fromStdString(file(written.toUtf8().constData()))),
                  qPrintable(control<QLabel>("saveStatus")->text()));
+        // Each button saves its own part of the result.
+        const workbench::TextResult& result = window_->result();
+        const testing::Bytes saved = testing::readFile(file(written.toUtf8().constData()));
+        if (button == QStringLiteral("saveHeaderButton")) {
+            QVERIFY(result.header.find("extern") != std::string::npos);
+            QCOMPARE(std::string(saved.begin(), saved.end()), result.header);
+        } else if (button == QStringLiteral("saveBinButton")) {
+            QCOMPARE(saved, result.image);
+        } else {
+            QCOMPARE(std::string(saved.begin(), saved.end()), result.source);
+        }
         if (written != chosen) {
             QVERIFY(!QFileInfo::exists(QString::fromStdString(file(chosen.toUtf8().constData()))));
         }
