@@ -209,7 +209,12 @@ TEST_F(BuildCli, CheckCountsOutputsAndNamesAnOutputOverItsBudget) {
     EXPECT_EQ(checked.status, 0) << checked.err;
     EXPECT_EQ(checked.out, "up to date: 2 outputs, 1 characters\n");
 
-    // The files stay as they are; only the budget shrinks below the 34 bytes.
+    // The files stay as they are; only the budget shrinks to the 34 bytes,
+    // which still fit, then below them.
+    writeProject(kOutput + "budget = 34\n" + second);
+    checked = build({"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, "up to date: 2 outputs, 1 characters\n");
     writeProject(kOutput + "budget = 33\n" + second);
     checked = build({"--check"});
     EXPECT_EQ(checked.status, 1);
