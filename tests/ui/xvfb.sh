@@ -6,6 +6,11 @@
 # program starts; another server starting at the same moment can take the
 # number first, so a start that does not answer is tried again.
 
+# xdotool types, and finds windows by their Chinese titles, through the
+# locale's multibyte conversion: in the C locale of a bare environment it
+# cannot. The tests run in a UTF-8 locale whatever the caller's is.
+export LC_ALL=C.UTF-8
+
 # start_x_work: makes a work directory (in `work`) and sets a trap that, on
 # exit, ends the window (window_pid) and the X server (xvfb_pid) started here
 # and removes the directory.
