@@ -16,6 +16,8 @@ run_packages=(
   xfonts-wqy xfonts-base fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
   # a Latin outline font with its own hinting, for the metrics and GFX tests
   fonts-dejavu-core
+  # Unicode's East Asian Width table, against which the half-width cells are tested
+  unicode-data
   # window, and the picture reader (QtGui reads PNG and BMP itself; its JPEG and
   # GIF readers are plugins of libqt6gui6)
   qt6-base-dev libgl-dev

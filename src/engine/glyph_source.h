@@ -28,9 +28,25 @@
 //    top, the first row below it the first row of descenders.
 //  - Horizontally the glyph's ink box is centred: left = floor((W - ink) / 2).
 //  - An HZK image glyph is taken as it is drawn in its W x H record.
+//  - Half-width cells (HalfWidth::Auto): a narrow character (East Asian Width
+//    narrow or half-width: ASCII, the half-width katakana) gets a cell of
+//    halfCellWidth(W) = ceil(W / 2) columns and H rows, its ink centred
+//    across it: left = floor((W/2 - ink) / 2). Other characters keep W.
 //  - --offset X,Y then moves the ink X columns right and Y rows down.
-//  - Ink that falls outside the cell is cut off; the glyph is marked clipped
-//    and renderText names the characters in a warning.
+//  - Ink that falls outside its cell:
+//    - Overflow::Clip: it is cut off; the glyph is marked clipped and
+//      renderText names the characters in a warning.
+//    - Overflow::Fit (nothing cut): the run is placed as a whole. A narrow
+//      glyph too wide for its half cell gets the full W. When the text's ink,
+//      from the highest row of any glyph to the lowest, fits H rows, the one
+//      baseline moves just far enough down (or up) that it all lies in the
+//      cell. When it does not, but each glyph alone fits its cell (and no
+//      --offset is given), the baseline stays and each glyph that leaves the
+//      cell moves up or down into it on its own, named in a warning. Else
+//      the font is drawn one pixel smaller (a scalable font,
+//      GlyphSource::atEm) until one of those fits, down to half the cell's
+//      height, with a warning naming the size. Where nothing fits,
+//      renderText fails naming the characters that would be cut.
 //  - Proportional glyphs keep only the columns of their ink, followed by
 //    `spacing` blank columns; a glyph without ink (a space) is its advance
 //    wide. Rows are placed as above.
@@ -48,13 +64,44 @@
 
 namespace dotmold {
 
+// Which characters get a cell of half the width (see the rules above).
+enum class HalfWidth {
+    Off,   // every character gets the whole cell
+    Auto,  // narrow characters (isNarrowCharacter) get half-width cells
+};
+
+// What becomes of ink that leaves its cell (see the rules above).
+enum class Overflow {
+    Clip,  // cut off, with a warning
+    Fit,   // the baseline or the size chosen so nothing is cut, else an error
+};
+
 struct Placement {
     CellSize cell;
     int offsetX = 0;  // columns to the right
     int offsetY = 0;  // rows down
     bool proportional = false;
     int spacing = 1;  // blank columns after the ink of a proportional glyph
+    HalfWidth halfwidth = HalfWidth::Off;
+    Overflow overflow = Overflow::Clip;
 };
+
+// The names of the choices, as options and project files give them: "off",
+// "auto"; "clip", "fit". Nothing for another name.
+std::optional<HalfWidth> parseHalfWidth(std::string_view name);
+std::optional<Overflow> parseOverflow(std::string_view name);
+
+// Whether a character is narrow by its East Asian Width (Unicode's
+// EastAsianWidth.txt: Na or H): ASCII, ¢ £ ¥ ¦ ¬ ¯, ₩, ⟦..⟭, ⦅ ⦆ and the
+// half-width forms U+FF61..U+FFEE.
+bool isNarrowCharacter(char32_t character);
+
+// The width of a half-width cell: ceil(W / 2) (8 for 16, 6 for 12).
+int halfCellWidth(CellSize cell);
+
+// The cell width `placement` gives a character: halfCellWidth for a narrow
+// one under HalfWidth::Auto (and not proportional), else the cell's width.
+int cellWidthFor(char32_t character, const Placement& placement);
 
 // The ink of one glyph as a source draws it: the box around its lit pixels
 // and where the source puts that box in the cell.
@@ -91,6 +138,10 @@ class GlyphSource {
     virtual std::string name() const = 0;
     // Another source of the same glyphs, for another thread.
     virtual Expected<std::unique_ptr<GlyphSource>> copy() const = 0;
+    // The same font drawn with an em of `pixels` for the same cell (ink()
+    // placed by the same rules), for Overflow::Fit; nothing when the source
+    // is drawn at one size only (a bitmap font, an HZK image).
+    virtual std::unique_ptr<GlyphSource> atEm(int /*pixels*/) const { return nullptr; }
 };
 
 // The ink box of a drawing whose top-left pixel lies at (left, top) of the cell.
@@ -104,13 +155,31 @@ enum class MissingGlyphs { Error, Blank };
 struct GlyphRun {
     std::vector<PlacedGlyph> glyphs;
     std::vector<std::string> warnings;  // one line each, for standard error
+    int em = 0;  // the em the font was drawn with, in pixels (the cell's height unless fitted)
+    // The characters whose ink was cut off (each once, in order): with
+    // Overflow::Fit, those that no size let fit.
+    std::vector<char32_t> cut;
+    std::string source;  // how messages name the font (GlyphSource::name)
 };
 
 // The placed glyphs of `characters`, in order. A character the source lacks
 // fails the run, naming it and its code point, unless `missing` is Blank: then
-// it is a blank cell and a warning. Clipped characters are named in one warning.
+// it is a blank cell and a warning. Clipped characters are named in one
+// warning; with Overflow::Fit, the run fails instead, naming them and saying
+// that --overflow clip cuts them.
 Expected<GlyphRun> renderText(GlyphSource& source, const std::vector<char32_t>& characters,
                               const Placement& placement, MissingGlyphs missing);
+
+// As renderText, but with Overflow::Fit a run that no size lets fit is placed
+// as Overflow::Clip would place it at the cell's size, its cut characters in
+// `cut` and no warning about them: for callers that name their own way out
+// (a project file's key).
+Expected<GlyphRun> placeText(GlyphSource& source, const std::vector<char32_t>& characters,
+                             const Placement& placement, MissingGlyphs missing);
+
+// "'宝' (U+5B9D), '普' (U+666E)" for up to `shown` characters, then "and N
+// more".
+std::string characterList(const std::vector<char32_t>& characters, std::size_t shown = 12);
 
 // The proportional font of `characters` (glyph_metrics.h): each glyph as the
 // source draws it, in order. A character the source lacks fails, naming it,

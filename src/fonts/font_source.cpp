@@ -53,9 +53,10 @@ int baselineRow(const FreeTypeFace& face, int height, Hinting hinting) {
 
 class FreeTypeSource final : public GlyphSource {
   public:
-    static std::unique_ptr<GlyphSource> of(SizedFace sized, CellSize cell, Hinting hinting) {
-        auto source = std::unique_ptr<FreeTypeSource>(
-            new FreeTypeSource(std::move(sized.location), cell, hinting, std::move(sized.face)));
+    static std::unique_ptr<GlyphSource> of(SizedFace sized, CellSize cell, Hinting hinting,
+                                           int em) {
+        auto source = std::unique_ptr<FreeTypeSource>(new FreeTypeSource(
+            std::move(sized.location), cell, hinting, em, std::move(sized.face)));
         source->baseline_ = baselineRow(source->face_, cell.height, hinting);
         return source;
     }
@@ -88,18 +89,31 @@ class FreeTypeSource final : public GlyphSource {
     std::string name() const override { return "font " + location_.file; }
 
     Expected<std::unique_ptr<GlyphSource>> copy() const override {
-        Expected<SizedFace> sized = openSizedFaceAt(location_, cell_.height);
+        Expected<SizedFace> sized = openSizedFaceAt(location_, em_);
         if (!sized) return sized.status();
-        return of(std::move(*sized), cell_, hinting_);
+        return of(std::move(*sized), cell_, hinting_, em_);
+    }
+
+    std::unique_ptr<GlyphSource> atEm(int pixels) const override {
+        if (!face_.scalable() || pixels < 1) return nullptr;
+        Expected<SizedFace> sized = openSizedFaceAt(location_, pixels);
+        if (!sized) return nullptr;
+        return of(std::move(*sized), cell_, hinting_, pixels);
     }
 
   private:
-    FreeTypeSource(FontLocation location, CellSize cell, Hinting hinting, FreeTypeFace face)
-        : location_(std::move(location)), cell_(cell), hinting_(hinting), face_(std::move(face)) {}
+    FreeTypeSource(FontLocation location, CellSize cell, Hinting hinting, int em,
+                   FreeTypeFace face)
+        : location_(std::move(location)),
+          cell_(cell),
+          hinting_(hinting),
+          em_(em),
+          face_(std::move(face)) {}
 
     FontLocation location_;
     CellSize cell_;
     Hinting hinting_;
+    int em_;
     FreeTypeFace face_;
     int baseline_ = 0;
 };
@@ -136,7 +150,7 @@ Expected<std::unique_ptr<GlyphSource>> openGlyphSource(const std::string& font, 
     if (namesHzkImage(font)) return openHzkImage(hzkImagePath(font), cell);
     Expected<SizedFace> sized = openSizedFace(font, cell.height);
     if (!sized) return sized.status();
-    return FreeTypeSource::of(std::move(*sized), cell, hinting);
+    return FreeTypeSource::of(std::move(*sized), cell, hinting, cell.height);
 }
 
 }  // namespace dotmold

@@ -48,6 +48,7 @@ class WatchedSource final : public GlyphSource {
     std::string family() const override { return source_.family(); }
     std::string name() const override { return source_.name(); }
     Expected<std::unique_ptr<GlyphSource>> copy() const override { return source_.copy(); }
+    std::unique_ptr<GlyphSource> atEm(int pixels) const override { return source_.atEm(pixels); }
 
     bool cancelled() const { return cancelled_; }
 
