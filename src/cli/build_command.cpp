@@ -49,7 +49,8 @@ Expected<std::unique_ptr<GlyphSource>> openFont(const std::string& font, CellSiz
 // Glyphs through the engine: "hzk16" is the Hzk16 font file of the application
 // directory; a font file is found from the project's folder; anything else is a
 // font name for fontconfig. `hinting`, when given, is every output's. Each
-// font, size and hinting is opened once.
+// font, size and hinting is opened once. The notes of a run (a font drawn
+// smaller to fit, ink cut off under overflow = "clip") go to `warnings`.
 GlyphProvider engineGlyphs(const std::filesystem::path& directory,
                            const std::filesystem::path& projectDirectory,
                            std::optional<Hinting> hinting,
@@ -57,8 +58,9 @@ GlyphProvider engineGlyphs(const std::filesystem::path& directory,
     using Key = std::tuple<std::string, int, int, Hinting>;
     auto sources = std::make_shared<std::map<Key, std::unique_ptr<GlyphSource>>>();
     return [directory, projectDirectory, hinting, sources, warnings](
-               const std::string& font, CellSize size, Hinting outputHinting,
-               const std::string& character) -> Expected<PixelGrid> {
+               const std::string& font, const Placement& placement, Hinting outputHinting,
+               const std::vector<char32_t>& characters) -> Expected<GlyphRun> {
+        const CellSize size = placement.cell;
         const Hinting used = hinting.value_or(outputHinting);
         const Key key{font, size.width, size.height, used};
         auto found = sources->find(key);
@@ -68,20 +70,20 @@ GlyphProvider engineGlyphs(const std::filesystem::path& directory,
             if (!opened) return opened.status();
             found = sources->emplace(key, std::move(*opened)).first;
         }
-        const std::optional<char32_t> codePoint = singleCodePoint(character);
-        if (!codePoint) return Expected<PixelGrid>::failure("not one character");
-        const std::optional<Ink> ink = found->second->ink(*codePoint);
-        if (!ink) {
-            return Expected<PixelGrid>::failure(found->second->name() + " has no glyph for " +
-                                                characterLabel(*codePoint));
+        Expected<GlyphRun> run =
+            placeText(*found->second, characters, placement, MissingGlyphs::Blank);
+        if (!run) return run;
+        for (std::string& warning : run->warnings) {
+            if (warning.rfind("no glyph for ", 0) != 0) warnings->push_back(std::move(warning));
         }
-        PlacedGlyph placed = placeInk(*codePoint, *ink, Placement{size});
-        if (placed.clipped) {
-            warnings->push_back(found->second->name() + ": the glyph of " +
-                                characterLabel(*codePoint) + " is larger than " +
-                                cellSizeName(size) + " and was cut");
+        if (placement.overflow == Overflow::Clip) {
+            for (char32_t character : run->cut) {
+                warnings->push_back(found->second->name() + ": the glyph of " +
+                                    characterLabel(character) + " is larger than " +
+                                    cellSizeName(size) + " and was cut");
+            }
         }
-        return std::move(placed.pixels);
+        return run;
     };
 }
 

@@ -62,6 +62,8 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
     font.height = output.size.height;
     font.bytesPerGlyph = bytesPerGlyph(font.width, font.height, output.layout);
     font.layout = output.layoutText;
+    std::vector<std::uint32_t> codes;
+    std::vector<char32_t> points;
     for (const FoundCharacter& character : wanted) {
         const std::optional<std::uint32_t> code = characterCodeIn(character.text, output.codes);
         if (!code) {
@@ -73,15 +75,38 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
                                                   : "codes = \"unicode\" would") +
                 ")");
         }
-        Expected<PixelGrid> pixels =
-            glyphs(output.font, output.size, output.hinting, character.text);
-        if (!pixels) {
-            return Expected<SubsetFont>::failure(describeLocation(character.firstSeen) + ": " +
-                                                 outputName(output) + ": " + pixels.message());
+        codes.push_back(*code);
+        points.push_back(character.codePoint);
+    }
+    Placement placement{output.size};
+    placement.overflow = output.overflow;
+    Expected<GlyphRun> run = glyphs(output.font, placement, output.hinting, points);
+    if (!run) {
+        const std::string where = wanted.empty()
+                                      ? at(project, output.line)
+                                      : describeLocation(wanted.front().firstSeen) + ": ";
+        return Expected<SubsetFont>::failure(where + outputName(output) + ": " + run.message());
+    }
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        if (run->glyphs[k].missing) {
+            return Expected<SubsetFont>::failure(
+                describeLocation(wanted[k].firstSeen) + ": " + outputName(output) + ": " +
+                run->source + " has no glyph for " + characterLabel(wanted[k].codePoint));
         }
-        applyPatch(patches, output.font, character.codePoint, *pixels);
+    }
+    if (output.overflow == Overflow::Fit && !run->cut.empty()) {
+        return Expected<SubsetFont>::failure(
+            at(project, output.line) + outputName(output) + ": the ink of " +
+            characterList(run->cut) + " does not fit the " + cellSizeName(output.size) +
+            " cell in " + run->source +
+            "; give a larger size, another font, or overflow = \"clip\" in the output to cut "
+            "it off");
+    }
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        PixelGrid& pixels = run->glyphs[k].pixels;
+        applyPatch(patches, output.font, wanted[k].codePoint, pixels);
         font.glyphs.push_back(
-            SubsetGlyph{*code, character.text, encodeGlyph(*pixels, output.layout)});
+            SubsetGlyph{codes[k], wanted[k].text, encodeGlyph(pixels, output.layout)});
     }
     sortByCode(font);
     if (Status checked = checkSubsetFont(font); !checked.ok()) {

@@ -16,11 +16,16 @@
 
 namespace dotmold {
 
-// Where the pixels come from: one character (UTF-8) of a font, as the project
-// file names it, at a cell size, its outlines fitted as `hinting` says. Fails
-// with a message naming what is missing.
-using GlyphProvider = std::function<Expected<PixelGrid>(
-    const std::string& font, CellSize size, Hinting hinting, const std::string& character)>;
+// Where the pixels come from: the glyphs of an output's characters in a font,
+// as the project file names it, placed by `placement` (engine/glyph_source.h:
+// the output's size and overflow) as placeText places them, with
+// MissingGlyphs::Blank, the outlines fitted as `hinting` says: a glyph the
+// font lacks is marked missing, and the cut ones are listed in the run's
+// `cut`. Fails with a message naming what is wrong (a font that cannot be
+// opened).
+using GlyphProvider =
+    std::function<Expected<GlyphRun>(const std::string& font, const Placement& placement,
+                                     Hinting hinting, const std::vector<char32_t>& characters)>;
 
 // A whole font of a font format output (u8g2, LVGL, BDF, GFX): the bytes of
 // its file, for these characters (ascending, each once), drawn from the
@@ -62,7 +67,8 @@ struct Build {
 
 // Every output in memory: each holds every character the sources use and its
 // `extra` characters, with its patch applied. Fails, writing nothing, naming the
-// output and the character whose code or glyph is missing.
+// output and the character whose code or glyph is missing, or the characters
+// whose ink would be cut off (unless the output says overflow = "clip").
 // Font format outputs are made by `fonts`; a project with one fails without it.
 Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter> characters,
                              const GlyphProvider& glyphs, const FontMaker& fonts = {});

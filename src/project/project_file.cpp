@@ -214,12 +214,15 @@ class Reader {
             } else if (name == "hinting") {
                 read = readHinting(node, output.hinting);
                 ownHinting = true;
+            } else if (name == "overflow") {
+                read = readOverflow(node, output);
             } else {
-                read = problem_.at(
-                    key.source(), "unknown key " + inQuotes(name) +
-                                      " in [[output]] (expected name, font, size, layout, display, "
-                                      "codes, style, encoding, c_source, header, image, budget, "
-                                      "patch, extra, format, file, bpp, lvgl or hinting)");
+                read =
+                    problem_.at(key.source(),
+                                "unknown key " + inQuotes(name) +
+                                    " in [[output]] (expected name, font, size, layout, display, "
+                                    "codes, style, encoding, c_source, header, image, budget, "
+                                    "patch, extra, format, file, bpp, lvgl, hinting or overflow)");
             }
             if (!read.ok()) return read;
         }
@@ -411,6 +414,20 @@ class Reader {
                                    inQuotes(text));
         }
         output.codes = *kind;
+        return Status::success();
+    }
+
+    Status readOverflow(const toml::node& node, ProjectOutput& output) {
+        std::string text;
+        if (Status read = readString(node, "overflow", text); !read.ok()) return read;
+        const std::optional<Overflow> overflow = parseOverflow(text);
+        if (!overflow) {
+            return problem_.at(node.source(),
+                               "'overflow' should be \"fit\" (nothing cut off) or \"clip\" "
+                               "(ink outside the cell cut off), not " +
+                                   inQuotes(text));
+        }
+        output.overflow = *overflow;
         return Status::success();
     }
 

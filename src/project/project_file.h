@@ -12,6 +12,7 @@
 #include "core/hinting.h"
 #include "core/layout.h"
 #include "core/text_encoding.h"
+#include "engine/glyph_source.h"
 #include "scan/source_scanner.h"
 
 namespace dotmold {
@@ -39,6 +40,8 @@ namespace dotmold {
 //   patch = "fixes.patch"                 # optional: pixel fixes (a patch file)
 //   hinting = "auto"                      # outlines fitted: auto (default), native, light, none
 //   extra = "０１２３４５６７８９"          # optional: characters wanted whatever the sources hold
+//   overflow = "clip"                     # optional: cut off ink that leaves the cell (default
+//                                         #   "fit": the build fails rather than cut a glyph)
 //
 //   [[output]]                            # a whole font for a display library
 //   format = "u8g2"                       # subset (default: the tables above), gfx, u8g2,
@@ -91,6 +94,7 @@ struct ProjectOutput {
     Hinting hinting = Hinting::Auto;  // its own, else the project's
 
     bool fontFormat() const { return format != OutputFormat::Subset; }
+    Overflow overflow = Overflow::Fit;
 
     struct File {
         const char* key;  // "c_source", "header", "image" or "file"

@@ -252,8 +252,9 @@ TEST_F(BuildCli, NothingIsWrittenWhenAnOutputFails) {
     EXPECT_TRUE(std::filesystem::exists(dir_.path() / "out.bin"));
 }
 
-TEST_F(BuildCli, AFontFileOfTheProjectAndANoteForCutGlyphs) {
-    // An 8-pixel bitmap font in the project's folder whose 中 is 10 columns wide.
+TEST_F(BuildCli, AFontFileOfTheProjectAndACutGlyphFailsUnlessTheOutputSaysClip) {
+    // An 8-pixel bitmap font in the project's folder whose 中 is 10 columns wide:
+    // no baseline fits it in 8x8 and a bitmap font cannot be drawn smaller.
     BdfFont font;
     font.pixelSize = 8;
     font.ascent = 7;
@@ -261,13 +262,32 @@ TEST_F(BuildCli, AFontFileOfTheProjectAndANoteForCutGlyphs) {
     font.glyphs = {{U'中', 0, 0, {"##########", "....##....", "....##....", "....##...."}}};
     const std::string text = bdfText(font);
     writeText(project() / "fonts/wide.bdf", text);
-    writeProject("[[output]]\nimage = \"a.bin\"\nfont = \"fonts/wide.bdf\"\nsize = \"8x8\"\n");
+    const std::string output =
+        "[[output]]\nimage = \"a.bin\"\nfont = \"fonts/wide.bdf\"\nsize = \"8x8\"\n";
+    writeProject(output);
     CliRun built = build();
+    EXPECT_EQ(built.status, 1) << built.err;
+    EXPECT_EQ(built.out, "");
+    EXPECT_NE(built.err.find("dotmold.toml:4: output 'dotmold': the ink of '中' (U+4E2D) does "
+                             "not fit the 8x8 cell in font "),
+              std::string::npos)
+        << built.err;
+    EXPECT_NE(built.err.find("overflow = \"clip\""), std::string::npos) << built.err;
+    EXPECT_FALSE(std::filesystem::exists(project() / "a.bin"));
+
+    writeProject(output + "overflow = \"clip\"\n");
+    built = build();
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(built.out, "dotmold: 1 characters, 8 bytes a glyph, 10 bytes (8 glyphs + 2 codes)\n");
     EXPECT_NE(built.err.find("note: "), std::string::npos) << built.err;
     EXPECT_NE(built.err.find("(U+4E2D) is larger than 8x8 and was cut"), std::string::npos)
         << built.err;
+
+    writeProject(output + "overflow = \"cut\"\n");
+    built = build();
+    EXPECT_EQ(built.status, 1);
+    EXPECT_NE(built.err.find("dotmold.toml:8:"), std::string::npos) << built.err;
+    EXPECT_NE(built.err.find("'overflow' should be \"fit\""), std::string::npos) << built.err;
 }
 
 TEST_F(BuildCli, ABadHintingIsRefusedNamingTheOptionOrTheKey) {

@@ -28,15 +28,22 @@ const std::vector<std::string> kWen = {"...#....", "#######.", ".#...#..", "..#.
                                        "...#....", "..#.#...", "##...##.", "........"};
 const Bytes kWenBytes = {0x10, 0xFE, 0x44, 0x28, 0x10, 0x28, 0xC6, 0x00};
 
-// The font "fixture": 中 and 文 drawn above, every other character blank.
-Expected<PixelGrid> fixtureGlyphs(const std::string& font, CellSize size, Hinting,
-                                  const std::string& character) {
-    if (font != "fixture") return Expected<PixelGrid>::failure("no font named " + font);
-    if (size != CellSize{8, 8}) return Expected<PixelGrid>::failure("only 8x8");
-    if (character == "中") return drawn(kZhong);
-    if (character == "文") return drawn(kWen);
-    if (character == "缺") return Expected<PixelGrid>::failure("the font has no glyph for 缺");
-    return PixelGrid(8, 8);
+// The font "fixture": 中 and 文 drawn above, 缺 missing, every other
+// character blank.
+Expected<GlyphRun> fixtureGlyphs(const std::string& font, const Placement& placement, Hinting,
+                                 const std::vector<char32_t>& characters) {
+    if (font != "fixture") return Expected<GlyphRun>::failure("no font named " + font);
+    if (placement.cell != CellSize{8, 8}) return Expected<GlyphRun>::failure("only 8x8");
+    GlyphRun run;
+    run.source = "the font";
+    for (char32_t character : characters) {
+        PlacedGlyph glyph{character, PixelGrid(8, 8)};
+        if (character == U'中') glyph.pixels = drawn(kZhong);
+        if (character == U'文') glyph.pixels = drawn(kWen);
+        glyph.missing = character == U'缺';
+        run.glyphs.push_back(glyph);
+    }
+    return run;
 }
 
 void writeText(const std::filesystem::path& path, const std::string& text) {
@@ -127,7 +134,7 @@ TEST_F(ProjectBuild, ACharacterThatCannotBeHeldNamesItsPlaceAndOutput) {
     writeText(dir.path() / "src/a.c", "\"\xC8\xB1\"");  // 缺, which the fixture font lacks
     built = build(project(kOutput));
     ASSERT_FALSE(built.ok());
-    EXPECT_NE(built.message().find("output 'menu': the font has no glyph for 缺"),
+    EXPECT_NE(built.message().find("output 'menu': the font has no glyph for '缺' (U+7F3A)"),
               std::string::npos)
         << built.message();
 }
