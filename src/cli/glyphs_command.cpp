@@ -30,8 +30,11 @@ class GlyphsCommandImpl final : public Command {
             "that size); the ink is centred across the cell; all glyphs share one baseline,\n"
             "placed so that the ink of the ideographs 国中永是 is centred in the cell (a font\n"
             "without them: its line centred when it fits, else the baseline round(0.12 x\n"
-            "height) rows above the bottom). Ink outside the cell is cut off with a warning\n"
-            "naming the characters.");
+            "height) rows above the bottom), then moved as little as lets the ink of the\n"
+            "whole text fit. Narrow characters (ASCII) get half-width cells (8x16 beside\n"
+            "16x16), one too wide for it the whole cell. Where the ink cannot fit, a\n"
+            "scalable font is drawn smaller until it does; else the command fails naming\n"
+            "the characters (--overflow clip cuts them off with a warning instead).");
         app.footer(layoutsHelp() +
                    "\nExamples:\n"
                    "  dotmold-cli glyphs --size 12 --display SSD1306 中文\n"
@@ -52,6 +55,15 @@ class GlyphsCommandImpl final : public Command {
                                 "after it; write the tables gm_width[] and gm_offset[]");
         offset_ = addValueOption(app, "--offset", offsetText_, "X,Y",
                                  "move the ink X columns right and Y rows down");
+        halfwidth_ = addValueOption(app, "--halfwidth", halfwidthText_, "auto|off",
+                                    "auto (default): narrow characters (ASCII, East Asian\n"
+                                    "Width narrow or half-width) in half-width cells, 8x16\n"
+                                    "beside 16x16; off: every character in the whole cell");
+        overflow_ = addValueOption(app, "--overflow", overflowText_, "fit|clip",
+                                   "ink that leaves the cell: fit (default) moves the\n"
+                                   "baseline or draws the font smaller so none is cut,\n"
+                                   "else fails naming the characters; clip cuts it off\n"
+                                   "with a warning");
         missing_ = addValueOption(app, "--missing", missingText_, "error|blank",
                                   "a character the font lacks: an error (default), or\n"
                                   "a blank glyph and a line on standard error");
@@ -98,6 +110,8 @@ class GlyphsCommandImpl final : public Command {
         }
         const Encoding encoding = run.global.outputEncoding;
         job->writing = writingOf(*shape, encoding);
+        // A GFX font is proportional and whole; its cells are only previewed.
+        if (gfx() && overflow_->count() == 0) job->placement.overflow = Overflow::Clip;
         Expected<GlyphsOutput> output = runGlyphsJob(*job);
         if (!output) return commandFailure(run.err, output.message());
         for (const std::string& warning : output->warnings) {
@@ -200,6 +214,8 @@ class GlyphsCommandImpl final : public Command {
     Expected<GlyphsJob> makeJob(const CommandRun& run) const {
         GlyphsJob job;
         job.font = font_;
+        job.placement.halfwidth = HalfWidth::Auto;
+        job.placement.overflow = Overflow::Fit;
         if (size_->count() > 0) {
             Expected<CellSize> size = cellSizeOption(sizeText_);
             if (!size) return size.status();
@@ -219,6 +235,22 @@ class GlyphsCommandImpl final : public Command {
                     "up or down: give 0," +
                     std::to_string(job.placement.offsetY));
             }
+        }
+        if (halfwidth_->count() > 0) {
+            const std::optional<HalfWidth> halfwidth = parseHalfWidth(halfwidthText_);
+            if (!halfwidth) {
+                return Expected<GlyphsJob>::failure("--halfwidth takes auto or off, not '" +
+                                                    halfwidthText_ + "'");
+            }
+            job.placement.halfwidth = *halfwidth;
+        }
+        if (overflow_->count() > 0) {
+            const std::optional<Overflow> overflow = parseOverflow(overflowText_);
+            if (!overflow) {
+                return Expected<GlyphsJob>::failure("--overflow takes fit or clip, not '" +
+                                                    overflowText_ + "'");
+            }
+            job.placement.overflow = *overflow;
         }
         if (missing_->count() > 0) {
             if (missingText_ != "error" && missingText_ != "blank") {
@@ -277,6 +309,10 @@ class GlyphsCommandImpl final : public Command {
     CLI::Option* patch_ = nullptr;
     CLI::Option* proportional_ = nullptr;
     CLI::Option* offset_ = nullptr;
+    std::string halfwidthText_;
+    CLI::Option* halfwidth_ = nullptr;
+    std::string overflowText_;
+    CLI::Option* overflow_ = nullptr;
     CLI::Option* missing_ = nullptr;
     CLI::Option* art_ = nullptr;
     std::string formatText_;

@@ -55,9 +55,9 @@ std::string headingCharacter(char32_t character) {
 
 // "文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb".
 std::string keilHeading(const PlacedGlyph& glyph, const GlyphArrays& arrays) {
-    const std::string size = arrays.proportional ? std::to_string(glyph.pixels.width()) + "x" +
-                                                       std::to_string(glyph.pixels.height())
-                                                 : cellSizeName(arrays.cell);
+    // A proportional or half-width glyph is named by its own size.
+    const std::string size =
+        std::to_string(glyph.pixels.width()) + "x" + std::to_string(glyph.pixels.height());
     return "文字:  " + headingCharacter(glyph.character) + "  --" + codeNames(glyph.character) +
            "  " + size + "  " + layoutName(arrays.layout) +
            (glyph.missing ? "  (no glyph in the font: blank)" : "");
@@ -95,9 +95,19 @@ std::string describeEngineLayout(const Layout& layout) {
 
 SourceModel glyphArraysModel(const GlyphArrays& arrays) {
     SourceModel model;
+    // Half-width cells beside whole ones: each glyph's width is in gm_width.
+    int halfWidth = 0;
+    for (const PlacedGlyph& glyph : arrays.glyphs) {
+        if (glyph.pixels.width() != arrays.cell.width) halfWidth = glyph.pixels.width();
+    }
+    const bool mixed = !arrays.proportional && halfWidth > 0;
     model.comments.push_back(
         std::string("dotmold glyphs, ") + (arrays.proportional ? "proportional in " : "") +
-        cellSizeName(arrays.cell) + " cells, " + describeEngineLayout(arrays.layout));
+        cellSizeName(arrays.cell) + " cells" +
+        (mixed ? " (" + std::to_string(halfWidth) + "x" + std::to_string(arrays.cell.height) +
+                     " for narrow characters)"
+               : "") +
+        ", " + describeEngineLayout(arrays.layout));
     NumberTable widths{"gm_width", {"gm_width: each glyph's width in pixels"}, {}};
     NumberTable offsets{
         "gm_offset",
@@ -121,7 +131,7 @@ SourceModel glyphArraysModel(const GlyphArrays& arrays) {
         offsets.values.push_back(static_cast<std::uint32_t>(offset));
         offset += bytes.size();
     }
-    if (arrays.proportional) {
+    if (arrays.proportional || mixed) {
         model.numbers.push_back(std::move(widths));
         model.numbers.push_back(std::move(offsets));
     }

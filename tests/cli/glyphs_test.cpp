@@ -69,9 +69,9 @@ TEST(GlyphsCommand, ArtDrawsEachRowAndCharactersComeOnceEach) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("gm2"), std::string::npos);  // 中 once, then A
-    // An HZK image has no ASCII.
-    EXPECT_NE(run.out.find("A  --U+0041  5x7  rows-msb  (no glyph in the font: blank)  --*/\n"
-                           "/*  .....  */\n"),
+    // An HZK image has no ASCII; A is narrow, so its blank is a half-width 3x7 cell.
+    EXPECT_NE(run.out.find("A  --U+0041  3x7  rows-msb  (no glyph in the font: blank)  --*/\n"
+                           "/*  ...  */\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.err, "dotmold-cli: warning: no glyph for 'A' (U+0041) in HZK image " +

@@ -304,8 +304,9 @@ class WorkbenchTest : public QObject {
         QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
     }
 
-    // 偏移 moves the ink as --offset does; ink pushed out of the cell is named
-    // in Chinese, pointing to that control.
+    // 偏移 moves the ink as --offset does (the workbench cuts off what leaves the
+    // cell, as --overflow clip does); ink pushed out of the cell is named in
+    // Chinese, pointing to that control.
     void theOffsetControlMovesTheInkAsDotmoldCliDoes() {
         control<QSpinBox>("offsetX")->setValue(1);
         control<QSpinBox>("offsetY")->setValue(2);
@@ -316,7 +317,7 @@ class WorkbenchTest : public QObject {
         int exitCode = -1;
         const QByteArray cli =
             testing::runCli({"glyphs", "--font", QString::fromStdString(file("Hzk16.fnb")),
-                             "--offset", "1,2", QString::fromUtf8("中")},
+                             "--offset", "1,2", "--overflow", "clip", QString::fromUtf8("中")},
                             &exitCode);
         QCOMPARE(exitCode, 0);
         QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
