@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """The u8g2 menu of examples/u8g2-menu, built as its README says.
 
-In a temporary copy of the example, its font replaced by a fixture BDF font
-whose glyphs are patterns worked out below (12 pixels: Latin 6 columns wide,
-the others 12, the baseline 10 rows below the top):
+In a temporary copy of the example, its font replaced by the fixture BDF font
+of fixture_font.py, whose glyphs are patterns worked out there:
   1. dotmold-cli build writes the u8g2 font from dotmold.toml, and build
      --check passes;
   2. the plain C program (c/menu.c) and the Arduino sketch (u8g2_menu.ino),
@@ -23,12 +22,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import zlib
+
+import fixture_font
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SIM = os.path.join(HERE, "u8g2")
 DECODER = os.path.join(HERE, "..", "compilers", "font_formats")
-ASCENT = 10
 failures = []
 
 
@@ -45,32 +44,6 @@ def check(condition, message):
         failures.append(message)
 
 
-def width_of(character):
-    return 6 if ord(character) < 0x80 else 12
-
-
-def lit(character, x, y):
-    """The fixture glyphs: a pattern of its own for each character; a space is blank."""
-    return character != " " and zlib.crc32(f"{character}:{x},{y}".encode()) % 3 == 0
-
-
-def fixture_bdf(characters):
-    glyphs = []
-    for character in sorted(characters):
-        width = width_of(character)
-        rows = []
-        for y in range(12):
-            bits = "".join("1" if lit(character, x, y) else "0" for x in range(width))
-            rows.append("%0*X" % (((width + 7) // 8) * 2, int(bits.ljust(((width + 7) // 8) * 8, "0"), 2)))
-        glyphs.append("STARTCHAR U+%04X\nENCODING %d\nSWIDTH 500 0\nDWIDTH %d 0\n"
-                      "BBX %d 12 0 -2\nBITMAP\n%s\nENDCHAR\n"
-                      % (ord(character), ord(character), width, width, "\n".join(rows)))
-    return ("STARTFONT 2.1\nFONT -dotmold-fixture-medium-r-normal--12-120-75-75-c-60-iso10646-1\n"
-            "SIZE 12 75 75\nFONTBOUNDINGBOX 12 12 0 -2\nSTARTPROPERTIES 5\nPIXEL_SIZE 12\n"
-            "FONT_ASCENT %d\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
-            "ENDPROPERTIES\nCHARS %d\n%sENDFONT\n" % (ASCENT, len(glyphs), "".join(glyphs)))
-
-
 def menu_lines(example):
     with open(os.path.join(example, "u8g2_menu", "menu_lines.h"), encoding="utf-8") as source:
         return [(int(x), int(baseline), text) for x, baseline, text in
@@ -80,13 +53,7 @@ def menu_lines(example):
 def expected_screen(lines):
     screen = [["."] * 128 for _ in range(64)]
     for x, baseline, text in lines:
-        for character in text:
-            for y in range(12):
-                for dx in range(width_of(character)):
-                    row, column = baseline - ASCENT + y, x + dx
-                    if lit(character, dx, y) and 0 <= row < 64 and 0 <= column < 128:
-                        screen[row][column] = "#"
-            x += width_of(character)
+        fixture_font.draw(screen, x, baseline - fixture_font.ASCENT, text)
     return "\n".join("".join(row) for row in screen) + "\n"
 
 
@@ -97,11 +64,11 @@ def main():
         shutil.copytree(source, example)
         lines = menu_lines(example)
         check(len(lines) == 4, "the menu has %d lines, not 4" % len(lines))
-        characters = ({chr(c) for c in range(0x20, 0x7F)} | {c for _, _, t in lines for c in t}
+        characters = (fixture_font.PRINTABLE_ASCII | {c for _, _, t in lines for c in t}
                       | {"新"})
         os.makedirs(os.path.join(example, "fonts"))
         with open(os.path.join(example, "fonts", "fixture.bdf"), "w", encoding="ascii") as out:
-            out.write(fixture_bdf(characters))
+            out.write(fixture_font.bdf(characters))
         project = os.path.join(example, "dotmold.toml")
         with open(project, encoding="utf-8") as toml:
             text = toml.read()

@@ -130,4 +130,14 @@ const uint8_t *lv_font_get_bitmap_fmt_txt(const lv_font_t *font, uint32_t letter
 
 #define LV_FONT_DECLARE(font_name) extern const lv_font_t font_name;
 
+/* The few widget calls the LVGL example makes (LVGL 9's names). */
+typedef struct _lv_obj_t lv_obj_t;
+typedef uint32_t lv_style_selector_t;
+lv_obj_t *lv_screen_active(void);
+lv_obj_t *lv_label_create(lv_obj_t *parent);
+void lv_label_set_text(lv_obj_t *obj, const char *text);
+void lv_obj_set_pos(lv_obj_t *obj, int32_t x, int32_t y);
+void lv_obj_set_style_text_font(lv_obj_t *obj, const lv_font_t *value,
+                                lv_style_selector_t selector);
+
 #endif
