@@ -325,6 +325,14 @@ Expected<GlyphRun> placeText(GlyphSource& source, const std::vector<char32_t>& c
         return finish(std::move(*run), height);
     }
     GlyphRun cut = placeAll(*drawn, placement, false, moved);
+    // The glyphs too large for the cell on their own, which make the font smaller.
+    std::vector<char32_t> tooLarge;
+    for (const DrawnCharacter& character : *drawn) {
+        if (character.ink && (character.ink->pixels.height() > height ||
+                              character.ink->pixels.width() > placement.cell.width)) {
+            tooLarge.push_back(character.character);
+        }
+    }
     for (int em = height - 1; em >= (height + 1) / 2; --em) {
         const std::unique_ptr<GlyphSource> smaller = source.atEm(em);
         if (!smaller) break;
@@ -333,13 +341,13 @@ Expected<GlyphRun> placeText(GlyphSource& source, const std::vector<char32_t>& c
         if (!redrawn) return redrawn.status();
         std::optional<GlyphRun> fitted = fittedRun(*redrawn, placement, source.name());
         if (!fitted) continue;
-        fitted->warnings.insert(fitted->warnings.begin(),
-                                source.name() + ": the ink of " + characterList(cut.cut) +
-                                    " does not fit the " + cellSizeName(placement.cell) +
-                                    " cell at " + std::to_string(height) +
-                                    " px, so the font is drawn at " + std::to_string(em) +
-                                    " px (--overflow clip keeps " + std::to_string(height) +
-                                    " px and cuts the ink off)");
+        fitted->warnings.insert(
+            fitted->warnings.begin(),
+            source.name() + ": the ink of " + characterList(tooLarge.empty() ? cut.cut : tooLarge) +
+                " does not fit the " + cellSizeName(placement.cell) + " cell at " +
+                std::to_string(height) + " px, so the font is drawn at " + std::to_string(em) +
+                " px (--overflow clip keeps " + std::to_string(height) +
+                " px and cuts the ink off)");
         return finish(std::move(*fitted), em);
     }
     return finish(std::move(cut), height);

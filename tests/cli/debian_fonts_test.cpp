@@ -7,9 +7,13 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,19 +66,37 @@ std::string fontFile(const std::string& family, int pixels) {
 
 constexpr FT_Int32 kMonochromeHinting = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
 
-// FreeType's own monochrome bitmap of a character at `pixels`, loaded with
-// `flags`, cut to its ink.
-Drawing freetypeDrawing(const std::string& file, unsigned pixels, char32_t character,
-                        FT_Int32 flags = kMonochromeHinting) {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    Drawing rows;
-    if (FT_Init_FreeType(&library) != 0) return rows;
-    if (FT_New_Face(library, file.c_str(), 0, &face) == 0 &&
-        FT_Set_Pixel_Sizes(face, 0, pixels) == 0 && FT_Load_Char(face, character, flags) == 0 &&
-        (face->glyph->format == FT_GLYPH_FORMAT_BITMAP ||
-         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0)) {
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
+// A font file opened by FreeType itself at an em of `pixels` (its strike of
+// that size, for a bitmap font), drawing characters monochrome.
+class FreeTypeReference {
+  public:
+    FreeTypeReference(const std::string& file, unsigned pixels) {
+        if (FT_Init_FreeType(&library_) != 0) return;
+        if (FT_New_Face(library_, file.c_str(), 0, &face_) != 0) face_ = nullptr;
+        if (face_ && FT_Set_Pixel_Sizes(face_, 0, pixels) != 0) {
+            FT_Done_Face(face_);
+            face_ = nullptr;
+        }
+    }
+    FreeTypeReference(const FreeTypeReference&) = delete;
+    FreeTypeReference& operator=(const FreeTypeReference&) = delete;
+    ~FreeTypeReference() {
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+
+    bool opened() const { return face_ != nullptr; }
+
+    // The character's bitmap loaded with `flags`, cut to its ink; empty when
+    // it has none.
+    Drawing drawing(char32_t character, FT_Int32 flags) const {
+        Drawing rows;
+        if (!face_ || FT_Load_Char(face_, character, flags) != 0) return rows;
+        if (face_->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+            FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) != 0) {
+            return rows;
+        }
+        const FT_Bitmap& bitmap = face_->glyph->bitmap;
         for (unsigned y = 0; y < bitmap.rows; ++y) {
             std::string row;
             const unsigned char* line = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
@@ -82,10 +104,19 @@ Drawing freetypeDrawing(const std::string& file, unsigned pixels, char32_t chara
                 row += (line[x / 8] & (0x80 >> (x % 8))) ? '#' : '.';
             rows.push_back(row);
         }
+        return trimmed(rows);
     }
-    if (face) FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    return trimmed(rows);
+
+  private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// FreeType's own monochrome bitmap of a character at `pixels`, loaded with
+// `flags`, cut to its ink.
+Drawing freetypeDrawing(const std::string& file, unsigned pixels, char32_t character,
+                        FT_Int32 flags = kMonochromeHinting) {
+    return FreeTypeReference(file, pixels).drawing(character, flags);
 }
 
 // The arrays' glyphs, each as the rows of its cell.
@@ -144,6 +175,151 @@ TEST(DebianFontsGlyphs, TheInkIsFreeTypesOwnBitmapOfTheFont) {
         }
     }
 }
+
+// ---- Nothing cut off ---------------------------------------------------------
+
+// The 6,763 hanzi of GB2312 (rows 0xB0 to 0xF7, cells 0xA1 to 0xFE, less the
+// five empty cells at the end of row 0xD7), through the C library's iconv.
+std::u32string gb2312Hanzi() {
+    std::u32string hanzi;
+    iconv_t convert = ::iconv_open("UTF-32LE", "GB2312");
+    if (convert == reinterpret_cast<iconv_t>(-1)) return hanzi;
+    for (int row = 0xB0; row <= 0xF7; ++row) {
+        for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+            char in[2] = {static_cast<char>(row), static_cast<char>(cell)};
+            char32_t out = 0;
+            char* from = in;
+            char* to = reinterpret_cast<char*>(&out);
+            std::size_t left = 2, room = 4;
+            ::iconv(convert, nullptr, nullptr, nullptr, nullptr);
+            if (::iconv(convert, &from, &left, &to, &room) != static_cast<std::size_t>(-1) &&
+                room == 0) {
+                hanzi.push_back(out);
+            }
+        }
+    }
+    ::iconv_close(convert);
+    return hanzi;
+}
+
+std::string utf8(const std::u32string& text) {
+    std::string bytes;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+// Each array's glyph cut to its ink; the width of its cell from its length
+// (rows-msb: ceil(width / 8) bytes a row), the whole cell or a half one.
+std::vector<Drawing> mixedWidthDrawings(const std::string& source, int side) {
+    const Expected<std::vector<SourceGlyph>> reading =
+        readCSource(source, SourceRules{.anyArrayLength = true});
+    EXPECT_TRUE(reading.ok()) << reading.message();
+    std::vector<Drawing> drawings;
+    if (!reading.ok()) return drawings;
+    for (const SourceGlyph& glyph : *reading) {
+        const int rowBytes = static_cast<int>(glyph.bytes.size()) / side;
+        const int width = rowBytes == (side + 7) / 8 ? side : (side + 1) / 2;
+        const Expected<PixelGrid> pixels = decodeGlyph(glyph.bytes, width, side, Layout{});
+        EXPECT_TRUE(pixels.ok()) << pixels.message();
+        if (!pixels.ok()) continue;
+        Drawing rows;
+        for (int y = 0; y < side; ++y) {
+            std::string row;
+            for (int x = 0; x < width; ++x) row += pixels->at(x, y) ? '#' : '.';
+            rows.push_back(row);
+        }
+        drawings.push_back(trimmed(rows));
+    }
+    return drawings;
+}
+
+// The em glyphs drew the font with: the size its warning names when it drew
+// it smaller to fit, else the cell's.
+int emDrawn(const std::string& warnings, int side) {
+    const std::string said = "px, so the font is drawn at ";
+    const std::size_t at = warnings.find(said);
+    return at == std::string::npos ? side : std::stoi(warnings.substr(at + said.size()));
+}
+
+struct CutCase {
+    const char* family;
+    int side;
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.family << " " << c.side << " px"; }
+
+class NothingCutOff : public ::testing::TestWithParam<CutCase> {};
+
+// With the defaults (no --halfwidth, --overflow or --hinting), the 6,763 hanzi
+// of GB2312 and the printable ASCII in one text: every glyph holds the whole
+// of FreeType's own bitmap of it at the em glyphs drew the font with (the
+// cell's, or the smaller one its warning names), unclipped: nothing is lost,
+// nothing added. The default hinting draws outlines as FreeType's monochrome
+// hinter does (kMonochromeHinting); strikes are drawn as they are.
+TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
+    const CutCase c = GetParam();
+    const std::string file = fontFile(c.family, c.side);
+    ASSERT_FALSE(file.empty()) << c.family << " is not installed (scripts/install-deps.sh)";
+    const std::u32string hanzi = gb2312Hanzi();
+    ASSERT_EQ(hanzi.size(), 6763u);
+    std::u32string text = hanzi;
+    for (char32_t c = 0x21; c < 0x7F; ++c) text += c;
+    TempDir dir;
+    const std::string textFile = dir.file("text.txt");
+    {
+        const std::string bytes = utf8(text);
+        std::FILE* out = std::fopen(textFile.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    const CliRun run = runCliCapture(
+        {"glyphs", "--font", c.family, "--size", std::to_string(c.side), "--input-file", textFile},
+        dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Drawing> drawn = mixedWidthDrawings(run.out, c.side);
+    ASSERT_EQ(drawn.size(), text.size());
+    const int em = emDrawn(run.err, c.side);
+    const FreeTypeReference reference(file, static_cast<unsigned>(em));
+    ASSERT_TRUE(reference.opened()) << file << " at " << em << " px";
+    int lostHanzi = 0, lostAscii = 0;
+    std::string first;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (drawn[i] == reference.drawing(text[i], kMonochromeHinting)) continue;
+        ++(text[i] < 0x80 ? lostAscii : lostHanzi);
+        if (first.size() < 200) first += utf8(std::u32string(1, text[i])) + " ";
+    }
+    EXPECT_EQ(lostHanzi, 0) << "first: " << first << "(drawn at " << em << " px)";
+    EXPECT_EQ(lostAscii, 0) << "first: " << first << "(drawn at " << em << " px)";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DebianFonts, NothingCutOff,
+    ::testing::Values(CutCase{"WenQuanYi Bitmap Song", 12}, CutCase{"WenQuanYi Bitmap Song", 16},
+                      CutCase{"WenQuanYi Zen Hei", 12}, CutCase{"WenQuanYi Zen Hei", 16},
+                      CutCase{"WenQuanYi Zen Hei", 24}, CutCase{"WenQuanYi Zen Hei", 32},
+                      CutCase{"AR PL UMing CN", 12}, CutCase{"AR PL UMing CN", 16},
+                      CutCase{"AR PL UMing CN", 24}, CutCase{"AR PL UMing CN", 32},
+                      CutCase{"AR PL UKai CN", 12}, CutCase{"AR PL UKai CN", 16},
+                      CutCase{"AR PL UKai CN", 24}, CutCase{"AR PL UKai CN", 32}),
+    [](const ::testing::TestParamInfo<CutCase>& info) {
+        std::string name;
+        for (const char* p = info.param.family; *p; ++p) {
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        }
+        return name + std::to_string(info.param.side);
+    });
 
 }  // namespace
 }  // namespace dotmold::testing
