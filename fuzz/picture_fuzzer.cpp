@@ -9,7 +9,9 @@
 #include "picture/canvas.h"
 #include "picture/one_bit.h"
 #include "picture/picture_file.h"
+#include "picture/picture_header.h"
 #include "picture/preview.h"
+#include "picture/resample.h"
 
 namespace dotmold::fuzz {
 namespace {
@@ -33,6 +35,18 @@ CanvasOptions canvasFor(std::uint8_t choice) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace dotmold;
     using namespace dotmold::fuzz;
+    // The page's check before the browser decodes: a size it lets through is
+    // within the bounds.
+    const auto header = readPictureHeader({data, size}, kName);
+    if (header.ok()) {
+        DOTMOLD_FUZZ_CHECK(header->width > 0 && header->height > 0 &&
+                               static_cast<long long>(header->width) * header->height <=
+                                   kMaxPicturePixels,
+                           "declared size beyond the bounds");
+    } else {
+        DOTMOLD_FUZZ_CHECK(header.message().starts_with(std::string(kName) + ": "),
+                           header.message());
+    }
     const auto picture = decodePicture({data, size}, kName);
     if (!picture.ok()) {
         DOTMOLD_FUZZ_CHECK(picture.message().starts_with(std::string(kName) + ": "),
@@ -50,6 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PixelGrid grid = toOneBit(*canvas, tone);
     const auto frames = splitFrames(grid, CanvasSize{8, 8});
     DOTMOLD_FUZZ_CHECK(frames.ok() && frames->size() == 6, "frames");
+    // The page's own scaling of the same pixels.
+    const Scaling scaling = (choice & 2) != 0 ? Scaling::Nearest : Scaling::Smooth;
+    const RgbaPicture scaled = resampledPicture(rgbaPictureOf(*picture), 24, 16, scaling);
+    DOTMOLD_FUZZ_CHECK(scaled.width == 24 && scaled.height == 16 && scaled.pixels.size() == 384,
+                       "resampled size");
     const auto png = previewPng(grid, 2, 8);
     DOTMOLD_FUZZ_CHECK(png.ok(), png.message());
     return 0;
