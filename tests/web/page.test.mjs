@@ -11,6 +11,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const site = process.env.DOTMOLD_SITE;
@@ -236,6 +237,245 @@ test('the decode tab draws pasted C', async () => {
                                 { input: source }).toString();
   assert.equal(art, expected);
   await page.click('[data-tab="glyphs"]');
+});
+
+// ---- the picture tab ----------------------------------------------------------------
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xFFFFFFFF;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
+  return (c ^ 0xFFFFFFFF) >>> 0;
+}
+function pngChunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+// A PNG of 8-bit RGBA pixels (colour(x, y) gives [r, g, b, a]), or one whose
+// header declares `declared` but holds next to nothing.
+function png(width, height, colour, declared = null) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(declared ? declared[0] : width, 0);
+  header.writeUInt32BE(declared ? declared[1] : height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const rows = [];
+  for (let y = 0; y < height; ++y) {
+    rows.push(0);
+    for (let x = 0; x < width; ++x) rows.push(...colour(x, y));
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), pngChunk('IHDR', header),
+                        pngChunk('IDAT', zlib.deflateSync(Buffer.from(rows))), pngChunk('IEND', Buffer.alloc(0))]);
+}
+// A 24-bit BMP, rows from the bottom, each padded to 4 bytes.
+function bmp(width, height, colour) {
+  const stride = Math.ceil((width * 3) / 4) * 4;
+  const file = Buffer.alloc(54 + stride * height);
+  file.write('BM', 0, 'latin1');
+  file.writeUInt32LE(file.length, 2);
+  file.writeUInt32LE(54, 10);
+  file.writeUInt32LE(40, 14);
+  file.writeInt32LE(width, 18);
+  file.writeInt32LE(height, 22);
+  file.writeUInt16LE(1, 26);
+  file.writeUInt16LE(24, 28);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const [r, g, b] = colour(x, y);
+      file.set([b, g, r], 54 + (height - 1 - y) * stride + x * 3);
+    }
+  }
+  return file;
+}
+// Soft gradients with a dark disc: every threshold and dither has work.
+const scene = (x, y) => {
+  const inDisc = (x - 14) ** 2 + (y - 11) ** 2 < 64;
+  return inDisc ? [20, 30, 40, 255] : [(x * 6) % 256, (y * 10) % 256, (x * y * 3) % 256, 255];
+};
+// The disc alone, on transparency.
+const cutOut = (x, y) => ((x - 14) ** 2 + (y - 11) ** 2 < 64 ? [200, 60, 60, 255] : [0, 0, 0, 0]);
+
+const pictures = {
+  'scene.png': () => png(40, 24, scene),
+  'big.png': () => png(200, 100, (x, y) => scene(x % 40, y % 24)),
+  'disc.png': () => png(40, 24, cutOut),
+  'scene.bmp': () => bmp(37, 21, scene),
+  'half.png': () => png(40, 24, (x, y) => [(x * 6) % 256, 40, 200, (y * 11) % 256]),
+};
+
+function writePicture(name) {
+  const file = path.join(work, name);
+  if (!fs.existsSync(file)) fs.writeFileSync(file, pictures[name]());
+  return file;
+}
+
+function nativeImage(args) {
+  return execFileSync(cli, ['image', ...args], { cwd: work, stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+const pictureDefaults = {
+  'picture-size': '', 'picture-fit': 'contain', 'picture-align': 'center', 'picture-resample': 'smooth',
+  'picture-background': '#ffffff', 'picture-rotate': '0', 'picture-flip': '', 'picture-threshold': '128',
+  'picture-dither': 'none', 'picture-invert': false, 'picture-display': '', 'picture-layout': 'rows-msb',
+  'picture-tiles': '', 'picture-style': 'keil', 'picture-prefix': '', 'picture-static': false, 'picture-art': false,
+};
+
+let openedPicture = null;
+async function openPicture(file) {
+  await page.click('[data-tab="picture"]');
+  const input = await page.$('#picture-file');
+  await page.evaluate(() => { state.picture = null; state.pictureOutput = null; });
+  await input.uploadFile(file);
+  await page.waitForFunction(() => (state.picture || !document.getElementById('picture-message').hidden)
+    && !document.getElementById('picture-generate').disabled, { timeout: 60000 });
+  openedPicture = file;
+}
+
+async function pictureWith(file, controls) {
+  if (openedPicture !== file) await openPicture(file);
+  await page.evaluate((controls) => {
+    const entries = Object.entries(controls).sort(([a], [b]) => (a === 'picture-display') - (b === 'picture-display'));
+    for (const [id, value] of entries) {
+      const element = document.getElementById(id);
+      if (element.type === 'checkbox') element.checked = value;
+      else element.value = value;
+      element.dispatchEvent(new Event(element.type === 'text' ? 'input' : 'change'));
+    }
+  }, { ...pictureDefaults, ...controls });
+  await page.click('#picture-generate');
+  await page.waitForFunction(() => !document.getElementById('picture-generate').disabled, { timeout: 60000 });
+  return {
+    source: Buffer.from(await page.evaluate(() => (state.pictureOutput ? Array.from(state.pictureOutput.source) : []))),
+    message: await page.$eval('#picture-message', (element) => (element.hidden ? '' : element.textContent)),
+  };
+}
+
+// Each: the picture, the page's controls, and the same for dotmold-cli image.
+// None scales smoothly: the page scales with dotmold's own arithmetic, the
+// native program with Qt's (see the test after these).
+const pictureCases = [
+  ['a PNG as it is', 'scene.png', {}, ['scene.png']],
+  ['turned, flipped, inverted, threshold 100', 'scene.png',
+   { 'picture-rotate': '90', 'picture-flip': 'h', 'picture-invert': true, 'picture-threshold': '100' },
+   ['--rotate', '90', '--flip', 'h', '--invert', '--threshold', '100', 'scene.png']],
+  ['Floyd-Steinberg for an SSD1306', 'scene.png', { 'picture-dither': 'floyd-steinberg', 'picture-display': 'SSD1306' },
+   ['--dither', 'floyd-steinberg', '--display', 'SSD1306', 'scene.png']],
+  ['Atkinson in sdcc with art', 'scene.png', { 'picture-dither': 'atkinson', 'picture-style': 'sdcc', 'picture-art': true },
+   ['--dither', 'atkinson', '--style', 'sdcc', '--art', 'scene.png']],
+  ['Bayer 8 in 8x8 tiles, arduino, static, a prefix', 'scene.png',
+   { 'picture-dither': 'bayer8', 'picture-tiles': '8x8', 'picture-style': 'arduino', 'picture-static': true, 'picture-prefix': 'logo_' },
+   ['--dither', 'bayer8', '--tiles', '8x8', '--style', 'arduino', '--static', '--name', 'logo_', 'scene.png']],
+  ['Bayer 4, turned 270, pages-lsb', 'scene.png', { 'picture-dither': 'bayer4', 'picture-rotate': '270', 'picture-layout': 'pages-lsb' },
+   ['--dither', 'bayer4', '--rotate', '270', '--layout', 'pages-lsb', 'scene.png']],
+  ['nearest to 128x64, bottom-right', 'scene.png',
+   { 'picture-size': '128x64', 'picture-resample': 'nearest', 'picture-align': 'bottom-right' },
+   ['--size', '128x64', '--resample', 'nearest', '--align', 'bottom-right', 'scene.png']],
+  ['nearest, cover 16x16, flipped top-bottom', 'big.png',
+   { 'picture-size': '16x16', 'picture-fit': 'cover', 'picture-resample': 'nearest', 'picture-flip': 'v' },
+   ['--size', '16x16', '--fit', 'cover', '--resample', 'nearest', '--flip', 'v', 'big.png']],
+  ['not scaled on 64x32, top-left, black background', 'scene.png',
+   { 'picture-size': '64x32', 'picture-fit': 'none', 'picture-align': 'top-left', 'picture-background': '#000000' },
+   ['--size', '64x32', '--fit', 'none', '--align', 'top-left', '--background', '#000000', 'scene.png']],
+  ['transparency over a grey background', 'disc.png', { 'picture-background': '#808080', 'picture-threshold': '140' },
+   ['--background', '#808080', '--threshold', '140', 'disc.png']],
+  ['partial transparency', 'half.png', {}, ['half.png']],
+  ['a BMP, columns-msb word16le', 'scene.bmp', { 'picture-layout': 'columns-msb,word16le', 'picture-style': 'c' },
+   ['--layout', 'columns-msb,word16le', '--style', 'c', 'scene.bmp']],
+];
+
+for (const [name, picture, controls, args] of pictureCases) {
+  test(`the picture tab writes what dotmold-cli image writes: ${name}`, async () => {
+    const got = await pictureWith(writePicture(picture), controls);
+    assert.equal(got.message, '');
+    assert.ok(got.source.length > 0);
+    assert.deepEqual(got.source, nativeImage(args));
+  });
+}
+
+// A JPEG (made by the browser's encoder, as no JPEG encoder is at hand here)
+// decodes to the same pixels in the browser as in Qt's reader.
+test('the picture tab writes what dotmold-cli image writes: a JPEG', async () => {
+  const file = path.join(work, 'scene.jpg');
+  const bytes = await page.evaluate(async (pixels) => {
+    const canvas = new OffscreenCanvas(40, 24);
+    const context = canvas.getContext('2d');
+    context.putImageData(new ImageData(new Uint8ClampedArray(pixels), 40, 24), 0, 0);
+    const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.85 });
+    return Array.from(new Uint8Array(await blob.arrayBuffer()));
+  }, Array.from({ length: 40 * 24 }, (_, i) => scene(i % 40, Math.floor(i / 40))).flat());
+  fs.writeFileSync(file, Buffer.from(bytes));
+  for (const [controls, args] of [[{}, ['scene.jpg']],
+                                  [{ 'picture-dither': 'floyd-steinberg' }, ['--dither', 'floyd-steinberg', 'scene.jpg']]]) {
+    const got = await pictureWith(file, controls);
+    assert.equal(got.message, '');
+    assert.deepEqual(got.source, nativeImage(args));
+  }
+});
+
+// The page's .bin holds the bytes its source spells, and its preview is what
+// those bytes draw.
+test('the picture .bin and preview follow the source', async () => {
+  const got = await pictureWith(writePicture('scene.png'), { 'picture-display': 'SSD1306', 'picture-tiles': '8x8' });
+  const spelled = Buffer.from([...got.source.toString().matchAll(/0x([0-9A-F]{2})/g)].map((m) => parseInt(m[1], 16)));
+  await page.click('#picture-download-bin');
+  const file = await waitForDownload('picture.bin');
+  assert.deepEqual(fs.readFileSync(file), spelled);
+  fs.rmSync(file);
+  // The preview's pixels (read back from the .bin in 8x8 pages) against the
+  // drawing dotmold-cli image puts in its comment.
+  const lit = await page.evaluate(() => Array.from(state.pictureOutput.pixels));
+  const drawn = nativeImage(['--layout', 'rows-msb', '--art', 'scene.png']).toString().split('\n')
+    .map((line) => /^\/\*\s+([#.]+)\s+\*\/$/.exec(line.trim())).filter(Boolean).map((match) => match[1]);
+  assert.equal(drawn.length, 24);
+  assert.equal(lit.length, 40 * 24);
+  assert.equal(lit.map((bit) => (bit ? '#' : '.')).join(''), drawn.join(''));
+});
+
+// Smooth scaling is where the two differ: Qt rounds in fixed point on the
+// way, dotmold's own arithmetic once at the end, so a pixel whose luminance
+// lies within a step or two of the threshold may fall on the other side
+// (measured: 17 of 8192 pixels for the scene enlarged to 128x64, 5 of 2048
+// for the large picture shrunk to 64x32).
+test('smooth scaling: the page is within a few pixels of dotmold-cli image', async () => {
+  for (const [picture, size] of [['scene.png', '128x64'], ['big.png', '64x32']]) {
+    const got = await pictureWith(writePicture(picture), { 'picture-size': size, 'picture-art': true });
+    const expected = nativeImage(['--size', size, '--art', picture]);
+    const art = (text) => text.toString().split('\n').filter((line) => /[#.]{16,}/.test(line)).join('\n');
+    const [a, b] = [art(got.source), art(expected)];
+    assert.equal(a.length, b.length);
+    let differing = 0;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) ++differing;
+    const [w, h] = size.split('x').map(Number);
+    assert.ok(differing <= (w * h) / 100, `${picture} to ${size}: ${differing} of ${w * h} pixels differ`);
+  }
+});
+
+test('a picture bomb and a non-picture give a message and leave the tab working', async () => {
+  const bomb = path.join(work, 'bomb.png');
+  fs.writeFileSync(bomb, png(1, 1, () => [0, 0, 0, 255], [100000, 100000]));
+  const notes = path.join(work, 'notes.png');
+  fs.writeFileSync(notes, 'these are notes, not a picture\n');
+  for (const [file, says] of [[bomb, 'bomb.png: the picture declares 100000x100000 pixels; at most 16777216 pixels and 16384 a side are read'],
+                              [notes, 'notes.png: not a PNG, BMP, JPEG or GIF picture']]) {
+    await openPicture(file);
+    assert.equal(await page.$eval('#picture-message', (element) => element.textContent), says);
+    assert.equal(await page.evaluate(() => state.picture), null);
+    let native = '';
+    try { nativeImage([path.basename(file)]); } catch (error) { native = error.stderr.toString(); }
+    assert.equal(native.trim(), `dotmold-cli: ${says}`);
+  }
+  const got = await pictureWith(writePicture('scene.png'), {});
+  assert.equal(got.message, '');
+  assert.deepEqual(got.source, nativeImage(['scene.png']));
+  await page.click('[data-tab="glyphs"]');
+  openedPicture = null;
 });
 
 test('the page asks for nothing but its own files', () => {

@@ -16,12 +16,16 @@
 #include "cli/command_registry.h"
 #include "cli/decode_command.h"
 #include "cli/glyphs_command.h"
+#include "cli/image_command.h"
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
 #include "core/layout.h"
 #include "engine/displays.h"
 #include "jobs/glyphs_job.h"
+#include "page_pictures.h"
 #include "patch/patch_file.h"
+#include "picture/picture_header.h"
+#include "picture/picture_limits.h"
 
 namespace dotmold {
 
@@ -36,6 +40,7 @@ const CommandRegistry& pageCommands() {
         commandEntry<DecodeCommand, Links::HeavyLibraries>(),
         commandEntry<GlyphsCommand, Links::HeavyLibraries>(),
         commandEntry<ScanCommand, Links::HeavyLibraries>(),
+        commandEntry<ImageCommand, Links::Pictures>(),
     });
     return registry;
 }
@@ -185,6 +190,58 @@ emscripten::val displays() {
     return list;
 }
 
+std::vector<std::uint8_t> bytesFrom(const emscripten::val& array) {
+    return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+}
+
+// What a picture file's header declares, checked against the bounds before
+// the browser decodes it: {ok, format, width, height} or {ok: false, message}.
+emscripten::val pictureHeader(const emscripten::val& bytes, const std::string& name) {
+    const std::vector<std::uint8_t> data = bytesFrom(bytes);
+    const Expected<PictureHeader> header = readPictureHeader(data, name);
+    if (!header) return failure(header.message());
+    emscripten::val result = emscripten::val::object();
+    result.set("ok", true);
+    result.set("format", header->format);
+    result.set("width", header->width);
+    result.set("height", header->height);
+    return result;
+}
+
+// The browser's decoded pixels (ImageData: R, G, B, A a pixel, row by row)
+// handed over under the picture file's name, for the image command.
+emscripten::val placeDecodedPicture(const std::string& path, int width, int height,
+                                    const emscripten::val& rgba) {
+    const std::vector<std::uint8_t> bytes = bytesFrom(rgba);
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPicturePixels ||
+        bytes.size() != static_cast<std::size_t>(width) * height * 4)
+        return failure(path + ": the decoded picture is not the size its header declares");
+    RgbaPicture picture{width, height, {}};
+    picture.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] =
+            makeArgb(bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]);
+    placePagePicture(path, std::move(picture));
+    emscripten::val result = emscripten::val::object();
+    result.set("ok", true);
+    return result;
+}
+
+// The pixels of width x height that `bytes` hold in the layout (0 or 1 a
+// byte, row by row), as the display would show them.
+emscripten::val decodePixels(const emscripten::val& bytes, int width, int height,
+                             const std::string& layoutText) {
+    Expected<Layout> layout = parseLayout(layoutText);
+    if (!layout) return failure(layout.message());
+    const std::vector<std::uint8_t> data = bytesFrom(bytes);
+    Expected<PixelGrid> grid = decodeBitmap(data, width, height, *layout);
+    if (!grid) return failure(grid.message());
+    emscripten::val result = emscripten::val::object();
+    result.set("ok", true);
+    result.set("pixels", gridBits(*grid));
+    return result;
+}
+
 }  // namespace
 
 }  // namespace dotmold
@@ -195,4 +252,7 @@ EMSCRIPTEN_BINDINGS(dotmold_core) {
     emscripten::function("putFix", &dotmold::putFix);
     emscripten::function("layoutInfo", &dotmold::layoutInfo);
     emscripten::function("displays", &dotmold::displays);
+    emscripten::function("pictureHeader", &dotmold::pictureHeader);
+    emscripten::function("placePicture", &dotmold::placeDecodedPicture);
+    emscripten::function("decodePixels", &dotmold::decodePixels);
 }

@@ -40,6 +40,7 @@ function applyLanguage() {
 class Engine {
   constructor() {
     this.files = new Map();  // path -> bytes, placed again after a restart
+    this.pictures = new Map();  // the open picture: name -> its file's bytes
     this.start();
   }
 
@@ -57,6 +58,7 @@ class Engine {
       this.post = this.onThePage();
     }
     for (const [path, bytes] of this.files) this.request({ kind: 'file', path, bytes });
+    for (const [path, bytes] of this.pictures) this.request({ kind: 'picture', path, bytes });
   }
 
   onThePage() {
@@ -108,6 +110,14 @@ class Engine {
     return this.request({ kind: 'file', path, bytes });
   }
 
+  // The core holds one picture: the one opened last.
+  async placePicture(path, bytes) {
+    this.pictures = new Map([[path, bytes]]);
+    const placed = await this.request({ kind: 'picture', path, bytes });
+    if (!placed.ok) this.pictures.clear();
+    return placed;
+  }
+
   remove(path) {
     this.files.delete(path);
     return this.request({ kind: 'remove', path });
@@ -134,6 +144,8 @@ const state = {
   glyphs: [],          // the last placed glyphs
   output: null,        // {source: Uint8Array, header: Uint8Array|null}
   settingsOfGlyphs: null,
+  picture: null,       // {name, width, height} of the picture the core holds
+  pictureOutput: null, // {source, bin, canvas: [w, h], tiles: [w, h], layout, pixels}
 };
 
 function layoutString() {
@@ -484,6 +496,195 @@ async function decode() {
   }
 }
 
+// ---- the picture tab ------------------------------------------------------------------
+
+const kMaxPictureBytes = 32 * 1024 * 1024;  // as dotmold-cli image reads at most
+const kPictureBinPath = '/work/picture.bin';
+
+function pictureSettings() {
+  return {
+    size: $('picture-size').value.trim(),
+    fit: $('picture-fit').value,
+    align: $('picture-align').value,
+    resample: $('picture-resample').value,
+    background: $('picture-background').value.toLowerCase(),
+    rotate: $('picture-rotate').value,
+    flip: $('picture-flip').value,
+    threshold: Number($('picture-threshold').value),
+    dither: $('picture-dither').value,
+    invert: $('picture-invert').checked,
+    display: $('picture-display').value,
+    layout: $('picture-layout').value.trim(),
+    tiles: $('picture-tiles').value.trim(),
+    style: $('picture-style').value,
+    prefix: $('picture-prefix').value.trim(),
+    static: $('picture-static').checked,
+    art: $('picture-art').checked,
+  };
+}
+
+// The command line the page runs: dotmold-cli image with these settings, on
+// the picture the browser decoded, named as its file.
+function imageArguments(s, name) {
+  const args = ['image'];
+  if (s.size) args.push('--size', s.size);
+  if (s.fit !== 'contain') args.push('--fit', s.fit);
+  if (s.align !== 'center') args.push('--align', s.align);
+  if (s.resample !== 'smooth') args.push('--resample', s.resample);
+  if (s.background !== '#ffffff') args.push('--background', s.background);
+  if (s.rotate !== '0') args.push('--rotate', s.rotate);
+  if (s.flip) args.push('--flip', s.flip);
+  if (s.threshold !== 128) args.push('--threshold', String(s.threshold));
+  if (s.dither !== 'none') args.push('--dither', s.dither);
+  if (s.invert) args.push('--invert');
+  if (s.tiles) args.push('--tiles', s.tiles);
+  if (s.display) args.push('--display', s.display);
+  else args.push('--layout', s.layout);
+  if (s.style !== 'keil') args.push('--style', s.style);
+  if (s.prefix) args.push('--name', s.prefix);
+  if (s.static) args.push('--static');
+  if (s.art) args.push('--art');
+  args.push('--bin', kPictureBinPath, name);
+  return args;
+}
+
+function sizeOf(text) {
+  const match = /^(\d+)x(\d+)$/.exec(text);
+  return match ? [Number(match[1]), Number(match[2])] : null;
+}
+
+async function openPicture(file) {
+  showMessage($('picture-message'), '');
+  $('picture-name').textContent = '';
+  state.picture = null;
+  try {
+    const bytes = await readFileBounded(file, kMaxPictureBytes);
+    const name = file.name.replace(/[/\\]/g, '_') || 'picture';
+    const placed = await engine.placePicture(name, bytes);
+    if (!placed.ok) {
+      showMessage($('picture-message'), placed.message);
+      return;
+    }
+    state.picture = { name, width: placed.width, height: placed.height };
+    $('picture-name').textContent = word('pictureOpened', { name, width: placed.width, height: placed.height });
+    await generatePicture();
+  } catch (error) {
+    showMessage($('picture-message'), error.message);
+  }
+}
+
+async function generatePicture() {
+  showMessage($('picture-message'), '');
+  if (!state.picture) {
+    showMessage($('picture-message'), word('noPicture'));
+    return;
+  }
+  const s = pictureSettings();
+  $('picture-generate').disabled = true;
+  $('picture-status').textContent = word('working');
+  try {
+    const run = await engine.request({ kind: 'run', args: imageArguments(s, state.picture.name), outputs: [kPictureBinPath] });
+    const err = decoder('utf-8').decode(run.err).trim();
+    if (run.status !== 0) {
+      state.pictureOutput = null;
+      $('picture-output').value = '';
+      showMessage($('picture-message'), err || `dotmold-cli: exit status ${run.status}`);
+      $('picture-status').textContent = '';
+      return;
+    }
+    showMessage($('picture-message'), err);
+    const turned = s.rotate === '90' || s.rotate === '270';
+    const canvas = sizeOf(s.size) || (turned ? [state.picture.height, state.picture.width]
+                                             : [state.picture.width, state.picture.height]);
+    const layout = s.display ? displayLayout(s.display) : s.layout;
+    state.pictureOutput = { source: run.out, bin: run.files[kPictureBinPath], canvas, tiles: sizeOf(s.tiles) || canvas, layout };
+    $('picture-output').value = decoder('utf-8').decode(run.out);
+    await drawPicturePreview();
+    $('picture-status').textContent = word('pictureDone', { width: canvas[0], height: canvas[1] });
+  } catch (error) {
+    showMessage($('picture-message'), error.message);
+    $('picture-status').textContent = '';
+  } finally {
+    $('picture-generate').disabled = false;
+  }
+}
+
+// What the display shows: the .bin's bytes read back in the layout, tile by
+// tile, row by row from the top left.
+async function drawPicturePreview() {
+  const output = state.pictureOutput;
+  const canvas = $('picture-preview');
+  if (!output || !output.bin) return;
+  const [width, height] = output.canvas;
+  const [tileWidth, tileHeight] = output.tiles;
+  const across = width / tileWidth;
+  const count = across * (height / tileHeight);
+  const tileBytes = output.bin.length / count;
+  const lit = new Uint8Array(width * height);
+  for (let tile = 0; tile < count; ++tile) {
+    const decoded = await engine.request({
+      kind: 'decodePixels', bytes: output.bin.subarray(tile * tileBytes, (tile + 1) * tileBytes),
+      width: tileWidth, height: tileHeight, layout: output.layout,
+    });
+    if (!decoded.ok) throw new Error(decoded.message);
+    const left = (tile % across) * tileWidth;
+    const top = Math.floor(tile / across) * tileHeight;
+    for (let y = 0; y < tileHeight; ++y) {
+      for (let x = 0; x < tileWidth; ++x) lit[(top + y) * width + left + x] = decoded.pixels[y * tileWidth + x];
+    }
+  }
+  output.pixels = lit;
+  const zoom = Number($('picture-zoom').value);
+  canvas.width = width;
+  canvas.height = height;
+  canvas.style.width = `${width * zoom}px`;
+  canvas.style.height = `${height * zoom}px`;
+  const g = canvas.getContext('2d');
+  const image = g.createImageData(width, height);
+  for (let i = 0; i < lit.length; ++i) {
+    const value = lit[i] ? [0x10, 0x18, 0x20] : [0xff, 0xff, 0xff];
+    image.data.set([...value, 255], i * 4);
+  }
+  g.putImageData(image, 0, 0);
+}
+
+function zoomPicturePreview() {
+  const output = state.pictureOutput;
+  if (!output) return;
+  const zoom = Number($('picture-zoom').value);
+  $('picture-preview').style.width = `${output.canvas[0] * zoom}px`;
+  $('picture-preview').style.height = `${output.canvas[1] * zoom}px`;
+}
+
+function wirePicture() {
+  $('picture-file').addEventListener('change', () => {
+    const file = $('picture-file').files[0];
+    if (file) openPicture(file);
+    $('picture-file').value = '';
+  });
+  $('picture-generate').addEventListener('click', generatePicture);
+  $('picture-threshold').addEventListener('input', () => { $('picture-threshold-value').value = $('picture-threshold').value; });
+  $('picture-layout').addEventListener('input', () => { $('picture-display').value = ''; });
+  $('picture-display').addEventListener('change', () => {
+    if ($('picture-display').value) $('picture-layout').value = displayLayout($('picture-display').value);
+  });
+  $('picture-zoom').addEventListener('input', zoomPicturePreview);
+  $('picture-copy').addEventListener('click', async () => {
+    try { await navigator.clipboard.writeText($('picture-output').value); } catch (error) {
+      $('picture-output').select();
+      document.execCommand('copy');
+    }
+    $('picture-status').textContent = word('copied');
+  });
+  $('picture-download-c').addEventListener('click', () => {
+    if (!state.pictureOutput) return;
+    download($('picture-style').value === 'python' ? 'picture.py' : 'picture.c', state.pictureOutput.source, 'text/plain');
+  });
+  $('picture-download-bin').addEventListener('click', () => {
+    if (state.pictureOutput && state.pictureOutput.bin) download('picture.bin', state.pictureOutput.bin);
+  });
+}
+
 // ---- wiring ------------------------------------------------------------------------
 
 // The scan and option controls as a layout string gives them.
@@ -610,6 +811,7 @@ function wire() {
   });
   $('decode-input').addEventListener('input', () => { state.decodeFile = null; $('decode-file').value = ''; });
   $('decode').addEventListener('click', decode);
+  wirePicture();
 }
 
 async function main() {
@@ -619,7 +821,10 @@ async function main() {
   setStatus(word('starting'));
   try {
     displays = await engine.request({ kind: 'displays' });
-    for (const each of displays) $('display').add(new Option(`${each.name} — ${each.layout}`, each.name));
+    for (const each of displays) {
+      $('display').add(new Option(`${each.name} — ${each.layout}`, each.name));
+      $('picture-display').add(new Option(`${each.name} — ${each.layout}`, each.name));
+    }
     setStatus(word('ready'));
     await generate();
   } catch (error) {

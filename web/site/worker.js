@@ -7,6 +7,11 @@
 //   {id, kind: 'glyphs', settings}           the placed glyphs, with progress
 //   {id, kind: 'putFix', settings}           a patch file's text with a fix put in
 //   {id, kind: 'displays'}                   the display presets
+//   {id, kind: 'picture', path, bytes}       a picture file: its header checked against
+//                                            the bounds, then decoded by the browser and
+//                                            handed to the core under `path`
+//   {id, kind: 'decodePixels', bytes, width, height, layout}
+//                                            the pixels bytes hold in a layout
 // and answers {id, result} or {id, error}; {id, progress: [done, total]} on the way.
 'use strict';
 
@@ -55,6 +60,34 @@
       at += `/${part}`;
       try { core.FS.mkdir(at); } catch (error) { /* already there */ }
     }
+  }
+
+  // The browser decodes the picture only once the core has found its declared
+  // size within the bounds, so a small file declaring a huge picture costs
+  // nothing. The pixels are read back unscaled, without colour conversion.
+  async function decodePicture(core, path, bytes) {
+    const header = core.pictureHeader(bytes, path);
+    if (!header.ok) return header;
+    const kind = header.format.toUpperCase();
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+    } catch (error) {
+      return { ok: false, message: `${path}: the ${kind} data cannot be decoded (the browser refused it; the file is damaged or cut short)` };
+    }
+    const { width, height } = bitmap;
+    if (width !== header.width || height !== header.height) {
+      bitmap.close();
+      return { ok: false, message: `${path}: the decoded picture is not the size its header declares` };
+    }
+    const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height)
+      : Object.assign(document.createElement('canvas'), { width, height });
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    context.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    const pixels = context.getImageData(0, 0, width, height).data;
+    const placed = core.placePicture(path, width, height, pixels);
+    return placed.ok ? { ok: true, width, height, format: header.format } : placed;
   }
 
   function readBack(core, path) {
@@ -107,6 +140,12 @@
           break;
         case 'displays':
           post({ id: message.id, result: core.displays() });
+          break;
+        case 'picture':
+          post({ id: message.id, result: await decodePicture(core, message.path, message.bytes) });
+          break;
+        case 'decodePixels':
+          post({ id: message.id, result: core.decodePixels(message.bytes, message.width, message.height, message.layout) });
           break;
         default:
           post({ id: message.id, error: `unknown request ${message.kind}` });
