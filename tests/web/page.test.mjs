@@ -109,7 +109,7 @@ async function message() {
 
 const defaults = {
   text: '中文', font: '/fonts/wenquanyi_12pt.pcf', width: 16, height: 16, display: '', scan: 'rows-msb',
-  word: '', rotation: '', invert: false, mirror: false, layout: 'rows-msb', proportional: false,
+  word: '', rotation: '', invert: false, mirror: false, layout: 'rows-msb', proportional: false, hinting: 'auto',
   format: 'arrays', lvgl: '9', bpp: '1', style: 'keil', prefix: '', static: false, header: false, art: false, encoding: 'utf-8',
 };
 
@@ -150,6 +150,29 @@ for (const [name, controls, args] of cases) {
     assert.deepEqual(got, native(args));
   });
 }
+
+// An outline font opened from disk, drawn with each hinting: each as
+// dotmold-cli draws it, and the three unlike one another.
+test('the hinting control reaches the outlines', async () => {
+  const dejavu = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
+  await generateWith({ ...defaults });
+  const input = await page.$('#font-file');
+  await input.uploadFile(dejavu);
+  await page.waitForFunction(() => document.getElementById('font').value === '/fonts/user/DejaVuSans.ttf'
+    && !document.getElementById('generate').disabled, { timeout: 60000 });
+  const outputs = new Map();
+  for (const hinting of ['auto', 'native', 'light', 'none']) {
+    await generateWith({ ...defaults, font: '/fonts/user/DejaVuSans.ttf', width: 16, height: 16, text: 'Rae', hinting });
+    assert.equal(await message(), '');
+    const got = await outputBytes();
+    const args = ['glyphs', '--font', dejavu, '--size', '16', ...(hinting === 'auto' ? [] : ['--hinting', hinting]), 'Rae'];
+    assert.deepEqual(got, native(args), hinting);
+    outputs.set(hinting, got.toString());
+  }
+  assert.notEqual(outputs.get('native'), outputs.get('light'));
+  assert.notEqual(outputs.get('light'), outputs.get('none'));
+  assert.notEqual(outputs.get('native'), outputs.get('none'));
+});
 
 test('the header goes with the source', async () => {
   await generateWith({ ...defaults, style: 'c', header: true });

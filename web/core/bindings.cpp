@@ -19,6 +19,7 @@
 #include "cli/image_command.h"
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
+#include "core/hinting.h"
 #include "core/layout.h"
 #include "engine/displays.h"
 #include "jobs/glyphs_job.h"
@@ -98,6 +99,12 @@ emscripten::val glyphs(const emscripten::val& settings, const emscripten::val& p
     job.font = settings["font"].as<std::string>();
     job.placement.cell = {settings["width"].as<int>(), settings["height"].as<int>()};
     job.placement.proportional = settings["proportional"].as<bool>();
+    if (settings.hasOwnProperty("hinting")) {
+        const std::string name = settings["hinting"].as<std::string>();
+        const std::optional<Hinting> hinting = parseHinting(name);
+        if (!hinting) return failure("--hinting '" + name + "': use " + kHintingChoices);
+        job.hinting = *hinting;
+    }
     job.placement.offsetX = settings["offsetX"].as<int>();
     job.placement.offsetY = settings["offsetY"].as<int>();
     job.missing = settings["missing"].as<std::string>() == "blank" ? MissingGlyphs::Blank

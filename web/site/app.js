@@ -163,6 +163,7 @@ function settings() {
     width: Number($('width').value),
     height: Number($('height').value),
     proportional: $('proportional').checked,
+    hinting: $('hinting').value,
     offsetX: Number($('offset-x').value) || 0,
     offsetY: Number($('offset-y').value) || 0,
     missingBlank: $('missing-blank').checked,
@@ -189,6 +190,7 @@ function glyphsArguments(s) {
   if (s.display) args.push('--display', s.display);
   else args.push('--layout', s.layout);
   if (s.proportional) args.push('--proportional');
+  if (s.hinting !== 'auto') args.push('--hinting', s.hinting);
   if (s.offsetX || s.offsetY) args.push('--offset', `${s.offsetX},${s.offsetY}`);
   if (s.missingBlank) args.push('--missing', 'blank');
   if (s.art) args.push('--art');
@@ -293,7 +295,7 @@ function distinctCharacters(text) {
 
 function glyphSettings(s, layout, text) {
   return {
-    font: s.font, width: s.width, height: s.height, proportional: s.proportional,
+    font: s.font, width: s.width, height: s.height, proportional: s.proportional, hinting: s.hinting,
     offsetX: s.offsetX, offsetY: s.offsetY, missing: s.missingBlank ? 'blank' : 'error',
     text, layout, ...(state.patch ? { patch: state.patch } : {}),
   };

@@ -32,6 +32,7 @@ self.dotmoldWords = {
     dither: '抖动', ditherNone: '不抖动', pictureInvert: '亮暗互换', tiles: '切成小块（宽x高）',
     noPicture: '请先打开一张图片（PNG、BMP、JPEG 或 GIF）。', pictureDone: '完成：{width}×{height} 像素',
     pictureOpened: '已打开图片 {name}（{width}×{height}）',
+    hinting: '轮廓微调', hintingAuto: '自动', hintingNative: '字体自带', hintingLight: '轻度自动（只调横向）', hintingNone: '不微调',
     language: 'English',
   },
   en: {
@@ -63,6 +64,7 @@ self.dotmoldWords = {
     dither: 'Dither', ditherNone: 'None', pictureInvert: 'Swap lit and unlit', tiles: 'Cut into tiles (WxH)',
     noPicture: 'Open a picture first (PNG, BMP, JPEG or GIF).', pictureDone: 'Done: {width}×{height} pixels',
     pictureOpened: 'Opened the picture {name} ({width}×{height})',
+    hinting: 'Hinting', hintingAuto: 'Auto', hintingNative: 'The font\'s own', hintingLight: 'Light (rows only)', hintingNone: 'None',
     language: '中文',
   },
 };
