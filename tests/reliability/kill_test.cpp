@@ -33,6 +33,14 @@ using testing::TempDir;
 
 constexpr int kMostTries = 400;
 constexpr auto kTimeBudget = std::chrono::seconds(25);
+// Fewer tries would mean little; a slow machine takes longer than the budget
+// for them rather than failing.
+constexpr int kLeastTries = 21;
+
+bool moreTries(int tries, std::chrono::steady_clock::time_point begin) {
+    if (tries >= kMostTries) return false;
+    return tries < kLeastTries || std::chrono::steady_clock::now() - begin < kTimeBudget;
+}
 
 pid_t start(const fs::path& directory, const std::vector<std::string>& arguments) {
     const std::string program = testing::builtCli();
@@ -124,7 +132,7 @@ TEST_F(KillTest, LibraryKilledAnywhereLeavesAWholeImageAndNoTemporaryFile) {
 
     int tries = 0, leftAfterKill = 0, leftAfterNextRun = 0, oldImages = 0;
     const auto begin = std::chrono::steady_clock::now();
-    while (tries < kMostTries && std::chrono::steady_clock::now() - begin < kTimeBudget) {
+    while (moreTries(tries, begin)) {
         ++tries;
         testing::writeFile(dir.file(image), old);
         runKilled(dir.path(), arguments, randomMoment(span));
@@ -143,7 +151,6 @@ TEST_F(KillTest, LibraryKilledAnywhereLeavesAWholeImageAndNoTemporaryFile) {
         "a kill, %d after the next run\n",
         tries, oldImages, leftAfterKill, leftAfterNextRun);
     EXPECT_EQ(leftAfterNextRun, 0);
-    EXPECT_GT(tries, 20) << "too few tries to mean anything";
 }
 
 TEST_F(KillTest, BuildKilledAnywhereLeavesEachOutputWhole) {
@@ -170,7 +177,7 @@ TEST_F(KillTest, BuildKilledAnywhereLeavesEachOutputWhole) {
 
     int tries = 0, mixed = 0, leftAfterKill = 0, leftAfterNextRun = 0;
     const auto begin = std::chrono::steady_clock::now();
-    while (tries < kMostTries && std::chrono::steady_clock::now() - begin < kTimeBudget) {
+    while (moreTries(tries, begin)) {
         ++tries;
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             testing::writeFile((project / "out" / outputs[i]).string(), before[i]);
@@ -195,7 +202,6 @@ TEST_F(KillTest, BuildKilledAnywhereLeavesEachOutputWhole) {
         "left by a kill, %d after the next run\n",
         tries, mixed, leftAfterKill, leftAfterNextRun);
     EXPECT_EQ(leftAfterNextRun, 0);
-    EXPECT_GT(tries, 20) << "too few tries to mean anything";
 }
 
 }  // namespace
