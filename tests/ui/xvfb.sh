@@ -61,20 +61,35 @@ start_x_server() {
 # start_window_on_x_server WORKDIR PROGRAM: starts an X server, then PROGRAM
 # on it with its output in WORKDIR/dotmold.log; sets window_pid and window
 # (the id of its first visible window), or ends the test with a failure.
+# Servers of other tests come and go on the same machine: one that ends just
+# as ours takes its display number can remove our socket, and the program
+# then says it cannot reach the display. Only then is a fresh server tried.
 start_window_on_x_server() {
-  local work=$1 program=$2
-  start_x_server "$work" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  local work=$1 program=$2 attempt deadline
   unset WAYLAND_DISPLAY
   export QT_QPA_PLATFORM=xcb
-  "$program" >"$work/dotmold.log" 2>&1 &
-  window_pid=$!
-  window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.05
+  for attempt in 1 2 3; do
+    start_x_server "$work" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    "$program" >"$work/dotmold.log" 2>&1 &
+    window_pid=$!
+    window=""
+    deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$window_pid" 2>/dev/null; do
+      window=$(xdotool search --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1 || true)
+      [ -n "$window" ] && return 0
+      sleep 0.05
+    done
+    if kill -0 "$window_pid" 2>/dev/null || ! grep -q "cannot open the window" "$work/dotmold.log"; then
+      break
+    fi
+    echo "note: attempt $attempt: the program could not reach the X server on $DISPLAY; starting another"
+    wait "$window_pid" 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
   done
-  [ -n "$window" ] || { echo "FAIL: the window did not appear"; cat "$work/dotmold.log"; exit 1; }
+  echo "FAIL: the window did not appear"
+  cat "$work/dotmold.log"
+  exit 1
 }
 
 # wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
