@@ -12,6 +12,7 @@
 //   baseline ──┼───────┼───┴───────────►| advance
 //              └───────┘  descent of this glyph = ink height - bearingY
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +27,24 @@ struct FontGlyph {
     int bearingX = 0;     // columns from the pen to the box's left edge
     int bearingY = 0;     // rows from the baseline up to the box's top edge
     int advance = 0;      // columns the pen moves on after the glyph
+    // The advance in sixteenths of a pixel, where the source knows it finer
+    // than whole pixels (a scalable font's advance before the grid rounds
+    // it); -1: advance * 16.
+    int advance16 = -1;
 
     bool blank() const { return ink.height() == 0; }
     // Rows of ink above the baseline (its top row included) and below it.
     int above() const { return blank() ? 0 : bearingY; }
     int below() const { return blank() ? 0 : ink.height() - bearingY; }
+};
+
+// One glyph in grey levels of some bits a pixel: `glyph.ink` the box around
+// the pixels with a level above 0 (each such pixel lit), bearings and advance
+// as in FontGlyph, and each pixel's level, rows from the top, 0 (clear) to
+// 2^bits - 1 (fully lit).
+struct GreyGlyph {
+    FontGlyph glyph;
+    std::vector<std::uint8_t> levels;
 };
 
 // A font's vertical metrics at the size drawn, in whole pixels: from

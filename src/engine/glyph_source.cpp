@@ -376,6 +376,19 @@ Expected<GlyphRun> renderText(GlyphSource& source, const std::vector<char32_t>& 
     return run;
 }
 
+std::optional<GreyGlyph> GlyphSource::greyGlyph(char32_t character, int bpp) {
+    std::optional<FontGlyph> drawn = glyph(character);
+    if (!drawn) return std::nullopt;
+    const auto lit = static_cast<std::uint8_t>((1 << bpp) - 1);
+    GreyGlyph grey{std::move(*drawn), {}};
+    const PixelGrid& ink = grey.glyph.ink;
+    grey.levels.reserve(static_cast<std::size_t>(ink.width()) * ink.height());
+    for (int y = 0; y < ink.height(); ++y) {
+        for (int x = 0; x < ink.width(); ++x) grey.levels.push_back(ink.at(x, y) ? lit : 0);
+    }
+    return grey;
+}
+
 Expected<ProportionalFont> renderProportional(GlyphSource& source,
                                               const std::vector<char32_t>& characters,
                                               MissingGlyphs missing) {

@@ -130,6 +130,11 @@ class GlyphSource {
     // placement, or nothing when the source has no glyph for it. Same
     // threading rule as ink().
     virtual std::optional<FontGlyph> glyph(char32_t character) = 0;
+    // The glyph in grey levels of `bpp` bits (1, 2, 4 or 8), or nothing when
+    // the source has no glyph for it. A source that draws pixels only lit or
+    // clear gives glyph() with every lit pixel at the top level; a scalable
+    // font its coverage at more than one bit. Same threading rule as ink().
+    virtual std::optional<GreyGlyph> greyGlyph(char32_t character, int bpp);
     // The font's vertical metrics at the size drawn.
     virtual FontMetrics metrics() const = 0;
     // The font's family name ("DejaVu Sans"); empty when it names none.

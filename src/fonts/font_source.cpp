@@ -51,6 +51,37 @@ int baselineRow(const FreeTypeFace& face, int height, Hinting hinting) {
     return height - static_cast<int>(std::lround(0.12 * height));
 }
 
+GreyGlyph quantised(const CoverageGlyph& drawn, int bpp) {
+    int left = drawn.width, right = -1, top = drawn.height, bottom = -1;
+    const auto level = [&](int x, int y) {
+        return static_cast<std::uint8_t>(
+            drawn.coverage[static_cast<std::size_t>(y * drawn.width + x)] >> (8 - bpp));
+    };
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            if (level(x, y) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    GreyGlyph grey;
+    grey.glyph.advance = drawn.advance;
+    grey.glyph.advance16 = drawn.advance16;
+    if (right < 0) return grey;
+    grey.glyph.ink = PixelGrid(right - left + 1, bottom - top + 1);
+    grey.glyph.bearingX = drawn.bearingX + left;
+    grey.glyph.bearingY = drawn.bearingY - top;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            grey.levels.push_back(level(x, y));
+            if (level(x, y) > 0) grey.glyph.ink.set(x - left, y - top, true);
+        }
+    }
+    return grey;
+}
+
 class FreeTypeSource final : public GlyphSource {
   public:
     static std::unique_ptr<GlyphSource> of(SizedFace sized, CellSize cell, Hinting hinting,
@@ -76,7 +107,18 @@ class FreeTypeSource final : public GlyphSource {
     std::optional<FontGlyph> glyph(char32_t character) override {
         std::optional<FaceGlyph> drawn = face_.render(character, hinting_);
         if (!drawn) return std::nullopt;
-        return FontGlyph{std::move(drawn->ink), drawn->bearingX, drawn->bearingY, drawn->advance};
+        return FontGlyph{std::move(drawn->ink), drawn->bearingX, drawn->bearingY, drawn->advance,
+                         drawn->advance16};
+    }
+
+    // At more than one bit, FreeType's coverage quantised as LVGL's converter
+    // does (coverage >> (8 - bpp)), the box trimmed to the pixels left with a
+    // level.
+    std::optional<GreyGlyph> greyGlyph(char32_t character, int bpp) override {
+        if (bpp == 1) return GlyphSource::greyGlyph(character, bpp);
+        const std::optional<CoverageGlyph> drawn = face_.renderCoverage(character, Hinting::Native);
+        if (!drawn) return std::nullopt;
+        return quantised(*drawn, bpp);
     }
 
     FontMetrics metrics() const override {
