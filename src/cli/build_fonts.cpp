@@ -1,8 +1,8 @@
 #include "cli/build_fonts.h"
 
-#include "cli/font_format_output.h"
 #include "engine/glyph_source.h"
 #include "fonts/font_source.h"
+#include "jobs/font_format_output.h"
 #include "output/gfx_font.h"
 #include "output/lvgl_font.h"
 

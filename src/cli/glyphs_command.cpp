@@ -4,7 +4,7 @@
 
 #include "cli/common_options.h"
 #include "cli/exit_status.h"
-#include "cli/font_format_output.h"
+#include "jobs/font_format_output.h"
 #include "cli/input_text.h"
 #include "cli/layout_options.h"
 #include "cli/output_options.h"

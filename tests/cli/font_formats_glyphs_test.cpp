@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/font_format_output.h"
+#include "jobs/font_format_output.h"
 #include "output/bdf_font.h"
 #include "output/lvgl_font.h"
 #include "output/u8g2_font.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "cli/font_format_output.h"
+#include "jobs/font_format_output.h"
 #include "core/text_encoding.h"
 #include "output/lvgl_font.h"
 #include "support/run_program.h"

@@ -1,4 +1,4 @@
-#include "cli/font_format_output.h"
+#include "jobs/font_format_output.h"
 
 #include <algorithm>
 #include <cctype>
