@@ -4,7 +4,6 @@
 
 #include "cli/common_options.h"
 #include "cli/exit_status.h"
-#include "jobs/font_format_output.h"
 #include "cli/input_text.h"
 #include "cli/layout_options.h"
 #include "cli/output_options.h"
@@ -12,6 +11,7 @@
 #include "cli/usage.h"
 #include "core/files.h"
 #include "engine/glyph_source.h"
+#include "jobs/font_format_output.h"
 #include "jobs/glyphs_job.h"
 #include "patch/patch_file.h"
 
@@ -162,44 +162,49 @@ class GlyphsCommandImpl final : public Command {
     }
 
     // A whole font of the text's characters in one of the font formats.
-    int runFontFormat(CommandRun& run, const GlyphsJob& job, const OutputOptions& shape,
+    int runFontFormat(CommandRun& run, GlyphsJob& job, const OutputOptions& shape,
                       FontFormat format) const {
-        FontFormatRequest request;
-        request.font = job.font;
-        request.pixelSize = job.placement.cell.height;
-        request.missing = job.missing;
-        request.hinting = job.hinting;
         const Expected<std::vector<char32_t>> characters = codePoints(job.text);
         if (!characters)
             return commandUsageError(run.err, GlyphsCommand::kInfo, characters.message());
-        request.characters = *characters;
-        FontFormatOptions options;
-        options.name = shape.prefix;
-        options.fileLocal = shape.fileLocal;
+        job.writing.format = glyphsFormatOf(format);
+        job.writing.render.prefix = shape.prefix;
+        job.writing.render.fileLocal = shape.fileLocal;
         if (lvgl_->count() > 0) {
             if (lvglText_ != "8" && lvglText_ != "9") {
                 return commandUsageError(run.err, GlyphsCommand::kInfo,
                                          "--lvgl takes 8 or 9, not '" + lvglText_ + "'");
             }
-            options.lvgl = lvglText_ == "8" ? output::LvglVersion::V8 : output::LvglVersion::V9;
+            job.writing.lvgl = lvglText_ == "8" ? output::LvglVersion::V8 : output::LvglVersion::V9;
         }
         if (bpp_->count() > 0) {
             if (bppText_ != "1" && bppText_ != "2" && bppText_ != "4" && bppText_ != "8") {
                 return commandUsageError(run.err, GlyphsCommand::kInfo,
                                          "--bpp takes 1, 2, 4 or 8, not '" + bppText_ + "'");
             }
-            request.bpp = std::stoi(bppText_);
+            job.writing.bpp = std::stoi(bppText_);
         }
-        std::vector<std::string> warnings;
-        const Expected<output::BitmapFont> font = renderBitmapFont(request, warnings);
-        if (!font) return commandFailure(run.err, font.message());
-        for (const std::string& warning : warnings) {
+        Expected<GlyphsOutput> output = runGlyphsJob(job);
+        if (!output) return commandFailure(run.err, output.message());
+        for (const std::string& warning : output->warnings) {
             reportLine(run.err, std::string(kProgramName) + ": warning: " + warning,
                        run.global.outputEncoding);
         }
-        const Expected<std::string> written = writeFontFormat(*font, format, options);
-        if (!written) return commandFailure(run.err, written.message());
-        return writeResult(run.out, run.err, *written);
+        return writeResult(run.out, run.err, output->text.source);
+    }
+
+    static GlyphsFormat glyphsFormatOf(FontFormat format) {
+        switch (format) {
+            case FontFormat::U8g2:
+                return GlyphsFormat::U8g2;
+            case FontFormat::Lvgl:
+                return GlyphsFormat::Lvgl;
+            case FontFormat::LvglBinary:
+                return GlyphsFormat::LvglBinary;
+            case FontFormat::Bdf:
+                return GlyphsFormat::Bdf;
+        }
+        return GlyphsFormat::Bdf;
     }
 
     GlyphsWriting writingOf(const OutputOptions& shape, Encoding encoding) const {

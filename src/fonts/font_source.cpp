@@ -116,7 +116,7 @@ class FreeTypeSource final : public GlyphSource {
     // level.
     std::optional<GreyGlyph> greyGlyph(char32_t character, int bpp) override {
         if (bpp == 1) return GlyphSource::greyGlyph(character, bpp);
-        const std::optional<CoverageGlyph> drawn = face_.renderCoverage(character, Hinting::Native);
+        const std::optional<CoverageGlyph> drawn = face_.renderCoverage(character, hinting_);
         if (!drawn) return std::nullopt;
         return quantised(*drawn, bpp);
     }

@@ -6,56 +6,42 @@
 #include "fonts/font_source.h"
 #include "output/bdf_font.h"
 #include "output/u8g2_font.h"
+#include "patch/proportional_fixes.h"
 
 namespace dotmold {
 
 namespace {
 
-output::FontGlyph fontGlyphOf(char32_t code, const FaceGlyph& drawn) {
+CellSize cellOf(const FontFormatRequest& request) {
+    return CellSize{request.cellWidth > 0 ? request.cellWidth : request.pixelSize,
+                    request.pixelSize};
+}
+
+// A glyph in the font formats' terms (pen coordinates as in BDF).
+output::FontGlyph fontGlyphOf(char32_t code, const GreyGlyph& drawn) {
     output::FontGlyph glyph;
     glyph.code = code;
-    glyph.width = drawn.ink.width();
-    glyph.height = drawn.ink.height();
-    glyph.left = glyph.height > 0 ? drawn.bearingX : 0;
-    glyph.bottom = glyph.height > 0 ? drawn.bearingY - glyph.height : 0;
-    glyph.advance = drawn.advance;
-    glyph.advance16 = drawn.advance16;
-    for (int y = 0; y < glyph.height; ++y) {
-        for (int x = 0; x < glyph.width; ++x) glyph.levels.push_back(drawn.ink.at(x, y) ? 1 : 0);
-    }
+    glyph.width = drawn.glyph.ink.width();
+    glyph.height = drawn.glyph.ink.height();
+    glyph.left = glyph.height > 0 ? drawn.glyph.bearingX : 0;
+    glyph.bottom = glyph.height > 0 ? drawn.glyph.bearingY - glyph.height : 0;
+    glyph.advance = drawn.glyph.advance;
+    glyph.advance16 = drawn.glyph.advance16;
+    if (glyph.height > 0) glyph.levels = drawn.levels;
     return glyph;
 }
 
-// A grey glyph quantised to `bpp` bits (coverage >> (8 - bpp), as LVGL's
-// converter does), its box trimmed to the pixels left with a level.
-output::FontGlyph greyGlyphOf(char32_t code, const CoverageGlyph& drawn, int bpp) {
-    int left = drawn.width, right = -1, top = drawn.height, bottom = -1;
-    const auto level = [&](int x, int y) {
-        return static_cast<std::uint8_t>(
-            drawn.coverage[static_cast<std::size_t>(y * drawn.width + x)] >> (8 - bpp));
-    };
-    for (int y = 0; y < drawn.height; ++y) {
-        for (int x = 0; x < drawn.width; ++x) {
-            if (level(x, y) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+// A fix's glyph: every lit pixel at the top level.
+GreyGlyph greyOfFix(FontGlyph fixed, int bpp) {
+    GreyGlyph grey{std::move(fixed), {}};
+    const PixelGrid& ink = grey.glyph.ink;
+    for (int y = 0; y < ink.height(); ++y) {
+        for (int x = 0; x < ink.width(); ++x) {
+            grey.levels.push_back(ink.at(x, y) ? static_cast<std::uint8_t>(output::maxLevel(bpp))
+                                               : 0);
         }
     }
-    output::FontGlyph glyph;
-    glyph.code = code;
-    glyph.advance = drawn.advance;
-    glyph.advance16 = drawn.advance16;
-    if (right < 0) return glyph;
-    glyph.width = right - left + 1;
-    glyph.height = bottom - top + 1;
-    glyph.left = drawn.bearingX + left;
-    glyph.bottom = drawn.bearingY - top - glyph.height;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) glyph.levels.push_back(level(x, y));
-    }
-    return glyph;
+    return grey;
 }
 
 std::string cWord(std::string text) {
@@ -96,13 +82,12 @@ std::string_view fontFormatName(FontFormat format) {
     return {};
 }
 
-Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
+Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFormatRequest& request,
+                                              ProportionalFixes& fixes,
                                               std::vector<std::string>& warnings) {
-    Expected<SizedFace> opened = openSizedFace(request.font, request.pixelSize);
-    if (!opened) return opened.status();
-    const FaceMetrics metrics = opened->face.metrics();
+    const FontMetrics metrics = source.metrics();
     output::BitmapFont font;
-    font.family = opened->face.familyName();
+    font.family = source.family();
     font.pixelSize = request.pixelSize;
     font.ascent = metrics.ascent;
     font.descent = metrics.descent;
@@ -112,25 +97,22 @@ Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     std::vector<std::string> missing;
     for (char32_t code : codes) {
-        std::optional<output::FontGlyph> drawn;
-        if (request.bpp == 1) {
-            const std::optional<FaceGlyph> mono = opened->face.render(code, request.hinting);
-            if (mono) drawn = fontGlyphOf(code, *mono);
-        } else {
-            const std::optional<CoverageGlyph> grey =
-                opened->face.renderCoverage(code, request.hinting);
-            if (grey) drawn = greyGlyphOf(code, *grey, request.bpp);
-        }
+        std::optional<GreyGlyph> drawn = source.greyGlyph(code, request.bpp);
         if (!drawn) {
             if (request.missing == MissingGlyphs::Error) {
                 return Expected<output::BitmapFont>::failure(
-                    opened->name + " has no glyph of " + characterLabel(code) +
+                    source.name() + " has no glyph of " + characterLabel(code) +
                     "; choose another --font, or give --missing blank to leave it out");
             }
-            missing.push_back(characterLabel(code));
-            continue;
+            if (!fixes.has(code)) {
+                missing.push_back(characterLabel(code));
+                continue;
+            }
         }
-        output::FontGlyph glyph = std::move(*drawn);
+        if (std::optional<FontGlyph> fixed = fixes.fixed(code)) {
+            drawn = greyOfFix(std::move(*fixed), request.bpp);
+        }
+        output::FontGlyph glyph = fontGlyphOf(code, *drawn);
         if (glyph.height > 0) {
             font.ascent = std::max(font.ascent, glyph.top());
             font.descent = std::max(font.descent, -glyph.bottom);
@@ -138,11 +120,19 @@ Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
         font.glyphs.push_back(std::move(glyph));
     }
     if (!missing.empty()) {
-        std::string line = opened->name + " has no glyph of";
+        std::string line = source.name() + " has no glyph of";
         for (const std::string& label : missing) line += " " + label;
         warnings.push_back(line + "; left out of the font");
     }
     return font;
+}
+
+Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
+                                              std::vector<std::string>& warnings) {
+    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(request.font, cellOf(request), request.hinting);
+    if (!source) return source.status();
+    ProportionalFixes fixes(request.patches, request.font, cellOf(request), **source);
+    return renderBitmapFont(**source, request, fixes, warnings);
 }
 
 std::string defaultFontName(FontFormat format, const output::BitmapFont& font) {

@@ -11,6 +11,7 @@
 #include "output/bitmap_font.h"
 #include "output/lvgl_font.h"
 #include "output/style.h"
+#include "patch/proportional_fixes.h"
 
 namespace dotmold {
 
@@ -22,22 +23,33 @@ std::optional<FontFormat> parseFontFormat(std::string_view name);
 std::string_view fontFormatName(FontFormat format);
 
 struct FontFormatRequest {
-    std::string font;  // as --font takes it; empty: the defaults of glyphs
+    std::string font;  // as --font takes it (an HZK image too); empty: the defaults of glyphs
     int pixelSize = 16;
     std::vector<char32_t> characters;  // each once, any order
     MissingGlyphs missing = MissingGlyphs::Error;
     int bpp = 1;
     Hinting hinting = Hinting::Auto;
+    // Pixel fixes (patch/proportional_fixes.h), found by `font`, the cell and
+    // the character; none when null. The cell is cellWidth x pixelSize
+    // (cellWidth 0: square).
+    const PatchSet* patches = nullptr;
+    int cellWidth = 0;
 };
 
 // The proportional font of the characters, ascending by code: each glyph's
-// ink box, bearings and advance as the font draws it at pixelSize (1 bit:
-// monochrome with the font's own hinting; 2, 4 or 8: its grey coverage
-// quantised to bpp bits), the
+// ink box, bearings and advance as the glyph source draws it at pixelSize
+// (GlyphSource::greyGlyph: a scalable font monochrome with its own hinting at
+// 1 bit, its grey coverage quantised to bpp bits at 2, 4 or 8; an HZK image
+// or a bitmap font as drawn), a fix in place of the glyph it fixes, the
 // font's ascent and descent grown to hold every glyph. A character the font
 // lacks fails naming it, or with MissingGlyphs::Blank is left out with a
-// warning.
+// warning (unless a fix draws it).
 Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
+                                              std::vector<std::string>& warnings);
+// The same from a source already open for the request's font and cell,
+// with the fixes of the request's patches.
+Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFormatRequest& request,
+                                              ProportionalFixes& fixes,
                                               std::vector<std::string>& warnings);
 
 struct FontFormatOptions {

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "fonts/font_source.h"
+#include "jobs/font_format_output.h"
 #include "output/gfx_font.h"
 #include "output/glyph_models.h"
 #include "patch/apply_patches.h"
+#include "patch/proportional_fixes.h"
 
 namespace dotmold {
 
@@ -41,6 +43,16 @@ class WatchedSource final : public GlyphSource {
             return FontGlyph{};
         }
         std::optional<FontGlyph> drawn = source_.glyph(character);
+        report();
+        return drawn;
+    }
+    std::optional<GreyGlyph> greyGlyph(char32_t character, int bpp) override {
+        if (cancelled_) return GreyGlyph{};
+        if (callbacks_.cancelled && callbacks_.cancelled()) {
+            cancelled_ = true;
+            return GreyGlyph{};
+        }
+        std::optional<GreyGlyph> drawn = source_.greyGlyph(character, bpp);
         report();
         return drawn;
     }
@@ -80,13 +92,68 @@ std::vector<char32_t> distinctCharacters(const std::vector<char32_t>& characters
     return distinct;
 }
 
+namespace {
+
+// The GFX font of the characters: drawn once as the font draws them, the
+// fixes in place of what they fix.
+Expected<std::string> gfxText(const GlyphsJob& job, GlyphSource& drawing, GlyphSource& source,
+                              const std::vector<char32_t>& characters,
+                              std::vector<std::string>& warnings) {
+    Expected<ProportionalFont> font = renderProportional(drawing, characters, job.missing);
+    if (!font) return font.status();
+    ProportionalFixes fixes(job.patches, job.font, job.placement.cell, source);
+    applyPatches(fixes, font->glyphs);
+    const Expected<output::GfxFont> gfx = output::buildGfxFont(*font);
+    if (!gfx) return gfx.status();
+    warnings = std::move(font->warnings);
+    return output::renderGfxFont(
+        *gfx, output::gfxFontName(source.family(), job.placement.cell.height), job.writing.render);
+}
+
+FontFormat fontFormatOf(GlyphsFormat format) {
+    switch (format) {
+        case GlyphsFormat::U8g2:
+            return FontFormat::U8g2;
+        case GlyphsFormat::Lvgl:
+            return FontFormat::Lvgl;
+        case GlyphsFormat::LvglBinary:
+            return FontFormat::LvglBinary;
+        default:
+            return FontFormat::Bdf;
+    }
+}
+
+// A u8g2, LVGL or BDF font of the characters, drawn once.
+Expected<std::string> fontFormatText(const GlyphsJob& job, GlyphSource& drawing,
+                                     GlyphSource& source, const std::vector<char32_t>& characters,
+                                     std::vector<std::string>& warnings) {
+    FontFormatRequest request;
+    request.font = job.font;
+    request.pixelSize = job.placement.cell.height;
+    request.cellWidth = job.placement.cell.width;
+    request.characters = characters;
+    request.missing = job.missing;
+    request.bpp = job.writing.bpp;
+    request.patches = job.patches;
+    ProportionalFixes fixes(job.patches, job.font, job.placement.cell, source);
+    const Expected<output::BitmapFont> font = renderBitmapFont(drawing, request, fixes, warnings);
+    if (!font) return font.status();
+    FontFormatOptions options;
+    options.name = job.writing.render.prefix;
+    options.fileLocal = job.writing.render.fileLocal;
+    options.lvgl = job.writing.lvgl;
+    return writeFontFormat(*font, fontFormatOf(job.writing.format), options);
+}
+
+}  // namespace
+
+bool isFontFormat(GlyphsFormat format) { return format != GlyphsFormat::Arrays; }
+
 Expected<GlyphsText> writeGlyphs(const GlyphArrays& arrays, const GlyphsWriting& writing) {
     GlyphsText text;
-    if (writing.format == GlyphsFormat::Gfx) {
-        const Expected<output::GfxFont> font = output::glyphArraysGfxFont(arrays);
-        if (!font) return font.status();
-        text.source = output::renderGfxFont(*font, "Font", writing.render);
-        return text;
+    if (isFontFormat(writing.format)) {
+        return Expected<GlyphsText>::failure(
+            "a whole font is drawn from its font, not from placed glyphs: run the glyph job");
     }
     const output::SourceModel model = output::glyphArraysModel(arrays);
     Expected<std::string> source = output::renderSource(model, writing.style, writing.render);
@@ -111,6 +178,17 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
         openGlyphSource(job.font, job.placement.cell, job.hinting);
     if (!source) return source.status();
     WatchedSource watched(**source, callbacks, static_cast<int>(characters.size()));
+    if (isFontFormat(job.writing.format)) {
+        GlyphsOutput output{GlyphArrays{{}, job.layout, job.placement.cell, job.art, true}, {}, {}};
+        Expected<std::string> text =
+            job.writing.format == GlyphsFormat::Gfx
+                ? gfxText(job, watched, **source, characters, output.warnings)
+                : fontFormatText(job, watched, **source, characters, output.warnings);
+        if (watched.cancelled()) return Expected<GlyphsOutput>::failure(kCancelled);
+        if (!text) return text.status();
+        output.text.source = std::move(*text);
+        return output;
+    }
     Expected<GlyphRun> run = renderText(watched, characters, job.placement, job.missing);
     if (watched.cancelled()) return Expected<GlyphsOutput>::failure(kCancelled);
     if (!run) return run.status();
@@ -119,18 +197,6 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
                                     job.placement.proportional},
                         {},
                         std::move(run->warnings)};
-    if (job.writing.format == GlyphsFormat::Gfx) {
-        // A GFX font is proportional whatever the placement: the font's own
-        // advances, bearings and line.
-        Expected<ProportionalFont> font = renderProportional(**source, characters, job.missing);
-        if (!font) return font.status();
-        const Expected<output::GfxFont> gfx = output::buildGfxFont(*font);
-        if (!gfx) return gfx.status();
-        output.text.source = output::renderGfxFont(
-            *gfx, output::gfxFontName((*source)->family(), job.placement.cell.height),
-            job.writing.render);
-        return output;
-    }
     Expected<GlyphsText> text = writeGlyphs(output.arrays, job.writing);
     if (!text) return text.status();
     output.text = std::move(*text);

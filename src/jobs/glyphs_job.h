@@ -21,27 +21,41 @@
 #include "core/layout.h"
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
+#include "output/lvgl_font.h"
 #include "output/style.h"
 
 namespace dotmold {
 
 class PatchSet;
 
-// What the placed glyphs are written as.
+// What the glyphs are written as: arrays of glyphs placed in their cells, or
+// a whole proportional font (the font's own advances, bearings and line,
+// nothing cut off).
 enum class GlyphsFormat {
     Arrays,  // one array a character, in the writing's style
     Gfx,     // an Adafruit GFX font (GFXfont, GFXglyph, the bitmap)
+    U8g2,    // the font formats of jobs/font_format_output.h
+    Lvgl,
+    LvglBinary,
+    Bdf,
 };
+
+// Whether the format is a whole proportional font rather than cells.
+bool isFontFormat(GlyphsFormat format);
 
 struct GlyphsWriting {
     GlyphsFormat format = GlyphsFormat::Arrays;
     output::Style style = output::kDefaultStyle;
     // The names' prefix, file-local data, the header the source includes
-    // (empty: the source declares its names itself), a GBK source.
+    // (empty: the source declares its names itself), a GBK source. For u8g2
+    // and LVGL the prefix is the font's C name (empty: made from the family
+    // and size).
     output::RenderOptions render;
     // Also write a header, for the styles that have one, with the include
     // guard of this name ("glyphs.h").
     std::optional<std::string> header;
+    int bpp = 1;  // bits a pixel of LVGL fonts: 1, 2, 4 or 8
+    output::LvglVersion lvgl = output::LvglVersion::V9;
 };
 
 struct GlyphsJob {
@@ -77,7 +91,9 @@ struct GlyphsText {
 };
 
 struct GlyphsOutput {
-    GlyphArrays arrays;  // the placed glyphs, fixes applied
+    // The placed glyphs, fixes applied; none for a font format, whose glyphs
+    // are drawn once, as the font draws them, and never placed in cells.
+    GlyphArrays arrays;
     GlyphsText text;
     std::vector<std::string> warnings;  // one line each, for standard error
 };
@@ -87,8 +103,9 @@ struct GlyphsOutput {
 // MissingGlyphs::Error), the glyphs do not suit the format.
 Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& callbacks = {});
 
-// Writes placed glyphs as `writing` says: the last step of runGlyphsJob, and
-// what a front end calls again after it has edited the glyphs' pixels.
+// Writes placed glyphs as arrays in `writing`'s style: the last step of
+// runGlyphsJob for arrays, and what a front end calls again after it has
+// edited the glyphs' pixels. A font format is written by runGlyphsJob alone.
 Expected<GlyphsText> writeGlyphs(const GlyphArrays& arrays, const GlyphsWriting& writing);
 
 // The characters of a text, each once, in order, without CR and LF.
