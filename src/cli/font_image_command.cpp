@@ -58,6 +58,11 @@ class FontImageCommandImpl final : public Command {
         output_ = addValueOption(app, "--output", outputText_, "FILE",
                                  "the image file (default gb2312-WxH.bin or gbk-WxH.bin\n"
                                  "in the current directory), replaced whole");
+        overflow_ = addValueOption(app, "--overflow", overflowText_, "fit|clip",
+                                   "ink that leaves the cell: fit (default) places the\n"
+                                   "whole set so none is cut (the baseline moved, a glyph\n"
+                                   "moved on its own, or the font drawn smaller), else\n"
+                                   "fails naming the characters; clip cuts it off");
         hinting_ = std::make_unique<HintingOption>(app);
         jobs_ = addValueOption(app, "--jobs", jobsText_, "N",
                                "render on N threads (default: one a core)");
@@ -107,6 +112,15 @@ class FontImageCommandImpl final : public Command {
                 return parsed;
             }
         }
+        job.placement.overflow = Overflow::Fit;
+        if (overflow_->count() > 0) {
+            const std::optional<Overflow> overflow = parseOverflow(overflowText_);
+            if (!overflow) {
+                return Expected<CharsetImageJob>::failure("--overflow takes fit or clip, not '" +
+                                                          overflowText_ + "'");
+            }
+            job.placement.overflow = *overflow;
+        }
         Expected<Hinting> hinting = hinting_->value();
         if (!hinting) return hinting.status();
         job.hinting = *hinting;
@@ -124,6 +138,10 @@ class FontImageCommandImpl final : public Command {
     }
 
     static void report(const CharsetImage& image, const std::string& path, CommandRun& run) {
+        for (const std::string& warning : image.warnings) {
+            reportLine(run.err, std::string(kProgramName) + " font-image: note: " + warning,
+                       run.global.outputEncoding);
+        }
         if (image.missing > 0) {
             reportLine(run.err,
                        std::string(kProgramName) +
@@ -157,6 +175,8 @@ class FontImageCommandImpl final : public Command {
     std::string font_;
     std::string sizeText_;
     std::string offsetText_;
+    std::string overflowText_;
+    CLI::Option* overflow_ = nullptr;
     std::string outputText_;
     std::string jobsText_;
     CLI::Option* size_ = nullptr;

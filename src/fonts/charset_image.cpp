@@ -63,6 +63,32 @@ Tally renderSlots(GlyphSource& source, const std::vector<std::optional<char32_t>
     return tally;
 }
 
+// The image placed again as one run of all its characters, so that no ink is
+// cut (Overflow::Fit).
+Status fitImage(GlyphSource& source, const std::vector<std::optional<char32_t>>& characters,
+                const CharsetImageJob& job, CharsetImage& image) {
+    std::vector<char32_t> run;
+    std::vector<std::size_t> slots;
+    for (std::size_t slot = 0; slot < characters.size(); ++slot) {
+        if (!characters[slot]) continue;
+        run.push_back(*characters[slot]);
+        slots.push_back(slot);
+    }
+    Expected<GlyphRun> placed = renderText(source, run, job.placement, MissingGlyphs::Blank);
+    if (!placed) return placed.status();
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const std::vector<std::uint8_t> glyph = encodeGlyph(placed->glyphs[k].pixels, job.layout);
+        std::copy(glyph.begin(), glyph.end(),
+                  image.bytes.begin() + static_cast<std::ptrdiff_t>(slots[k] * image.glyphBytes));
+    }
+    image.clipped = 0;
+    image.em = placed->em;
+    for (std::string& warning : placed->warnings) {
+        if (warning.rfind("no glyph for ", 0) != 0) image.warnings.push_back(std::move(warning));
+    }
+    return Status::success();
+}
+
 }  // namespace
 
 Expected<std::vector<std::optional<char32_t>>> charsetCharacters(Charset charset) {
@@ -96,6 +122,7 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
 
     CharsetImage image;
     image.source = (*first)->name();
+    image.em = job.placement.cell.height;
     image.slots = characters.size();
     image.glyphBytes =
         bytesPerGlyph(job.placement.cell.width, job.placement.cell.height, job.layout);
@@ -139,6 +166,11 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
         image.characters += tally.characters;
         image.missing += tally.missing;
         image.clipped += tally.clipped;
+    }
+    if (image.clipped > 0 && job.placement.overflow == Overflow::Fit) {
+        if (Status fitted = fitImage(**first, characters, job, image); !fitted.ok()) {
+            return fitted;
+        }
     }
     return image;
 }

@@ -11,6 +11,10 @@
 //   writeFileAtomically(path, image->bytes);
 //
 // Rendering runs on `threads` threads (0: one a core), one font source each.
+// With Overflow::Fit in the placement, an image whose ink would be cut is
+// placed again as one run of all its characters (engine/glyph_source.h: the
+// baseline moved, glyphs moved on their own, or the font drawn smaller), on
+// one thread, and fails naming the characters where nothing lets it fit.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +50,8 @@ struct CharsetImage {
     std::size_t missing = 0;     // of those, the ones the font has no glyph for
     std::size_t clipped = 0;     // glyphs whose ink was cut off at the cell's edge
     std::string source;          // how messages name the font
+    int em = 0;                  // the em the font was drawn with (the cell's height unless fitted)
+    std::vector<std::string> warnings;  // how it was fitted, one line each
 };
 
 Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job);

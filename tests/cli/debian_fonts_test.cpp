@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "core/layout.h"
 #include "inspect/c_source_reader.h"
 #include "view_fixtures.h"
@@ -302,6 +303,54 @@ TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
     }
     EXPECT_EQ(lostHanzi, 0) << "first: " << first << "(drawn at " << em << " px)";
     EXPECT_EQ(lostAscii, 0) << "first: " << first << "(drawn at " << em << " px)";
+}
+
+// font-image with its defaults: every GB2312 hanzi's slot of WenQuanYi Zen
+// Hei's 16x16 image (which the cell cannot hold at 16 px) holds the whole of
+// FreeType's own bitmap at the em its note names.
+TEST(DebianFontsImage, NoSlotOfAZenHeiImageLosesInk) {
+    const std::string file = fontFile("WenQuanYi Zen Hei", 16);
+    ASSERT_FALSE(file.empty()) << "WenQuanYi Zen Hei is not installed (scripts/install-deps.sh)";
+    TempDir dir;
+    const std::string image = dir.file("zh16.bin");
+    const CliRun run = runCliCapture(
+        {"font-image", "--font", "WenQuanYi Zen Hei", "--size", "16", "--output", image},
+        dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const int em = emDrawn(run.err, 16);
+    EXPECT_EQ(em, 15) << run.err;
+    const Expected<std::string> bytes = readFileWithin(image, kGlyphBytesLimit);
+    ASSERT_TRUE(bytes.ok()) << bytes.message();
+    ASSERT_EQ(bytes->size(), 94u * 94u * 32u);
+    const FreeTypeReference reference(file, static_cast<unsigned>(em));
+    ASSERT_TRUE(reference.opened());
+    const std::u32string hanzi = gb2312Hanzi();
+    int lost = 0;
+    std::string first;
+    std::size_t k = 0;
+    for (int row = 0xB0; row <= 0xF7; ++row) {
+        for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+            if (row == 0xD7 && cell >= 0xFA) continue;  // the empty end of zone 55
+            const std::size_t slot =
+                94u * static_cast<std::size_t>(row - 0xA1) + static_cast<std::size_t>(cell - 0xA1);
+            const std::vector<std::uint8_t> record(bytes->begin() + slot * 32,
+                                                   bytes->begin() + slot * 32 + 32);
+            const Expected<PixelGrid> pixels = decodeGlyph(record, 16, 16, Layout{});
+            ASSERT_TRUE(pixels.ok());
+            Drawing rows;
+            for (int y = 0; y < 16; ++y) {
+                std::string line;
+                for (int x = 0; x < 16; ++x) line += pixels->at(x, y) ? '#' : '.';
+                rows.push_back(line);
+            }
+            const char32_t character = hanzi[k++];
+            if (trimmed(rows) == reference.drawing(character, kMonochromeHinting)) continue;
+            ++lost;
+            if (first.size() < 120) first += utf8(std::u32string(1, character)) + " ";
+        }
+    }
+    EXPECT_EQ(k, 6763u);
+    EXPECT_EQ(lost, 0) << "first: " << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(

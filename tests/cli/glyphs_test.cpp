@@ -314,6 +314,8 @@ TEST(FontImageCommand, BadOptionsAndUnwritableFilesAreRefused) {
     for (const Case& c : {
              Case{{"font-image", "--charset", "big5"}, 2, "unknown character set 'big5'"},
              Case{{"font-image", "--jobs", "0"}, 2, "--jobs takes a number of threads"},
+             Case{
+                 {"font-image", "--overflow", "cut"}, 2, "--overflow takes fit or clip, not 'cut'"},
              Case{{"font-image", "--hinting", "Auto"}, 2, "--hinting takes auto, native,"},
              Case{{"font-image", "--size", "100"}, 2, "out of range"},
              Case{{"font-image", "--layout", "diagonal-msb"}, 2, "is not a scan"},
