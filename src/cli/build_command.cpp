@@ -18,6 +18,7 @@
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
 #include "engine/hzk_image_source.h"
+#include "fonts/font_coverage.h"
 #include "fonts/font_source.h"
 #include "project/project_build.h"
 
@@ -46,10 +47,46 @@ Expected<std::unique_ptr<GlyphSource>> openFont(const std::string& font, CellSiz
     return openGlyphSource(font, size, hinting);
 }
 
+// The ASCII glyphs that go with the Hzk16 font file: the 8x16 ASCII font file of
+// the application directory, 96 glyphs from the space, 16 row bytes each, bit 7
+// the leftmost pixel. Read once, when an output first asks for ASCII.
+class Hzk16Ascii {
+  public:
+    explicit Hzk16Ascii(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+    // An 8x16 glyph, or in the middle of a 16x16 cell unless `halfwidth`.
+    Expected<PixelGrid> glyph(char32_t character, bool halfwidth) {
+        if (!bytes_) {
+            Expected<std::string> read =
+                readFileWithin(applicationFilePath(directory_, kAscii8x16FileName), kFontLimit);
+            if (!read) return read.status();
+            if (read->size() != kAscii8x16Size) {
+                return Expected<PixelGrid>::failure(
+                    "the 8x16 ASCII font file " + std::string(kAscii8x16FileName) + " holds " +
+                    std::to_string(read->size()) + " bytes, not " + std::to_string(kAscii8x16Size));
+            }
+            bytes_ = std::move(*read);
+        }
+        const int left = halfwidth ? 0 : 4;
+        PixelGrid pixels(halfwidth ? 8 : 16, 16);
+        const std::size_t record = (static_cast<std::size_t>(character) - 0x20) * 16;
+        for (int y = 0; y < 16; ++y) {
+            const auto row = static_cast<unsigned char>((*bytes_)[record + y]);
+            for (int x = 0; x < 8; ++x) pixels.set(left + x, y, ((row >> (7 - x)) & 1) != 0);
+        }
+        return pixels;
+    }
+
+  private:
+    std::filesystem::path directory_;
+    std::optional<std::string> bytes_;
+};
+
 // Glyphs through the engine: "hzk16" is the Hzk16 font file of the application
-// directory; a font file is found from the project's folder; anything else is a
-// font name for fontconfig. `hinting`, when given, is every output's. Each
-// font, size and hinting is opened once. The notes of a run (a font drawn
+// directory, with the 8x16 ASCII font file for ASCII; a font file is found from
+// the project's folder; anything else is a font name for fontconfig, and no
+// name the default font of glyphs. `hinting`, when given, is every output's.
+// Each font, size and hinting is opened once. The notes of a run (a font drawn
 // smaller to fit, ink cut off under overflow = "clip") go to `warnings`.
 GlyphProvider engineGlyphs(const std::filesystem::path& directory,
                            const std::filesystem::path& projectDirectory,
@@ -57,9 +94,12 @@ GlyphProvider engineGlyphs(const std::filesystem::path& directory,
                            std::shared_ptr<std::vector<std::string>> warnings) {
     using Key = std::tuple<std::string, int, int, Hinting>;
     auto sources = std::make_shared<std::map<Key, std::unique_ptr<GlyphSource>>>();
-    return [directory, projectDirectory, hinting, sources, warnings](
-               const std::string& font, const Placement& placement, Hinting outputHinting,
-               const std::vector<char32_t>& characters) -> Expected<GlyphRun> {
+    auto ascii = std::make_shared<Hzk16Ascii>(directory);
+    GlyphProvider provider;
+    provider.glyphs = [directory, projectDirectory, hinting, sources, ascii, warnings](
+                          const std::string& font, const Placement& placement,
+                          Hinting outputHinting,
+                          const std::vector<char32_t>& characters) -> Expected<GlyphRun> {
         const CellSize size = placement.cell;
         const Hinting used = hinting.value_or(outputHinting);
         const Key key{font, size.width, size.height, used};
@@ -73,6 +113,17 @@ GlyphProvider engineGlyphs(const std::filesystem::path& directory,
         Expected<GlyphRun> run =
             placeText(*found->second, characters, placement, MissingGlyphs::Blank);
         if (!run) return run;
+        if (font == "hzk16") {
+            run->source = "the Hzk16 font file";
+            for (PlacedGlyph& glyph : run->glyphs) {
+                if (glyph.character < 0x20 || glyph.character >= 0x7F) continue;
+                Expected<PixelGrid> pixels =
+                    ascii->glyph(glyph.character, placement.halfwidth == HalfWidth::Auto);
+                if (!pixels) return pixels.status();
+                glyph.pixels = std::move(*pixels);
+                glyph.missing = false;
+            }
+        }
         for (std::string& warning : run->warnings) {
             if (warning.rfind("no glyph for ", 0) != 0) warnings->push_back(std::move(warning));
         }
@@ -85,6 +136,8 @@ GlyphProvider engineGlyphs(const std::filesystem::path& directory,
         }
         return run;
     };
+    provider.fontWith = installedFontWith;
+    return provider;
 }
 
 std::string describeUse(const FoundCharacter& character) {

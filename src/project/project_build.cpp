@@ -33,7 +33,13 @@ std::optional<Bytes> readIfThere(const std::filesystem::path& path) {
     return Bytes(text->begin(), text->end());
 }
 
-// The characters of an output: those used, then its extra ones.
+// "dotmold.toml:7: ", the line of a key of an output (of its table when not given).
+std::string atKey(const Project& project, const ProjectOutput& output, std::string_view key) {
+    return at(project, output.lineOf(key));
+}
+
+// The characters of an output: those used, then its extra ones, each seen at
+// the line of 'extra'.
 std::vector<FoundCharacter> wantedBy(const Project& project, const ProjectOutput& output,
                                      const std::vector<FoundCharacter>& used) {
     std::vector<FoundCharacter> wanted = used;
@@ -42,9 +48,57 @@ std::vector<FoundCharacter> wantedBy(const Project& project, const ProjectOutput
     for (const std::string& text : splitCharacters(output.extra)) {
         const std::optional<char32_t> point = singleCodePoint(text);
         if (!point || !seen.insert(*point).second) continue;
-        wanted.push_back(FoundCharacter{text, *point, {project.fileName, output.line, 1}});
+        wanted.push_back(
+            FoundCharacter{text, *point, {project.fileName, output.lineOf("extra"), 1}});
     }
     return wanted;
+}
+
+// Where a character comes from, as a message begins: its first use in a source,
+// or 'extra' in the project file.
+std::string usedAt(const Project& project, const FoundCharacter& character) {
+    const bool extra = character.firstSeen.file == project.fileName;
+    return describeLocation(character.firstSeen) + ": " + describeCharacter(character.text) +
+           (extra ? " of 'extra'" : "");
+}
+
+// The codes that would hold a character, as the project file would say them.
+std::string codesThatWould(CodeKind codes) {
+    return codes == CodeKind::Gb2312 ? "codes = \"gbk\" or \"unicode\"" : "codes = \"unicode\"";
+}
+
+std::string codeMessage(const Project& project, const ProjectOutput& output,
+                        const FoundCharacter& character) {
+    return usedAt(project, character) + " has no " + std::string(codeKindName(output.codes)) +
+           " code, so " + outputName(output) + " cannot hold it (" +
+           atKey(project, output, "codes") + "codes = \"" +
+           std::string(codeKindName(output.codes)) + "\"" +
+           (output.keyLines.count("codes") > 0 ? "" : ", the default") + "; " +
+           codesThatWould(output.codes) + " would)";
+}
+
+std::string lacksMessage(const Project& project, const ProjectOutput& output,
+                         const FoundCharacter& character, const GlyphProvider& glyphs,
+                         const std::string& source, bool hasCode) {
+    std::string text = usedAt(project, character) + ": " + outputName(output) + ": " + source +
+                       " (" + atKey(project, output, "font") +
+                       (output.font.empty() ? "no 'font', the default" : "font") + ") lacks it";
+    const std::optional<std::string> other =
+        glyphs.fontWith ? glyphs.fontWith(character.codePoint) : std::nullopt;
+    if (!other) return text + ", and no installed font has it (take it out, or install one)";
+    text += "; an installed font that has it: font = \"" + *other + "\"";
+    if (!hasCode) text += ", with " + codesThatWould(output.codes);
+    return text;
+}
+
+// A glyph narrower than the record in its left columns: the record's own size.
+PixelGrid inRecord(const PixelGrid& glyph, CellSize size) {
+    if (glyph.width() == size.width && glyph.height() == size.height) return glyph;
+    PixelGrid record(size.width, size.height);
+    for (int y = 0; y < glyph.height() && y < size.height; ++y) {
+        for (int x = 0; x < glyph.width() && x < size.width; ++x) record.set(x, y, glyph.at(x, y));
+    }
+    return record;
 }
 
 Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& output,
@@ -53,7 +107,10 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
     PatchSet patches;
     if (!output.patch.empty()) {
         Expected<PatchSet> read = readPatchFile((project.directory / output.patch).string());
-        if (!read) return Expected<SubsetFont>::failure(outputName(output) + ": " + read.message());
+        if (!read) {
+            return Expected<SubsetFont>::failure(atKey(project, output, "patch") +
+                                                 outputName(output) + ": " + read.message());
+        }
         patches = std::move(*read);
     }
     SubsetFont font;
@@ -62,37 +119,29 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
     font.height = output.size.height;
     font.bytesPerGlyph = bytesPerGlyph(font.width, font.height, output.layout);
     font.layout = output.layoutText;
-    std::vector<std::uint32_t> codes;
+    std::vector<std::optional<std::uint32_t>> codes;
     std::vector<char32_t> points;
     for (const FoundCharacter& character : wanted) {
-        const std::optional<std::uint32_t> code = characterCodeIn(character.text, output.codes);
-        if (!code) {
-            return Expected<SubsetFont>::failure(
-                describeLocation(character.firstSeen) + ": " + describeCharacter(character.text) +
-                " has no " + std::string(codeKindName(output.codes)) + " code, so " +
-                outputName(output) + " cannot hold it (" +
-                (output.codes == CodeKind::Gb2312 ? "codes = \"gbk\" or \"unicode\" would"
-                                                  : "codes = \"unicode\" would") +
-                ")");
-        }
-        codes.push_back(*code);
+        codes.push_back(characterCodeIn(character.text, output.codes));
         points.push_back(character.codePoint);
     }
     Placement placement{output.size};
     placement.overflow = output.overflow;
-    Expected<GlyphRun> run = glyphs(output.font, placement, output.hinting, points);
+    placement.halfwidth = output.halfwidth ? HalfWidth::Auto : HalfWidth::Off;
+    Expected<GlyphRun> run = glyphs.glyphs(output.font, placement, output.hinting, points);
     if (!run) {
-        const std::string where = wanted.empty()
-                                      ? at(project, output.line)
-                                      : describeLocation(wanted.front().firstSeen) + ": ";
-        return Expected<SubsetFont>::failure(where + outputName(output) + ": " + run.message());
+        return Expected<SubsetFont>::failure(
+            atKey(project, output, "font") + outputName(output) + ": " +
+            (output.font.empty() ? "the default font" : "font = \"" + output.font + "\"") + ": " +
+            run.message());
     }
     for (std::size_t k = 0; k < wanted.size(); ++k) {
         if (run->glyphs[k].missing) {
-            return Expected<SubsetFont>::failure(
-                describeLocation(wanted[k].firstSeen) + ": " + outputName(output) + ": " +
-                run->source + " has no glyph for " + characterLabel(wanted[k].codePoint));
+            return Expected<SubsetFont>::failure(lacksMessage(project, output, wanted[k], glyphs,
+                                                              run->source, codes[k].has_value()));
         }
+        if (!codes[k])
+            return Expected<SubsetFont>::failure(codeMessage(project, output, wanted[k]));
     }
     if (output.overflow == Overflow::Fit && !run->cut.empty()) {
         return Expected<SubsetFont>::failure(
@@ -103,10 +152,12 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
             "it off");
     }
     for (std::size_t k = 0; k < wanted.size(); ++k) {
-        PixelGrid& pixels = run->glyphs[k].pixels;
-        applyPatch(patches, output.font, wanted[k].codePoint, pixels);
-        font.glyphs.push_back(
-            SubsetGlyph{codes[k], wanted[k].text, encodeGlyph(pixels, output.layout)});
+        const int width = run->glyphs[k].pixels.width();
+        PixelGrid record = inRecord(run->glyphs[k].pixels, output.size);
+        applyPatch(patches, output.font, wanted[k].codePoint, record);
+        font.glyphs.push_back(SubsetGlyph{*codes[k], wanted[k].text,
+                                          encodeGlyph(record, output.layout),
+                                          width < font.width ? width : 0});
     }
     sortByCode(font);
     if (Status checked = checkSubsetFont(font); !checked.ok()) {
@@ -297,7 +348,7 @@ Expected<std::vector<FoundCharacter>> scanProject(const Project& project) {
     ScanOptions options;
     options.encoding = project.scan.encoding;
     options.allText = project.scan.allText;
-    options.ascii = false;
+    options.ascii = project.scan.ascii;
     return scanSourceFiles(*files, options, project.directory);
 }
 
@@ -386,13 +437,17 @@ std::vector<std::string> budgetProblems(const Build& build) {
                                std::string(outputFormatName(built.output.format)) + " font)");
             continue;
         }
-        problems.push_back(outputName(built.output) + ": " +
-                           std::to_string(built.font.totalBytes()) +
-                           " bytes exceed the budget of " + std::to_string(*built.output.budget) +
-                           " by " + std::to_string(built.font.totalBytes() - *built.output.budget) +
-                           " (" + std::to_string(built.font.glyphs.size()) + " glyphs of " +
-                           std::to_string(built.font.bytesPerGlyph) + " bytes and " +
-                           std::to_string(built.font.codeTableBytes()) + " bytes of codes)");
+        problems.push_back(
+            outputName(built.output) + ": " + std::to_string(built.font.totalBytes()) +
+            " bytes exceed the budget of " + std::to_string(*built.output.budget) + " by " +
+            std::to_string(built.font.totalBytes() - *built.output.budget) + " (" +
+            std::to_string(built.font.glyphs.size()) + " glyphs of " +
+            std::to_string(built.font.bytesPerGlyph) + " bytes and " +
+            std::to_string(built.font.codeTableBytes()) + " bytes of codes" +
+            (built.font.widthTableBytes() > 0
+                 ? " and " + std::to_string(built.font.widthTableBytes()) + " of widths"
+                 : std::string()) +
+            ")");
     }
     return problems;
 }
@@ -410,7 +465,11 @@ std::string buildSummary(const Build& build) {
                     " characters, " + std::to_string(font.bytesPerGlyph) + " bytes a glyph, " +
                     std::to_string(font.totalBytes()) + " bytes (" +
                     std::to_string(font.glyphRecordBytes()) + " glyphs + " +
-                    std::to_string(font.codeTableBytes()) + " codes)";
+                    std::to_string(font.codeTableBytes()) + " codes" +
+                    (font.widthTableBytes() > 0
+                         ? " + " + std::to_string(font.widthTableBytes()) + " widths"
+                         : std::string()) +
+                    ")";
         }
         if (built.output.budget) {
             const std::uint64_t budget = *built.output.budget;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,16 +17,22 @@
 
 namespace dotmold {
 
-// Where the pixels come from: the glyphs of an output's characters in a font,
-// as the project file names it, placed by `placement` (engine/glyph_source.h:
-// the output's size and overflow) as placeText places them, with
-// MissingGlyphs::Blank, the outlines fitted as `hinting` says: a glyph the
-// font lacks is marked missing, and the cut ones are listed in the run's
-// `cut`. Fails with a message naming what is wrong (a font that cannot be
-// opened).
-using GlyphProvider =
+// Where the pixels come from.
+struct GlyphProvider {
+    // The glyphs of an output's characters in a font, as the project file names
+    // it (empty: the default font of glyphs), placed by `placement`
+    // (engine/glyph_source.h: the output's size, overflow and halfwidth) as
+    // placeText places them, with MissingGlyphs::Blank, the outlines fitted as
+    // `hinting` says: a glyph the font lacks is marked missing, and the cut ones
+    // are listed in the run's `cut`. A failure is the font's own (it cannot be
+    // found, read or drawn at that size), and says so.
     std::function<Expected<GlyphRun>(const std::string& font, const Placement& placement,
-                                     Hinting hinting, const std::vector<char32_t>& characters)>;
+                                     Hinting hinting, const std::vector<char32_t>& characters)>
+        glyphs;
+    // An installed font that has a character, for the message about a font that
+    // lacks it; may be empty.
+    std::function<std::optional<std::string>(char32_t character)> fontWith;
+};
 
 // A whole font of a font format output (u8g2, LVGL, BDF, GFX): the bytes of
 // its file, for these characters (ascending, each once), drawn from the
@@ -66,9 +73,12 @@ struct Build {
 };
 
 // Every output in memory: each holds every character the sources use and its
-// `extra` characters, with its patch applied. Fails, writing nothing, naming the
-// output and the character whose code or glyph is missing, or the characters
-// whose ink would be cut off (unless the output says overflow = "clip").
+// `extra` characters, with its patch applied; a glyph narrower than the output
+// (half-width) stands in the left columns of its record, with its width. Fails,
+// writing nothing, naming the output, the character and where it is used, and
+// the key and line of the project file that the failure comes from: a code or
+// glyph that is missing, or the characters whose ink would be cut off (unless
+// the output says overflow = "clip").
 // Font format outputs are made by `fonts`; a project with one fails without it.
 Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter> characters,
                              const GlyphProvider& glyphs, const FontMaker& fonts = {});

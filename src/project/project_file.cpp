@@ -44,6 +44,11 @@ std::vector<ProjectOutput::File> ProjectOutput::files() const {
     return out;
 }
 
+int ProjectOutput::lineOf(std::string_view key) const {
+    const auto found = keyLines.find(key);
+    return found == keyLines.end() ? line : found->second;
+}
+
 namespace {
 
 // A failure at a place of the file.
@@ -142,14 +147,15 @@ class Reader {
             } else if (name == "encoding") {
                 if (Status read = readEncoding(node, name, project_.scan.encoding); !read.ok())
                     return read;
-            } else if (name == "all_text") {
+            } else if (name == "all_text" || name == "ascii") {
                 const auto* value = node.as_boolean();
-                if (!value) return problem_.at(node.source(), "'all_text' should be true or false");
-                project_.scan.allText = value->get();
+                if (!value)
+                    return problem_.at(node.source(), inQuotes(name) + " should be true or false");
+                (name == "ascii" ? project_.scan.ascii : project_.scan.allText) = value->get();
             } else {
-                return problem_.at(key.source(),
-                                   "unknown key " + inQuotes(name) +
-                                       " in [scan] (expected sources, encoding or all_text)");
+                return problem_.at(
+                    key.source(), "unknown key " + inQuotes(name) +
+                                      " in [scan] (expected sources, encoding, all_text or ascii)");
             }
         }
         return Status::success();
@@ -167,6 +173,7 @@ class Reader {
         for (auto&& [key, node] : table) {
             const std::string name(key.str());
             given.emplace_back(name, &node);
+            output.keyLines[name] = static_cast<int>(key.source().begin.line);
             Status read = Status::success();
             if (name == "format") {
                 read = readFormat(node, output);
@@ -190,6 +197,8 @@ class Reader {
                 display = &node;
             } else if (name == "codes") {
                 read = readCodes(node, output);
+            } else if (name == "halfwidth") {
+                read = readHalfwidth(node, output);
             } else if (name == "style") {
                 read = readString(node, name, output.style);
                 if (read.ok() && output.style != "c") {
@@ -217,12 +226,12 @@ class Reader {
             } else if (name == "overflow") {
                 read = readOverflow(node, output);
             } else {
-                read =
-                    problem_.at(key.source(),
-                                "unknown key " + inQuotes(name) +
-                                    " in [[output]] (expected name, font, size, layout, display, "
-                                    "codes, style, encoding, c_source, header, image, budget, "
-                                    "patch, extra, format, file, bpp, lvgl, hinting or overflow)");
+                read = problem_.at(
+                    key.source(), "unknown key " + inQuotes(name) +
+                                      " in [[output]] (expected name, font, size, layout, display, "
+                                      "codes, halfwidth, style, encoding, c_source, header, image, "
+                                      "budget, patch, extra, format, file, bpp, lvgl, hinting or "
+                                      "overflow)");
             }
             if (!read.ok()) return read;
         }
@@ -313,7 +322,7 @@ class Reader {
                                                        exampleFile(output.format) + "\"");
             }
             if (key == "layout" || key == "display" || key == "codes" || key == "style" ||
-                key == "encoding") {
+                key == "encoding" || key == "halfwidth") {
                 return problem_.at(node->source(),
                                    inQuotes(key) + " belongs to format = \"subset\"; " + aFont +
                                        " is laid out and looked up as its library does");
@@ -428,6 +437,19 @@ class Reader {
                                    inQuotes(text));
         }
         output.overflow = *overflow;
+        return Status::success();
+    }
+
+    Status readHalfwidth(const toml::node& node, ProjectOutput& output) {
+        std::string text;
+        if (Status read = readString(node, "halfwidth", text); !read.ok()) return read;
+        if (text != "auto" && text != "off") {
+            return problem_.at(node.source(),
+                               "'halfwidth' should be \"auto\" (narrow characters "
+                               "such as ASCII half as wide) or \"off\", not " +
+                                   inQuotes(text));
+        }
+        output.halfwidth = text == "auto";
         return Status::success();
     }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,13 +26,15 @@ namespace dotmold {
 //   sources = ["src", "include/menu.h"]   # files and folders, from the project folder
 //   encoding = "gbk"                      # utf-8 (default) or gbk
 //   all_text = false                      # true: comments and all text too
+//   ascii = true                          # false: the characters above ASCII alone
 //
 //   [[output]]                            # one table for each subset font
 //   name = "menu_font"                    # C names: menu_font_find_glyph, ... (default dotmold)
-//   font = "hzk16"                        # the font the glyphs come from (default hzk16)
+//   font = "hzk16"                        # the font the glyphs come from (default: as glyphs)
 //   size = "16x16"                        # glyph size, WxH or N (default 16x16)
 //   layout = "row-msb"                    # bit layout, or: display = "SSD1306" (default row-msb)
 //   codes = "gb2312"                      # gb2312 (default), gbk or unicode
+//   halfwidth = "auto"                    # auto (default): narrow characters half-width; off
 //   style = "c"                           # the C the tables are written as (c)
 //   encoding = "utf-8"                    # of the C comments naming the characters: utf-8 or gbk
 //   c_source = "font/menu_font.c"         # the files to write: any of c_source,
@@ -56,6 +60,8 @@ namespace dotmold {
 // Paths are relative to the folder holding the project file.
 struct ProjectScan {
     std::vector<std::string> sources;
+    // Printable ASCII of the literals too; false for the characters above it alone.
+    bool ascii = true;
     Encoding encoding = Encoding::Utf8;
     bool allText = false;
 };
@@ -68,14 +74,20 @@ std::optional<OutputFormat> parseOutputFormat(std::string_view name);
 std::string_view outputFormatName(OutputFormat format);
 
 struct ProjectOutput {
-    int line = 0;  // where its [[output]] table starts
+    int line = 0;                                      // where its [[output]] table starts
+    std::map<std::string, int, std::less<>> keyLines;  // the line of each key given
     OutputFormat format = OutputFormat::Subset;
     std::string name = "dotmold";
-    std::string font = "hzk16";
+    // Empty for the default of glyphs: WenQuanYi Bitmap Song where it has the
+    // size, else WenQuanYi Zen Hei.
+    std::string font;
     CellSize size;
     Layout layout;
     std::string layoutText = "rows-msb";  // the canonical layout name
     CodeKind codes = CodeKind::Gb2312;
+    // Narrow characters (ASCII among them) in half-width cells, their width
+    // in the C source's width table.
+    bool halfwidth = true;
     std::string style = "c";
     Encoding commentEncoding = Encoding::Utf8;
     std::string cSource;
@@ -102,6 +114,8 @@ struct ProjectOutput {
     };
     // The files it writes (c_source, header, image, file; those given).
     std::vector<File> files() const;
+    // The line of a key, or of the [[output]] table when the key is not given.
+    int lineOf(std::string_view key) const;
 };
 
 struct Project {

@@ -117,7 +117,7 @@ class BuildCli : public ::testing::Test {
     TempDir dir_;
     const std::string kOutput =
         "[[output]]\nname = \"menu\"\nc_source = \"gen/menu.c\"\nheader = \"gen/menu.h\"\n"
-        "image = \"gen/menu.bin\"\n";
+        "image = \"gen/menu.bin\"\nfont = \"hzk16\"\n";
 };
 
 TEST_F(BuildCli, WritesTheOutputsAndSaysWhatTheyHold) {
@@ -140,7 +140,7 @@ TEST_F(BuildCli, WritesTheOutputsAndSaysWhatTheyHold) {
 }
 
 TEST_F(BuildCli, TheDisplayChoosesTheLayout) {
-    writeProject("[[output]]\nimage = \"a.bin\"\ndisplay = \"SSD1306\"\n");
+    writeProject("[[output]]\nimage = \"a.bin\"\ndisplay = \"SSD1306\"\nfont = \"hzk16\"\n");
     ASSERT_EQ(build().status, 0);
     const Bytes image = readFile((project() / "a.bin").string());
     ASSERT_EQ(image.size(), 28u + 12u + 4u + 32u);  // "pages-lsb" padded to 12
@@ -157,7 +157,8 @@ TEST_F(BuildCli, DecodeDrawsASubsetImageInTheLayoutItsHeaderNames) {
     writeText(project() / "src/menu.c", "const char *m = \"中文\";\n");
     for (const char* layout : {"layout = \"row-lsb\"", "display = \"SSD1306\""}) {
         SCOPED_TRACE(layout);
-        writeProject("[[output]]\nimage = \"a.dat\"\n" + std::string(layout) + "\n");
+        writeProject("[[output]]\nimage = \"a.dat\"\nfont = \"hzk16\"\n" + std::string(layout) +
+                     "\n");
         ASSERT_EQ(build().status, 0);
         const std::string image = (project() / "a.dat").string();
         CliRun decoded = runCliCapture({"decode", "--plain", image}, dir_.path());
@@ -202,7 +203,8 @@ TEST_F(BuildCli, CheckNamesStaleFilesAndNewCharacters) {
 }
 
 TEST_F(BuildCli, CheckCountsOutputsAndNamesAnOutputOverItsBudget) {
-    const std::string second = "\n[[output]]\nname = \"other\"\nimage = \"gen/other.bin\"\n";
+    const std::string second =
+        "\n[[output]]\nname = \"other\"\nimage = \"gen/other.bin\"\nfont = \"hzk16\"\n";
     writeProject(kOutput + "budget = 100\n" + second);
     ASSERT_EQ(build().status, 0);
     CliRun checked = build({"--check"});
@@ -230,14 +232,17 @@ TEST_F(BuildCli, NothingIsWrittenWhenAnOutputFails) {
         std::string said;
     };
     for (const Case& c : {
-             Case{kOutput + "\n[[output]]\nname = \"big\"\nsize = \"24x24\"\nimage = \"big.bin\"\n",
-                  "output 'big': the Hzk16 font file holds 16x16 glyphs, not 24x24"},
+             Case{kOutput + "\n[[output]]\nname = \"big\"\nsize = \"24x24\"\nimage = \"big.bin\"\n"
+                            "font = \"hzk16\"\n",
+                  "dotmold.toml:15: output 'big': font = \"hzk16\": the Hzk16 font file holds "
+                  "16x16 glyphs, not 24x24"},
              Case{kOutput + "budget = 33\n",
                   "output 'menu': 34 bytes exceed the budget of 33 by 1 (1 glyphs of 32 bytes and "
                   "2 bytes of codes)"},
-             Case{kOutput + "\n[[output]]\nname = \"out\"\nimage = \"../out.bin\"\n",
+             Case{kOutput +
+                      "\n[[output]]\nname = \"out\"\nimage = \"../out.bin\"\nfont = \"hzk16\"\n",
                   "'image' ../out.bin lies outside the project folder"},
-             Case{kOutput + "budjet = 1\n", "dotmold.toml:9:1: unknown key 'budjet'"},
+             Case{kOutput + "budjet = 1\n", "dotmold.toml:10:1: unknown key 'budjet'"},
          }) {
         SCOPED_TRACE(c.said);
         writeProject(c.outputs);
@@ -247,7 +252,8 @@ TEST_F(BuildCli, NothingIsWrittenWhenAnOutputFails) {
         EXPECT_FALSE(std::filesystem::exists(project() / "gen"));
         EXPECT_FALSE(std::filesystem::exists(dir_.path() / "out.bin"));
     }
-    writeProject(kOutput + "\n[[output]]\nname = \"out\"\nimage = \"../out.bin\"\n");
+    writeProject(kOutput +
+                 "\n[[output]]\nname = \"out\"\nimage = \"../out.bin\"\nfont = \"hzk16\"\n");
     EXPECT_EQ(build({"--allow-outside"}).status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir_.path() / "out.bin"));
 }
@@ -300,10 +306,59 @@ TEST_F(BuildCli, ABadHintingIsRefusedNamingTheOptionOrTheKey) {
     writeProject(kOutput + "hinting = \"strong\"\n");
     const CliRun key = build();
     EXPECT_EQ(key.status, 1);
-    EXPECT_NE(key.err.find("dotmold.toml:9:11: 'hinting' should be \"auto\", \"native\", "
+    EXPECT_NE(key.err.find("dotmold.toml:10:11: 'hinting' should be \"auto\", \"native\", "
                            "\"light\" or \"none\", not 'strong'"),
               std::string::npos)
         << key.err;
+}
+
+// The families fontconfig lists as having a character (fc-list, a program of its own).
+std::string familiesWith(const char* codePointHex) {
+    const std::string command = std::string("fc-list ':charset=") + codePointHex + "' family";
+    std::string listed;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) listed += buffer;
+        pclose(pipe);
+    }
+    return listed;
+}
+
+TEST_F(BuildCli, ProjectErrorsPointAtTheirKeyAndTheFontLackingACharacterNamesOneThatHasIt) {
+    // No 'font': the default of glyphs, which has 12-pixel glyphs (no Hzk16 message).
+    writeProject("[[output]]\nimage = \"a.bin\"\nsize = \"12x12\"\n");
+    CliRun built = build();
+    EXPECT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.out,
+              "dotmold: 1 characters, 24 bytes a glyph, 26 bytes (24 glyphs + 2 codes)\n");
+
+    // A font that is not installed: the 'font' line of the project file.
+    writeProject("[[output]]\nname = \"m\"\nimage = \"a.bin\"\nfont = \"No Such Font Sans\"\n");
+    built = build();
+    EXPECT_EQ(built.status, 1);
+    const std::string projectFile = (project() / "dotmold.toml").string();
+    EXPECT_NE(built.err.find(projectFile + ":7: output 'm': font = \"No Such Font Sans\": "),
+              std::string::npos)
+        << built.err;
+
+    // 臺 (U+81FA) is GBK only: the Hzk16 font file lacks it, and the message names a
+    // font that has it, with the codes that hold it.
+    writeText(project() / "src/menu.c", "const char *m = \"臺\";\n");
+    writeProject(kOutput);
+    built = build();
+    EXPECT_EQ(built.status, 1);
+    const std::string said = "src/menu.c:1:18: “臺”: output 'menu': the Hzk16 font file (" +
+                             projectFile +
+                             ":9: font) lacks it; an installed font that has it: "
+                             "font = \"";
+    const std::size_t at = built.err.find(said);
+    ASSERT_NE(at, std::string::npos) << built.err;
+    const std::size_t nameStart = at + said.size();
+    const std::string family =
+        built.err.substr(nameStart, built.err.find('"', nameStart) - nameStart);
+    EXPECT_NE(familiesWith("81fa").find(family + "\n"), std::string::npos) << family;
+    EXPECT_NE(built.err.find("\", with codes = \"gbk\" or \"unicode\""), std::string::npos)
+        << built.err;
 }
 
 TEST_F(BuildCli, AMissingProjectFileSaysWhatToDo) {

@@ -28,22 +28,36 @@ const std::vector<std::string> kWen = {"...#....", "#######.", ".#...#..", "..#.
                                        "...#....", "..#.#...", "##...##.", "........"};
 const Bytes kWenBytes = {0x10, 0xFE, 0x44, 0x28, 0x10, 0x28, 0xC6, 0x00};
 
-// The font "fixture": 中 and 文 drawn above, 缺 missing, every other
-// character blank.
-Expected<GlyphRun> fixtureGlyphs(const std::string& font, const Placement& placement, Hinting,
-                                 const std::vector<char32_t>& characters) {
+// The font "fixture": 中 and 文 drawn above, 缺 missing, every other character
+// blank; ASCII 4 columns wide when half-width, with a bar in its first column.
+Expected<GlyphRun> fixtureRun(const std::string& font, const Placement& placement, Hinting,
+                              const std::vector<char32_t>& characters) {
     if (font != "fixture") return Expected<GlyphRun>::failure("no font named " + font);
     if (placement.cell != CellSize{8, 8}) return Expected<GlyphRun>::failure("only 8x8");
     GlyphRun run;
-    run.source = "the font";
+    run.source = "font 'fixture'";
     for (char32_t character : characters) {
         PlacedGlyph glyph{character, PixelGrid(8, 8)};
         if (character == U'中') glyph.pixels = drawn(kZhong);
         if (character == U'文') glyph.pixels = drawn(kWen);
+        if (character < 0x80) {
+            glyph.pixels = PixelGrid(placement.halfwidth == HalfWidth::Auto ? 4 : 8, 8);
+            for (int y = 0; y < 8; ++y) glyph.pixels.set(0, y, true);
+        }
         glyph.missing = character == U'缺';
         run.glyphs.push_back(glyph);
     }
     return run;
+}
+
+GlyphProvider fixtureGlyphs() {
+    GlyphProvider provider;
+    provider.glyphs = fixtureRun;
+    provider.fontWith = [](char32_t c) -> std::optional<std::string> {
+        if (c == U'缺') return std::string("Other Sans");
+        return std::nullopt;
+    };
+    return provider;
 }
 
 void writeText(const std::filesystem::path& path, const std::string& text) {
@@ -64,7 +78,15 @@ class ProjectBuild : public ::testing::Test {
     Expected<Build> build(const Project& p) {
         Expected<std::vector<FoundCharacter>> used = scanProject(p);
         if (!used) return used.status();
-        return buildProject(p, *used, fixtureGlyphs);
+        return buildProject(p, *used, fixtureGlyphs());
+    }
+
+    // A message with the project's folder taken off the names of its files.
+    std::string inProject(std::string message) const {
+        const std::string prefix = (dir.path() / "").string();
+        for (std::size_t at; (at = message.find(prefix)) != std::string::npos;)
+            message.erase(at, prefix.size());
+        return message;
     }
 
     testing::TempDir dir;
@@ -123,20 +145,92 @@ TEST_F(ProjectBuild, LayoutsExtraCharactersAndPatches) {
     EXPECT_EQ(font.layout, "pages-lsb");
 }
 
-TEST_F(ProjectBuild, ACharacterThatCannotBeHeldNamesItsPlaceAndOutput) {
-    writeText(dir.path() / "src/a.c", "int x;\n  \"\x81\x40\";");  // 丂, GBK only
-    Expected<Build> built = build(project(kOutput));
+TEST_F(ProjectBuild, EveryFailureNamesTheKeyAndLineItComesFrom) {
+    // The project file: [scan] on lines 1 to 3, [[output]] on line 5, name 6, font 7,
+    // size 8, c_source 9, header 10, image 11, then the lines a case adds from 12.
+    struct Case {
+        const char* name;
+        const char* source;  // src/a.c, GBK
+        std::string more;    // lines of the output after kOutput's
+        std::string said;
+    };
+    for (const Case& c : {
+             Case{"a used character without a code", "int x;\n  \"\x81\x40\";", "",
+                  "src/a.c:2:4: “丂” has no gb2312 code, so output 'menu' cannot hold it "
+                  "(dotmold.toml:5: codes = \"gb2312\", the default; codes = \"gbk\" or "
+                  "\"unicode\" would)"},
+             Case{"an extra character without a code", "", "codes = \"gbk\"\nextra = \"😀\"\n",
+                  "dotmold.toml:13:1: “😀” of 'extra' has no gbk code, so output 'menu' cannot "
+                  "hold it (dotmold.toml:12: codes = \"gbk\"; codes = \"unicode\" would)"},
+             Case{"a character the font lacks", "\"\xC8\xB1\"", "",
+                  "src/a.c:1:2: “缺”: output 'menu': font 'fixture' (dotmold.toml:7: font) "
+                  "lacks it; an installed font that has it: font = \"Other Sans\""},
+             Case{"a font that cannot be opened", "\"\xD6\xD0\"", "patch = \"none.patch\"\n",
+                  "dotmold.toml:12: output 'menu': "},
+         }) {
+        SCOPED_TRACE(c.name);
+        writeText(dir.path() / "src/a.c", c.source);
+        Expected<Build> built = build(project(kOutput + c.more));
+        ASSERT_FALSE(built.ok());
+        EXPECT_EQ(inProject(built.message()).rfind(c.said, 0), 0u) << built.message();
+    }
+    writeText(dir.path() / "src/a.c", "\"\xD6\xD0\"");
+    std::string other = kOutput;
+    other.replace(other.find("\"fixture\""), 9, "\"nofont\"");
+    Expected<Build> built = build(project(other));
     ASSERT_FALSE(built.ok());
-    EXPECT_NE(built.message().find("a.c:2:4: “丂” has no gb2312 code, so output 'menu'"),
-              std::string::npos)
-        << built.message();
+    EXPECT_EQ(inProject(built.message()),
+              "dotmold.toml:7: output 'menu': font = \"nofont\": no font named nofont");
+}
 
-    writeText(dir.path() / "src/a.c", "\"\xC8\xB1\"");  // 缺, which the fixture font lacks
-    built = build(project(kOutput));
-    ASSERT_FALSE(built.ok());
-    EXPECT_NE(built.message().find("output 'menu': the font has no glyph for '缺' (U+7F3A)"),
-              std::string::npos)
-        << built.message();
+TEST_F(ProjectBuild, AsciiHasItsOneByteCodeAndAHalfWidthGlyph) {
+    // A 0x41 and 中 0xD6D0; the fixture's A is a bar in column 0, 4 columns wide
+    // when half-width: rows-msb, one byte a row, 0x80.
+    writeText(dir.path() / "src/a.c", "\"A\xD6\xD0\"");
+    struct Case {
+        std::string more;
+        std::vector<std::uint32_t> codes;
+        int widthOfA;  // 0: the font's
+        const char* summary;
+    };
+    for (const Case& c : {
+             Case{"",
+                  {0x41, 0xD6D0},
+                  4,
+                  "menu: 2 characters, 8 bytes a glyph, 22 bytes (16 glyphs + 4 codes + 2 "
+                  "widths)\n"},
+             Case{"halfwidth = \"off\"\n",
+                  {0x41, 0xD6D0},
+                  0,
+                  "menu: 2 characters, 8 bytes a glyph, 20 bytes (16 glyphs + 4 codes)\n"},
+             Case{"codes = \"unicode\"\n",
+                  {0x41, 0x4E2D},
+                  4,
+                  "menu: 2 characters, 8 bytes a glyph, 22 bytes (16 glyphs + 4 codes + 2 "
+                  "widths)\n"},
+         }) {
+        SCOPED_TRACE(c.more);
+        Expected<Build> built = build(project(kOutput + c.more));
+        ASSERT_TRUE(built.ok()) << built.message();
+        const SubsetFont& font = built->outputs[0].font;
+        ASSERT_EQ(font.glyphs.size(), 2u);
+        EXPECT_EQ(font.glyphs[0].code, c.codes[0]);
+        EXPECT_EQ(font.glyphs[1].code, c.codes[1]);
+        EXPECT_EQ(font.glyphs[0].width, c.widthOfA);
+        EXPECT_EQ(font.glyphs[0].bytes, Bytes(8, 0x80));
+        EXPECT_EQ(font.glyphs[1].bytes, kZhongBytes);
+        EXPECT_EQ(buildSummary(*built), c.summary);
+    }
+
+    // ascii = false: the characters above ASCII alone.
+    writeText(dir.path() / "dotmold.toml",
+              "[scan]\nsources = [\"src\"]\nencoding = \"gbk\"\nascii = false\n\n" + kOutput);
+    Expected<Project> p = readProjectFile(dir.path() / "dotmold.toml");
+    ASSERT_TRUE(p.ok()) << p.message();
+    Expected<Build> built = build(*p);
+    ASSERT_TRUE(built.ok()) << built.message();
+    ASSERT_EQ(built->outputs[0].font.glyphs.size(), 1u);
+    EXPECT_EQ(built->outputs[0].font.glyphs[0].code, 0xD6D0u);
 }
 
 TEST_F(ProjectBuild, BudgetsAreCheckedWithFigures) {

@@ -11,6 +11,7 @@ TEST(ProjectFile, ReadsEveryKey) {
         "sources = [\"src\", \"include/menu.h\"]\n"
         "encoding = \"gbk\"\n"
         "all_text = true\n"
+        "ascii = false\n"
         "\n"
         "[[output]]\n"
         "name = \"menu_font\"\n"
@@ -18,6 +19,7 @@ TEST(ProjectFile, ReadsEveryKey) {
         "size = \"12x14\"\n"
         "display = \"SSD1306\"\n"
         "codes = \"gbk\"\n"
+        "halfwidth = \"off\"\n"
         "style = \"c\"\n"
         "encoding = \"gbk\"\n"
         "c_source = \"font/menu_font.c\"\n"
@@ -35,11 +37,17 @@ TEST(ProjectFile, ReadsEveryKey) {
     EXPECT_EQ(project->scan.sources, (std::vector<std::string>{"src", "include/menu.h"}));
     EXPECT_EQ(project->scan.encoding, Encoding::Gbk);
     EXPECT_TRUE(project->scan.allText);
+    EXPECT_FALSE(project->scan.ascii);
     ASSERT_EQ(project->outputs.size(), 2u);
 
     const ProjectOutput& menu = project->outputs[0];
-    EXPECT_EQ(menu.line, 6);
+    EXPECT_EQ(menu.line, 7);
     EXPECT_EQ(menu.name, "menu_font");
+    EXPECT_EQ(menu.font, "hzk16");
+    EXPECT_FALSE(menu.halfwidth);
+    EXPECT_EQ(menu.lineOf("font"), 9);
+    EXPECT_EQ(menu.lineOf("extra"), 21);
+    EXPECT_EQ(menu.lineOf("budget"), 19);
     EXPECT_EQ(menu.size, (CellSize{12, 14}));
     EXPECT_EQ(menu.layoutText, "pages-lsb");  // what an SSD1306 takes
     EXPECT_EQ(menu.codes, CodeKind::Gbk);
@@ -53,7 +61,9 @@ TEST(ProjectFile, ReadsEveryKey) {
 
     const ProjectOutput& small = project->outputs[1];
     EXPECT_EQ(small.name, "dotmold");
-    EXPECT_EQ(small.font, "hzk16");
+    EXPECT_EQ(small.font, "");  // the default font of glyphs
+    EXPECT_TRUE(small.halfwidth);
+    EXPECT_EQ(small.lineOf("font"), 23);  // not given: the [[output]] line
     EXPECT_EQ(small.size, (CellSize{16, 16}));
     EXPECT_EQ(small.layoutText, "columns-lsb,word16le");
     EXPECT_EQ(small.codes, CodeKind::Gb2312);
@@ -65,6 +75,7 @@ TEST(ProjectFile, ReadsEveryKey) {
     ASSERT_TRUE(plain.ok()) << plain.message();
     EXPECT_EQ(plain->outputs[0].layoutText, "rows-msb");
     EXPECT_EQ(plain->scan.encoding, Encoding::Utf8);
+    EXPECT_TRUE(plain->scan.ascii);
 }
 
 // A hinting before the tables is every output's that names none of its own.
@@ -113,6 +124,9 @@ TEST(ProjectFile, AMalformedFileNamesLineAndWhatWasExpected) {
              Case{"[scan]\nencoding = \"latin1\"\n",
                   "dotmold.toml:2:12: 'encoding' should be \"utf-8\" or \"gbk\", not 'latin1'"},
              Case{"[scan]\nall_text = \"yes\"\n", "dotmold.toml:2:12: 'all_text' should be true"},
+             Case{"[scan]\nascii = 1\n", "dotmold.toml:2:9: 'ascii' should be true or false"},
+             Case{"[[output]]\nimage = \"f.bin\"\nhalfwidth = \"yes\"\n",
+                  "dotmold.toml:3:13: 'halfwidth' should be \"auto\""},
              Case{"[[output]]\nimage = \"f.bin\"\ncodes = \"big5\"\n",
                   "dotmold.toml:3:9: 'codes' should be \"gb2312\", \"gbk\" or \"unicode\""},
              Case{"[[output]]\nimage = \"f.bin\"\nlayout = \"rows-xyz\"\n",
