@@ -1,6 +1,8 @@
-/* Prints the glyph of each character of the menu on the serial port, one row a
- * line, '#' a lit pixel: what a display driver would draw, read back through the
- * subset font's lookup. Builds for the 8051 with SDCC and for a host with gcc. */
+/* Prints each line of the menu on the serial port as a display driver would draw
+ * it, one row of pixels a line, '#' a lit pixel: the generated code steps through
+ * the GBK text code by code, finds each glyph and its width, and the next glyph
+ * starts that many columns on, Chinese and English on the same rows. Builds for
+ * the 8051 with SDCC and for a host with gcc. */
 #include "menu.h"
 #include "menu_font.h"
 
@@ -55,37 +57,32 @@ static void send_text(const char *text)
     }
 }
 
-static void send_hex(uint16_t value)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    int shift;
-    for (shift = 12; shift >= 0; shift -= 4) {
-        serial_send(digits[(value >> shift) & 0x0F]);
-    }
-}
-
 /* SSD1306 pages: byte (y / 8) * width + x holds column x of the page, bit y % 8. */
 static int pixel(const uint8_t *glyph, int x, int y)
 {
     return (glyph[(y / 8) * MENU_FONT_GLYPH_WIDTH + x] >> (y % 8)) & 1;
 }
 
-static void send_glyph(uint16_t code)
+/* One row of pixels of a menu line, drawn from the subset font alone. */
+static void send_row(const char *text, int y)
 {
-    const uint8_t *glyph = menu_font_find_glyph(code);
-    int x;
-    int y;
-    send_hex(code);
-    if (glyph == 0) {
-        send_text(" missing\n");
-        return;
-    }
-    serial_send('\n');
-    for (y = 0; y < MENU_FONT_GLYPH_HEIGHT; ++y) {
-        for (x = 0; x < MENU_FONT_GLYPH_WIDTH; ++x) {
+    uint16_t code;
+    while ((code = menu_font_next_code(&text)) != 0) {
+        const uint8_t *glyph = menu_font_find_glyph(code);
+        uint16_t width = menu_font_glyph_width(code);
+        uint16_t x;
+        for (x = 0; glyph != 0 && x < width; ++x) {
             serial_send(pixel(glyph, x, y) ? '#' : '.');
         }
-        serial_send('\n');
+    }
+    serial_send('\n');
+}
+
+static void send_line(const char *line)
+{
+    int y;
+    for (y = 0; y < MENU_FONT_GLYPH_HEIGHT; ++y) {
+        send_row(line, y);
     }
 }
 
@@ -94,13 +91,10 @@ int main(void)
     int item;
     serial_start();
     for (item = 0; item < MENU_ITEM_COUNT; ++item) {
-        const unsigned char *text = (const unsigned char *)menu_items[item];
-        while (text[0] != 0 && text[1] != 0) {
-            send_glyph((uint16_t)((text[0] << 8) | text[1]));
-            text += 2;
-        }
+        send_line(menu_items[item]);
     }
-    send_glyph(0xB0A1); /* a character the menu does not use */
+    /* A character the menu does not use: no glyph. */
+    send_text(menu_font_find_glyph(0xB0A1) == 0 ? "B0A1 missing\n" : "B0A1 held\n");
     stop();
     return 0;
 }

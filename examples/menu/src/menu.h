@@ -3,7 +3,8 @@
 
 #define MENU_ITEM_COUNT 3
 
-/* The menu's texts, GBK encoded: two bytes a Chinese character, first byte high. */
+/* The menu's texts, GBK encoded: two bytes a Chinese character, first byte
+   high; one byte an ASCII character. */
 extern const char *const menu_items[MENU_ITEM_COUNT];
 
 #endif
