@@ -239,7 +239,7 @@ TEST(ProjectFile, FontFormatOutputs) {
     EXPECT_EQ(project->outputs[1].budget, 30000u);
     EXPECT_EQ(project->outputs[5].format, OutputFormat::Subset);
     EXPECT_FALSE(project->outputs[5].fontFormat());
-    EXPECT_EQ(project->outputs[5].font, "hzk16");
+    EXPECT_EQ(project->outputs[5].font, "");  // the default of glyphs, as for a font format
 }
 
 TEST(ProjectFile, AFontFormatsKeyOutOfPlaceNamesItsLine) {
