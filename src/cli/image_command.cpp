@@ -17,6 +17,7 @@
 #include "core/layout.h"
 #include "output/style.h"
 #include "picture/canvas.h"
+#include "picture/grey_picture.h"
 #include "picture/one_bit.h"
 #include "picture/picture_arrays.h"
 #include "picture/picture_source.h"
@@ -53,7 +54,8 @@ struct ImageRequest {
     ToneOptions tone;
     std::optional<CanvasSize> tiles;
     Layout layout;
-    int pageHeight = 0;  // the preview's bands; 0 for none
+    std::optional<GreyPacking> grey;  // --bpp 2, 4 or 8, or a grey display
+    int pageHeight = 0;               // the preview's bands; 0 for none
     bool art = false;
     std::optional<std::string> binFile;
     std::optional<std::string> previewFile;
@@ -115,6 +117,10 @@ class ImageCommandImpl : public Command {
              "cut the canvas into frames of this size, row by row,\n"
              "one array each");
         layout_ = std::make_unique<LayoutOptionSet>(app);
+        text(app, "--bpp", bpp_, "N",
+             "bits a pixel: 1 (default: lit or unlit), or 2, 4 or 8\n"
+             "grey levels packed row by row, with --layout rows-msb\n"
+             "or rows-lsb; --display SSD1322 or SSD1327 is 4");
         art_ = app.add_flag("--art")->description("draw each array's pixels in its comment");
         text(app, "--bin", bin_, "FILE", "also write the raw bytes to FILE, frame after frame");
         text(app, "--preview", preview_, "FILE.png",
@@ -206,7 +212,49 @@ class ImageCommandImpl : public Command {
         return Status::success();
     }
 
+    static std::optional<int> parseBpp(const std::string& text) {
+        const auto bpp = parseNumber(text);
+        if (!bpp || (*bpp != 1 && *bpp != 2 && *bpp != 4 && *bpp != 8)) return {};
+        return bpp;
+    }
+
+    // Grey levels: a grey display's packing, or --bpp with a row layout.
+    Status readGreyOptions(ImageRequest& request, const GlobalOptions& global) const {
+        int bpp = 1;
+        if (Status read = readValue("--bpp", bpp_, parseBpp, "use 1, 2, 4 or 8", bpp); !read.ok()) {
+            return read;
+        }
+        const GreyDisplay* display = findGreyDisplay(layout_->displayName());
+        if (display) {
+            if (!bpp_.empty() && bpp != display->packing.bpp) {
+                return bad("--bpp", bpp_,
+                           std::string("the ") + display->name + " takes " +
+                               std::to_string(display->packing.bpp) + " bits a pixel");
+            }
+            request.grey = display->packing;
+        } else if (bpp > 1) {
+            const Expected<Layout> layout = layout_->value(global);
+            if (!layout) return layout.status();
+            const std::string name = layoutName(*layout);
+            if (name != "rows-msb" && name != "rows-lsb") {
+                return bad("--bpp", bpp_,
+                           "grey levels are packed row by row: give --layout rows-msb (the "
+                           "first pixel of a byte in its high bits) or rows-lsb, or --display "
+                           "SSD1322 or SSD1327, not " +
+                               name);
+            }
+            request.grey = GreyPacking{bpp, name == "rows-lsb"};
+        }
+        if (request.grey && !threshold_.empty()) {
+            return bad("--threshold", threshold_,
+                       "grey levels take every luminance; --threshold is for 1 bit a pixel");
+        }
+        return Status::success();
+    }
+
     Status readLayoutOptions(ImageRequest& request, const GlobalOptions& global) const {
+        if (Status grey = readGreyOptions(request, global); !grey.ok()) return grey;
+        if (request.grey) return Status::success();
         const Expected<Layout> layout = layout_->value(global);
         if (!layout) return layout.status();
         request.layout = *layout;
@@ -262,6 +310,7 @@ class ImageCommandImpl : public Command {
         if (!picture) return commandFailure(run.err, picture.message());
         const Expected<GrayImage> canvas = arrangeCanvas(*picture, request.canvas);
         if (!canvas) return commandFailure(run.err, request.file + ": " + canvas.message());
+        if (request.grey) return convertGrey(request, *canvas, run);
         const PixelGrid grid = toOneBit(*canvas, request.tone);
 
         PictureArrays arrays{
@@ -303,8 +352,57 @@ class ImageCommandImpl : public Command {
         return kExitSuccess;
     }
 
+    // The grey path of convert: levels, frames, packed bytes.
+    static int convertGrey(const ImageRequest& request, const GrayImage& canvas, CommandRun& run) {
+        const GreyPacking& packing = *request.grey;
+        const LevelGrid grid =
+            toLevels(canvas, packing.bpp, request.tone.dither, request.tone.invert);
+        std::vector<LevelGrid> frames;
+        if (request.tiles) {
+            auto split = splitLevelFrames(grid, *request.tiles);
+            if (!split) return commandFailure(run.err, request.file + ": " + split.message());
+            frames = std::move(*split);
+        } else {
+            frames.push_back(grid);
+        }
+        const Encoding encoding = run.global.outputEncoding;
+        Expected<StyledOutput> styled =
+            renderStyled(greyPictureSourceModel(request.file, CanvasSize{grid.width, grid.height},
+                                                frames, packing, request.art),
+                         request.output, encoding == Encoding::Gbk);
+        if (!styled) return commandFailure(run.err, styled.message());
+        const Expected<std::string> source = encodeOutput(styled->result, encoding);
+        if (!source) return commandFailure(run.err, source.message());
+        std::optional<std::string> header;
+        if (styled->header) {
+            Expected<std::string> encoded = encodeOutput(*styled->header, encoding);
+            if (!encoded) return commandFailure(run.err, encoded.message());
+            header = std::move(*encoded);
+        }
+        if (request.binFile) {
+            Bytes bytes;
+            for (const LevelGrid& frame : frames) {
+                const std::vector<std::uint8_t> packed = packLevels(frame, packing);
+                bytes.insert(bytes.end(), packed.begin(), packed.end());
+            }
+            const Status written = writeFileAtomically(*request.binFile, bytes);
+            if (!written.ok()) return commandFailure(run.err, written.message());
+        }
+        if (request.previewFile) {
+            const Status written =
+                writeGreyPreview(*request.previewFile, grid, packing.bpp, kPreviewScale);
+            if (!written.ok()) return commandFailure(run.err, written.message());
+        }
+        if (header) {
+            const Status written = writeText(*request.output.headerFile, *header);
+            if (!written.ok()) return commandFailure(run.err, written.message());
+        }
+        run.out << *source;
+        return kExitSuccess;
+    }
+
     std::string size_, fit_, align_, resample_, background_, rotate_, flip_;
-    std::string threshold_, dither_, tiles_, bin_, preview_;
+    std::string threshold_, dither_, tiles_, bin_, preview_, bpp_;
     CLI::Option* invert_ = nullptr;
     CLI::Option* art_ = nullptr;
     std::unique_ptr<LayoutOptionSet> layout_;

@@ -25,6 +25,8 @@ class LayoutOptionSet {
     LayoutOptionSet& operator=(const LayoutOptionSet&) = delete;
 
     bool given() const;
+    // The --display given, as written (empty when none is).
+    const std::string& displayName() const { return display_; }
     // The layout chosen (row-msb when none is), or the problem with the choice.
     Expected<Layout> value(const GlobalOptions& global) const;
 

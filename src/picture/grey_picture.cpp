@@ -1,0 +1,262 @@
+#include "picture/grey_picture.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "picture/picture_arrays.h"
+
+namespace dotmold {
+
+namespace {
+
+constexpr std::size_t kBytesPerLine = 16;
+
+int topLevel(int bpp) { return (1 << bpp) - 1; }
+
+// The nearest level to an ink amount that may lie outside 0..255.
+int nearestLevel(int ink, int top) {
+    const int step = 255 / top;
+    const int level = ink >= 0 ? (ink + step / 2) / step : 0;
+    return std::clamp(level, 0, top);
+}
+
+class ErrorField {
+  public:
+    explicit ErrorField(const GrayImage& image) : width_(image.width), height_(image.height) {
+        values_.reserve(image.pixels.size());
+        for (std::uint8_t luminance : image.pixels) values_.push_back(255 - luminance);
+    }
+    int at(int x, int y) const { return values_[index(x, y)]; }
+    void carry(int x, int y, int error) {
+        if (x < 0 || x >= width_ || y >= height_) return;
+        values_[index(x, y)] += error;
+    }
+
+  private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+    int width_;
+    int height_;
+    std::vector<int> values_;
+};
+
+void floydSteinberg(ErrorField& field, int x, int y, int error) {
+    const int belowLeft = error * 3 / 16, below = error * 5 / 16, belowRight = error / 16;
+    field.carry(x + 1, y, error - belowLeft - below - belowRight);
+    field.carry(x - 1, y + 1, belowLeft);
+    field.carry(x, y + 1, below);
+    field.carry(x + 1, y + 1, belowRight);
+}
+
+void atkinson(ErrorField& field, int x, int y, int error) {
+    const int part = error / 8;
+    field.carry(x + 1, y, part);
+    field.carry(x + 2, y, part);
+    field.carry(x - 1, y + 1, part);
+    field.carry(x, y + 1, part);
+    field.carry(x + 1, y + 1, part);
+    field.carry(x, y + 2, part);
+}
+
+template <typename Spread>
+LevelGrid diffused(const GrayImage& image, int top, Spread spread) {
+    LevelGrid grid(image.width, image.height);
+    ErrorField field(image);
+    const int step = 255 / top;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int value = field.at(x, y);
+            const int level = nearestLevel(value, top);
+            grid.at(x, y) = static_cast<std::uint8_t>(level);
+            spread(field, x, y, value - level * step);
+        }
+    }
+    return grid;
+}
+
+LevelGrid ordered(const GrayImage& image, int top, int n) {
+    const auto matrix = bayerMatrix(n);
+    LevelGrid grid(image.width, image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int v = (255 - image.at(x, y)) * top;
+            int level = v / 255;
+            if (2 * (v % 255) * n * n > (2 * matrix[y % n][x % n] + 1) * 255) ++level;
+            grid.at(x, y) = static_cast<std::uint8_t>(std::min(level, top));
+        }
+    }
+    return grid;
+}
+
+LevelGrid nearest(const GrayImage& image, int top) {
+    LevelGrid grid(image.width, image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            grid.at(x, y) = static_cast<std::uint8_t>(((255 - image.at(x, y)) * top + 127) / 255);
+        }
+    }
+    return grid;
+}
+
+std::string sizeName(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::vector<std::string> artOf(const LevelGrid& grid, int bpp) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < grid.height; ++y) {
+        std::string row;
+        for (int x = 0; x < grid.width; ++x) {
+            const int level = grid.at(x, y);
+            if (bpp == 8) {
+                static const char kHex[] = "0123456789abcdef";
+                row += level == 0 ? std::string("..")
+                                  : std::string{kHex[level >> 4], kHex[level & 15]};
+            } else {
+                row += level == 0 ? '.' : "0123456789abcdef"[level];
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::string GreyPacking::name() const {
+    return "grey" + std::to_string(bpp) + (lowFirst ? "-lsb" : "-msb");
+}
+
+const std::vector<GreyDisplay>& greyDisplays() {
+    static const std::vector<GreyDisplay> displays = {
+        {"SSD1322",
+         256,
+         64,
+         {4, false},
+         "256x64, 16 levels, two pixels a byte, the left in the high nibble (the usual "
+         "set-up: A0h with nibble re-map on)"},
+        {"SSD1327",
+         128,
+         128,
+         {4, false},
+         "128x128, 16 levels, two pixels a byte, the left in the high nibble (A0h with nibble "
+         "re-map on, as common set-ups have it; with it off take --layout rows-lsb --bpp 4)"},
+    };
+    return displays;
+}
+
+const GreyDisplay* findGreyDisplay(std::string_view name) {
+    for (const GreyDisplay& display : greyDisplays()) {
+        const std::string_view own(display.name);
+        if (own.size() == name.size() &&
+            std::equal(own.begin(), own.end(), name.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) ==
+                       std::toupper(static_cast<unsigned char>(b));
+            })) {
+            return &display;
+        }
+    }
+    return nullptr;
+}
+
+LevelGrid toLevels(const GrayImage& image, int bpp, Dither dither, bool invert) {
+    const int top = topLevel(bpp);
+    LevelGrid grid;
+    switch (dither) {
+        case Dither::FloydSteinberg:
+            grid = diffused(image, top, floydSteinberg);
+            break;
+        case Dither::Atkinson:
+            grid = diffused(image, top, atkinson);
+            break;
+        case Dither::Bayer4:
+            grid = ordered(image, top, 4);
+            break;
+        case Dither::Bayer8:
+            grid = ordered(image, top, 8);
+            break;
+        case Dither::None:
+            grid = nearest(image, top);
+            break;
+    }
+    if (invert) {
+        for (std::uint8_t& level : grid.levels) level = static_cast<std::uint8_t>(top - level);
+    }
+    return grid;
+}
+
+std::vector<std::uint8_t> packLevels(const LevelGrid& grid, const GreyPacking& packing) {
+    const int bpp = packing.bpp;
+    const std::size_t rowBytes = (static_cast<std::size_t>(grid.width) * bpp + 7) / 8;
+    std::vector<std::uint8_t> bytes(rowBytes * static_cast<std::size_t>(grid.height));
+    for (int y = 0; y < grid.height; ++y) {
+        for (int x = 0; x < grid.width; ++x) {
+            const int bit = x * bpp % 8;
+            const int shift = packing.lowFirst ? bit : 8 - bpp - bit;
+            bytes[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x * bpp / 8)] |=
+                static_cast<std::uint8_t>(grid.at(x, y) << shift);
+        }
+    }
+    return bytes;
+}
+
+Expected<std::vector<LevelGrid>> splitLevelFrames(const LevelGrid& grid, CanvasSize frame) {
+    if (frame.width < 1 || frame.height < 1 || grid.width % frame.width != 0 ||
+        grid.height % frame.height != 0) {
+        return Expected<std::vector<LevelGrid>>::failure(
+            "the " + sizeName(grid.width, grid.height) + " picture is not a whole number of " +
+            sizeName(frame.width, frame.height) +
+            " tiles (give a --size or --tiles that divides it)");
+    }
+    std::vector<LevelGrid> frames;
+    for (int top = 0; top < grid.height; top += frame.height) {
+        for (int left = 0; left < grid.width; left += frame.width) {
+            LevelGrid tile(frame.width, frame.height);
+            for (int y = 0; y < frame.height; ++y) {
+                for (int x = 0; x < frame.width; ++x) tile.at(x, y) = grid.at(left + x, top + y);
+            }
+            frames.push_back(std::move(tile));
+        }
+    }
+    return frames;
+}
+
+output::SourceModel greyPictureSourceModel(const std::string& source, CanvasSize canvas,
+                                           const std::vector<LevelGrid>& frames,
+                                           const GreyPacking& packing, bool art) {
+    output::SourceModel model;
+    model.comments.push_back("picture " + commentSafeName(source) + ": " +
+                             sizeName(canvas.width, canvas.height) + ", " + packing.name() + " (" +
+                             std::to_string(packing.bpp) + " bits a pixel, " +
+                             std::to_string(1 << packing.bpp) + " levels, 0 unlit)");
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const LevelGrid& frame = frames[i];
+        std::string heading;
+        if (frames.size() > 1) {
+            const int columns = canvas.width / frame.width;
+            heading = "frame " + std::to_string(i + 1) + " of " + std::to_string(frames.size()) +
+                      " at " + std::to_string(static_cast<int>(i % columns) * frame.width) + "," +
+                      std::to_string(static_cast<int>(i / columns) * frame.height) + "  ";
+        }
+        heading += sizeName(frame.width, frame.height) + "  " + packing.name();
+        output::ByteArray array;
+        array.name = "gm" + std::to_string(i);
+        array.comments.push_back(array.name + ": " + heading);
+        array.keil.headings.push_back("picture:  " + commentSafeName(source) + "  --" + heading);
+        if (art) array.art = artOf(frame, packing.bpp);
+        const std::vector<std::uint8_t> bytes = packLevels(frame, packing);
+        for (std::size_t at = 0; at < bytes.size(); at += kBytesPerLine) {
+            const std::size_t end = std::min(at + kBytesPerLine, bytes.size());
+            array.rows.push_back(
+                {std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                           bytes.begin() + static_cast<std::ptrdiff_t>(end)),
+                 {}});
+        }
+        model.arrays.push_back(std::move(array));
+    }
+    return model;
+}
+
+}  // namespace dotmold
