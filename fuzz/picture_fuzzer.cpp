@@ -7,6 +7,7 @@
 
 #include "fuzz_support.h"
 #include "picture/canvas.h"
+#include "picture/grey_picture.h"
 #include "picture/one_bit.h"
 #include "picture/picture_file.h"
 #include "picture/picture_header.h"
@@ -71,5 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        "resampled size");
     const auto png = previewPng(grid, 2, 8);
     DOTMOLD_FUZZ_CHECK(png.ok(), png.message());
+
+    // The same canvas in grey levels: every level within the bits, and the
+    // rows packed into whole bytes.
+    const int bpp = 2 << (choice % 3);
+    const LevelGrid levels = toLevels(*canvas, bpp, tone.dither, tone.invert);
+    for (std::uint8_t level : levels.levels) {
+        DOTMOLD_FUZZ_CHECK(level < (1 << bpp), "a level beyond its bits");
+    }
+    DOTMOLD_FUZZ_CHECK(packLevels(levels, GreyPacking{bpp, (choice & 2) != 0}).size() ==
+                           static_cast<std::size_t>((24 * bpp + 7) / 8 * 16),
+                       "packed size");
     return 0;
 }
