@@ -88,7 +88,8 @@ int presentGlyphs(const std::vector<ViewedGlyph>& glyphs, const ViewOptions& opt
     }
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         if (i > 0) out << "\r\n";
-        out << glyphs[i].heading << "\r\n" << drawBlockArt(glyphs[i].pixels, options.plain);
+        out << glyphs[i].heading << "\r\n"
+            << drawBlockArt(glyphs[i].pixels, glyphs[i].ink, options.plain);
     }
     out.flush();
     return out ? kExitSuccess : kExitFailure;

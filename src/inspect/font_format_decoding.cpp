@@ -41,12 +41,14 @@ ViewedGlyph view(const output::BitmapFont& font, const std::string& format, std:
     const output::FontGlyph& glyph = font.glyphs[k];
     const std::string label = labelOf(glyph.code);
     PixelGrid pixels = drawFontGlyph(font, glyph);
+    std::vector<std::uint8_t> ink;
+    if (font.bpp > 1) ink = fontGlyphInk(font, glyph);
     std::string heading = format + " glyph " + std::to_string(k) + " '" + label + "'  " +
                           output::codeName(glyph.code) + "  " + std::to_string(glyph.width) + "x" +
                           std::to_string(glyph.height) + " at " + std::to_string(glyph.left) + "," +
                           std::to_string(glyph.bottom) + "  advance " +
                           std::to_string(glyph.advance);
-    return {std::move(heading), std::move(pixels), label};
+    return {std::move(heading), std::move(pixels), label, std::move(ink)};
 }
 
 }  // namespace
@@ -72,6 +74,27 @@ PixelGrid drawFontGlyph(const output::BitmapFont& font, const output::FontGlyph&
         }
     }
     return pixels;
+}
+
+std::vector<std::uint8_t> fontGlyphInk(const output::BitmapFont& font,
+                                       const output::FontGlyph& glyph) {
+    const PixelGrid grid = drawFontGlyph(font, glyph);
+    const LineBounds line = lineBounds(font);
+    const int left = std::min(0, glyph.left);
+    const int top = output::maxLevel(font.bpp);
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(grid.width()) *
+                                  static_cast<std::size_t>(grid.height()));
+    for (int y = 0; y < glyph.height; ++y) {
+        for (int x = 0; x < glyph.width; ++x) {
+            const int column = glyph.left - left + x;
+            const int row = line.top - glyph.top() + y;
+            if (row < 0 || row >= grid.height()) continue;
+            ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.width()) +
+                static_cast<std::size_t>(column)] =
+                static_cast<std::uint8_t>(glyph.at(x, y) * 255 / top);
+        }
+    }
+    return ink;
 }
 
 Glyphs viewFontGlyphs(const output::BitmapFont& font, const std::string& format,

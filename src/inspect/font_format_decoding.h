@@ -38,6 +38,11 @@ Expected<std::vector<ViewedGlyph>> decodeFontFile(std::span<const std::uint8_t> 
 // on one baseline. A pixel is lit at any level above 0.
 PixelGrid drawFontGlyph(const output::BitmapFont& font, const output::FontGlyph& glyph);
 
+// The same glyph's ink, 0..255 a pixel row by row as drawFontGlyph places it:
+// each level times 255 over the font's top level.
+std::vector<std::uint8_t> fontGlyphInk(const output::BitmapFont& font,
+                                       const output::FontGlyph& glyph);
+
 // The glyphs of a font chosen by --index (counted from the first glyph) and
 // --char, in the order given; none: every glyph.
 Expected<std::vector<ViewedGlyph>> viewFontGlyphs(const output::BitmapFont& font,

@@ -27,7 +27,8 @@ int tileHeight(const SheetEntry& entry, int scale) {
     return entry.glyph.height() * scale + 1 + kLabelGap + kLabelHeight;
 }
 
-void drawGlyph(GrayImage& image, const PixelGrid& glyph, int left, int top, int scale) {
+void drawGlyph(GrayImage& image, const PixelGrid& glyph, const std::vector<std::uint8_t>& ink,
+               int left, int top, int scale) {
     for (int y = 0; y <= glyph.height() * scale; ++y) {
         for (int x = 0; x <= glyph.width() * scale; ++x) {
             const bool gridX = x % scale == 0;
@@ -38,8 +39,15 @@ void drawGlyph(GrayImage& image, const PixelGrid& glyph, int left, int top, int 
                     (gridX && (x / scale) % 8 == 0) || (gridY && (y / scale) % 8 == 0);
                 shade = byteEdge ? kByteLine : kGridLine;
             } else {
-                const bool on = glyph.at(x / scale, y / scale);
-                shade = on ? kInk : kPaper;
+                const int column = x / scale, row = y / scale;
+                if (ink.empty()) {
+                    shade = glyph.at(column, row) ? kInk : kPaper;
+                } else {
+                    shade = static_cast<std::uint8_t>(
+                        255 - ink[static_cast<std::size_t>(row) *
+                                      static_cast<std::size_t>(glyph.width()) +
+                                  static_cast<std::size_t>(column)]);
+                }
             }
             image.at(left + x, top + y) = shade;
         }
@@ -105,7 +113,7 @@ std::vector<SheetEntry> sheetEntries(const std::vector<ViewedGlyph>& glyphs,
     std::vector<SheetEntry> entries;
     entries.reserve(glyphs.size());
     for (const ViewedGlyph& glyph : glyphs)
-        entries.push_back({glyph.pixels, fonts.spell(glyph.label)});
+        entries.push_back({glyph.pixels, fonts.spell(glyph.label), glyph.ink});
     return entries;
 }
 
@@ -125,7 +133,7 @@ GrayImage drawGlyphSheet(const std::vector<SheetEntry>& entries, int scale) {
             const SheetEntry& entry = entries[i];
             const int tile = tileWidth(entry, scale);
             const int glyphWidth = entry.glyph.width() * scale + 1;
-            drawGlyph(image, entry.glyph, left + (tile - glyphWidth) / 2, top, scale);
+            drawGlyph(image, entry.glyph, entry.ink, left + (tile - glyphWidth) / 2, top, scale);
             drawLabel(image, entry.label, left + (tile - labelWidth(entry.label)) / 2,
                       top + entry.glyph.height() * scale + 1 + kLabelGap);
             left += tile + kSheetGap;

@@ -13,6 +13,9 @@ namespace dotmold {
 struct SheetEntry {
     PixelGrid glyph;
     std::vector<PixelGrid> label;
+    // A grey glyph's ink, 0..255 a pixel row by row, drawn as its grey (255 -
+    // ink); empty for one bit a pixel.
+    std::vector<std::uint8_t> ink = {};
 };
 
 inline constexpr int kSheetMargin = 8;   // around the whole picture

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <sstream>
 
 #include "cli/all_commands.h"
 #include "cli/cli.h"
+#include "inspect/glyph_sheet.h"
 #include "output/lvgl_font.h"
 #include "output/u8g2_font.h"
 #include "view_fixtures.h"
@@ -29,6 +33,30 @@ class FontFormatsDecode : public ::testing::Test {
 };
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Each drawing of the art, a character a pixel: the first of its two ('#',
+// '+', '-' or '.').
+std::vector<Drawing> shadesOfArt(const std::string& art) {
+    std::vector<Drawing> drawings;
+    std::istringstream lines(art);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 4 || line[2] != ' ' || !std::isdigit(static_cast<unsigned char>(line[1])))
+            continue;
+        if (std::stoi(line.substr(0, 2)) == 0) drawings.emplace_back();
+        if (drawings.empty()) continue;
+        std::string row;
+        for (std::size_t i = 3; i < line.size(); i += 2) row += line[i];
+        drawings.back().push_back(row);
+    }
+    for (Drawing& drawing : drawings) {
+        std::size_t width = 0;
+        for (const std::string& row : drawing) width = std::max(width, row.size());
+        drawing = padded(drawing, width);
+    }
+    return drawings;
+}
 
 // The u8g2 font of output/u8g2_font_test.cpp: ' ', 'A' (3x3, advance 4) and
 // 中 (1x2 one column right, one row below the baseline, advance 3).
@@ -83,11 +111,12 @@ const Bytes kLvglBinaryThreeGlyphs = {
 TEST_F(FontFormatsDecode, LvglBinaryAndCFontsAreDrawnOnTheirLine) {
     const CliRun binary = decodeFile("font.bin", kLvglBinaryThreeGlyphs);
     ASSERT_EQ(binary.status, 0) << binary.err;
-    // The line: 2 rows above the baseline, 1 below; a pixel at any level is lit.
-    const std::vector<Drawing> drawn = drawingsOfArt(binary.out);
+    // The line: 2 rows above the baseline, 1 below. 2 bits a pixel drawn in
+    // grey: level 3 (ink 255) "##", 2 (170) "++", 1 (85) "--", 0 ". ".
+    const std::vector<Drawing> drawn = shadesOfArt(binary.out);
     ASSERT_EQ(drawn.size(), 3u) << binary.out;
-    EXPECT_EQ(drawn[0], padded({"##", ".#", ""}, 3));
-    EXPECT_EQ(drawn[1], padded({"", "", ".#"}, 3));
+    EXPECT_EQ(drawn[0], (Drawing{"#-.", ".+.", "..."}));
+    EXPECT_EQ(drawn[1], (Drawing{"...", "...", ".#."}));
     EXPECT_NE(binary.out.find("LVGL binary glyph 1 'B'  U+0042  1x1 at 1,-1  advance 3"),
               std::string::npos)
         << binary.out;
@@ -99,7 +128,25 @@ TEST_F(FontFormatsDecode, LvglBinaryAndCFontsAreDrawnOnTheirLine) {
     ASSERT_TRUE(source.ok()) << source.message();
     const CliRun text = decodeFile("font.c", bytesOf(*source), {"--char", "AB"});
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_EQ(drawingsOfArt(text.out), (std::vector<Drawing>{drawn[0], drawn[1]}));
+    EXPECT_EQ(shadesOfArt(text.out), (std::vector<Drawing>{drawn[0], drawn[1]}));
+
+    // In a picture each pixel's grey is 255 - its ink.
+    const std::string png = dir_.file("font.png");
+    const CliRun picture =
+        runCliCapture({"decode", "--png", png, "--char", "A", dir_.file("font.bin")}, dir_.path());
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    const Bytes pngBytes = readFile(png);
+    const QImage sheet = QImage::fromData(pngBytes.data(), static_cast<int>(pngBytes.size()));
+    ASSERT_FALSE(sheet.isNull());
+    std::vector<int> greys;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            // The middle of the pixel's 10x10 cell.
+            greys.push_back(
+                qGray(sheet.pixel(kSheetMargin + 10 * x + 5, kSheetMargin + 10 * y + 5)));
+        }
+    }
+    EXPECT_EQ(greys, (std::vector<int>{0, 170, 255, 85}));
 }
 
 }  // namespace
