@@ -167,8 +167,12 @@ class WindowTest : public QObject, protected testing::WindowDriver {
     }
 
     void fontsAreTheNamedOnesOrTheirSubstitutes() {
-        const QStringList song = {"宋体", "SimSun", "AR PL UMing CN", "AR PL UMing TW"};
-        const QStringList lishu = {"隶书", "LiSu", "AR PL UKai CN", "AR PL UKai TW"};
+        // WenQuanYi Zen Hei is the last substitute of both, where neither
+        // AR PL font is installed.
+        const QStringList song = {"宋体", "SimSun", "AR PL UMing CN", "AR PL UMing TW",
+                                  "WenQuanYi Zen Hei"};
+        const QStringList lishu = {"隶书", "LiSu", "AR PL UKai CN", "AR PL UKai TW",
+                                   "WenQuanYi Zen Hei"};
         for (const char* name : {"Text2", "Label1", "Label2"}) {
             QVERIFY2(song.contains(QFontInfo(control(name)->font()).family()), name);
             QCOMPARE(control(name)->font().pixelSize(), 16);
