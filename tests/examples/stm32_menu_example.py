@@ -3,14 +3,15 @@
 
 In a temporary copy of the example, with fixture Hzk16 and 8x16 ASCII font files
 whose glyphs are patterns worked out below:
-  1. make: dotmold-cli build writes the subset font from dotmold.toml, ascii16
-     the ASCII table, arm-none-eabi-gcc builds and links the firmware with every
-     warning an error; its image starts with the vector table (the stack's top,
+  1. make: dotmold-cli build writes the subset font from dotmold.toml, the
+     hanzi 16 columns and the ASCII half-width 8 beside them, arm-none-eabi-gcc
+     builds and links the firmware with every warning an error; its image starts with the vector table (the stack's top,
      then a Thumb reset address in flash);
   2. make check (dotmold-cli build --check) passes;
-  3. make shot: the firmware's renderer, built for the host, draws the menu, and
-     its page buffer must be the menu drawn here by hand from the same patterns,
-     in the SSD1306's page layout;
+  3. make shot: the firmware's renderer, built for the host, draws the menu with
+     the generated code alone (the UTF-8 stepped code by code, each glyph its
+     width on), and its page buffer must be the menu drawn here by hand from the
+     same patterns, in the SSD1306's page layout;
   4. one string changed: make check fails, naming the new characters.
 
 Usage: stm32_menu_example.py DOTMOLD_CLI EXAMPLE_DIR
@@ -106,7 +107,7 @@ def main():
             stack, reset = struct.unpack("<II", f.read(8))
         if stack != RAM_TOP or not (reset & 1 and 0x08000000 <= reset < 0x08010000):
             raise cm.Failure(f"the firmware's vectors are {stack:#x}, {reset:#x}")
-        print("ok   make: the subset font, the ASCII table and the linked STM32 firmware")
+        print("ok   make: the subset font, hanzi and half-width ASCII, and the linked firmware")
 
         cm.run(make + ["check"], menu, expect_quiet=False)
         print("ok   make check (build --check) passes")

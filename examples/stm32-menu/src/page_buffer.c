@@ -1,9 +1,10 @@
-/* A tiny page-buffer renderer: the subset font of dotmold.toml for Chinese and
- * the 8x16 ASCII table, both in the SSD1306's page layout, so a glyph's bytes
- * go into the buffer as they are: the upper page's columns, then the lower's. */
+/* A tiny page-buffer renderer: the subset font of dotmold.toml, Chinese 16
+ * columns wide and ASCII 8 beside it, in the SSD1306's page layout, so a glyph's
+ * bytes go into the buffer as they are: the upper page's columns, then the
+ * lower's. The generated code steps through the UTF-8 text and gives each
+ * glyph's width. */
 #include "page_buffer.h"
 
-#include "ascii_font.h"
 #include "menu_font.h"
 
 uint8_t page_buffer[SCREEN_PAGES * SCREEN_WIDTH];
@@ -16,8 +17,9 @@ void page_buffer_clear(void)
     }
 }
 
-/* A glyph width columns wide and two pages high, upper page first. */
-static void put_glyph(int x, int page, const uint8_t *glyph, int width)
+/* The first `width` columns of a glyph record `stride` columns wide and two
+ * pages high, upper page first. */
+static void put_glyph(int x, int page, const uint8_t *glyph, int width, int stride)
 {
     int half;
     int column;
@@ -25,7 +27,7 @@ static void put_glyph(int x, int page, const uint8_t *glyph, int width)
         for (column = 0; column < width; ++column) {
             if (x + column < SCREEN_WIDTH && page + half < SCREEN_PAGES) {
                 page_buffer[(page + half) * SCREEN_WIDTH + x + column] =
-                    glyph[half * width + column];
+                    glyph[half * stride + column];
             }
         }
     }
@@ -39,45 +41,20 @@ static void put_box(int x, int page)
         0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
         0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0xFF,
     };
-    put_glyph(x, page, box, 16);
-}
-
-/* The next code point of UTF-8 text, and how many bytes it took. */
-static uint32_t next_code(const unsigned char *s, int *length)
-{
-    if (s[0] < 0x80) {
-        *length = 1;
-        return s[0];
-    }
-    if ((s[0] & 0xE0) == 0xC0 && s[1] != 0) {
-        *length = 2;
-        return ((uint32_t)(s[0] & 0x1F) << 6) | (s[1] & 0x3F);
-    }
-    if ((s[0] & 0xF0) == 0xE0 && s[1] != 0 && s[2] != 0) {
-        *length = 3;
-        return ((uint32_t)(s[0] & 0x0F) << 12) | ((uint32_t)(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
-    }
-    *length = 1; /* not a character the menu uses: drawn as a box */
-    return 0xFFFD;
+    put_glyph(x, page, box, 16, 16);
 }
 
 int page_buffer_text(int x, int page, const char *utf8)
 {
-    const unsigned char *s = (const unsigned char *)utf8;
-    while (*s != 0) {
-        int length;
-        uint32_t code = next_code(s, &length);
-        s += length;
-        if (code >= 0x20 && code < 0x7F) {
-            put_glyph(x, page, &ascii_ASC_MSK[(code - 0x20) * 16], 8);
-            x += 8;
+    uint16_t code;
+    while ((code = menu_font_next_code(&utf8)) != 0) {
+        const uint8_t *glyph = menu_font_find_glyph(code);
+        if (glyph != 0) {
+            int width = menu_font_glyph_width(code);
+            put_glyph(x, page, glyph, width, MENU_FONT_GLYPH_WIDTH);
+            x += width;
         } else {
-            const uint8_t *glyph = code <= 0xFFFF ? menu_font_find_glyph((uint16_t)code) : 0;
-            if (glyph != 0) {
-                put_glyph(x, page, glyph, 16);
-            } else {
-                put_box(x, page);
-            }
+            put_box(x, page); /* a character the font does not hold */
             x += 16;
         }
     }
