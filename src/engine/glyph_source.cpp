@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "core/text_encoding.h"
 
@@ -303,11 +304,15 @@ PlacedGlyph placeInk(char32_t character, const Ink& ink, const Placement& placem
                                   : placeInCell(character, ink, placement);
 }
 
-Expected<GlyphRun> placeText(GlyphSource& source, const std::vector<char32_t>& characters,
-                             const Placement& placement, MissingGlyphs missing) {
-    std::vector<std::string> warnings;
-    Expected<std::vector<DrawnCharacter>> drawn = drawAll(source, characters, missing, &warnings);
-    if (!drawn) return drawn.status();
+namespace {
+
+using Redraw = std::function<Expected<std::vector<DrawnCharacter>>(GlyphSource& source)>;
+
+// The drawn run placed by `placement`; with Overflow::Fit, when it does not
+// fit, drawn again by `redraw` from the source at smaller sizes.
+Expected<GlyphRun> fitRun(GlyphSource& source, const std::vector<DrawnCharacter>& drawn,
+                          const Placement& placement, const Redraw& redraw,
+                          std::vector<std::string> warnings) {
     const auto finish = [&](GlyphRun run, int em) {
         run.em = em;
         run.source = source.name();
@@ -319,15 +324,15 @@ Expected<GlyphRun> placeText(GlyphSource& source, const std::vector<char32_t>& c
     const int height = placement.cell.height;
     std::vector<char32_t> moved;
     if (placement.overflow == Overflow::Clip) {
-        return finish(placeAll(*drawn, placement, false, moved), height);
+        return finish(placeAll(drawn, placement, false, moved), height);
     }
-    if (std::optional<GlyphRun> run = fittedRun(*drawn, placement, source.name())) {
+    if (std::optional<GlyphRun> run = fittedRun(drawn, placement, source.name())) {
         return finish(std::move(*run), height);
     }
-    GlyphRun cut = placeAll(*drawn, placement, false, moved);
+    GlyphRun cut = placeAll(drawn, placement, false, moved);
     // The glyphs too large for the cell on their own, which make the font smaller.
     std::vector<char32_t> tooLarge;
-    for (const DrawnCharacter& character : *drawn) {
+    for (const DrawnCharacter& character : drawn) {
         if (character.ink && (character.ink->pixels.height() > height ||
                               character.ink->pixels.width() > placement.cell.width)) {
             tooLarge.push_back(character.character);
@@ -336,8 +341,7 @@ Expected<GlyphRun> placeText(GlyphSource& source, const std::vector<char32_t>& c
     for (int em = height - 1; em >= (height + 1) / 2; --em) {
         const std::unique_ptr<GlyphSource> smaller = source.atEm(em);
         if (!smaller) break;
-        Expected<std::vector<DrawnCharacter>> redrawn =
-            drawAll(*smaller, characters, MissingGlyphs::Blank, nullptr);
+        Expected<std::vector<DrawnCharacter>> redrawn = redraw(*smaller);
         if (!redrawn) return redrawn.status();
         std::optional<GlyphRun> fitted = fittedRun(*redrawn, placement, source.name());
         if (!fitted) continue;
@@ -353,9 +357,10 @@ Expected<GlyphRun> placeText(GlyphSource& source, const std::vector<char32_t>& c
     return finish(std::move(cut), height);
 }
 
-Expected<GlyphRun> renderText(GlyphSource& source, const std::vector<char32_t>& characters,
-                              const Placement& placement, MissingGlyphs missing) {
-    Expected<GlyphRun> run = placeText(source, characters, placement, missing);
+// What renderText makes of a placed run that still cuts ink: a failure with
+// Overflow::Fit, else a warning.
+Expected<GlyphRun> withCutReported(Expected<GlyphRun> run, GlyphSource& source,
+                                   const Placement& placement) {
     if (!run || run->cut.empty()) return run;
     if (placement.overflow == Overflow::Fit) {
         const bool moved = placement.offsetX != 0 || placement.offsetY != 0;
@@ -374,6 +379,49 @@ Expected<GlyphRun> renderText(GlyphSource& source, const std::vector<char32_t>& 
                             cellSizeName(placement.cell) +
                             " cell and was cut off; --offset X,Y moves it");
     return run;
+}
+
+std::vector<DrawnCharacter> drawnOf(const std::vector<char32_t>& characters,
+                                    std::vector<std::optional<Ink>> inks) {
+    std::vector<DrawnCharacter> drawn;
+    drawn.reserve(characters.size());
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        drawn.push_back(
+            DrawnCharacter{characters[k], k < inks.size() ? std::move(inks[k]) : std::nullopt});
+    }
+    return drawn;
+}
+
+}  // namespace
+
+Expected<GlyphRun> placeText(GlyphSource& source, const std::vector<char32_t>& characters,
+                             const Placement& placement, MissingGlyphs missing) {
+    std::vector<std::string> warnings;
+    Expected<std::vector<DrawnCharacter>> drawn = drawAll(source, characters, missing, &warnings);
+    if (!drawn) return drawn.status();
+    return fitRun(
+        source, *drawn, placement,
+        [&](GlyphSource& smaller) {
+            return drawAll(smaller, characters, MissingGlyphs::Blank, nullptr);
+        },
+        std::move(warnings));
+}
+
+Expected<GlyphRun> renderText(GlyphSource& source, const std::vector<char32_t>& characters,
+                              const Placement& placement, MissingGlyphs missing) {
+    return withCutReported(placeText(source, characters, placement, missing), source, placement);
+}
+
+Expected<GlyphRun> renderDrawnText(GlyphSource& source, const std::vector<char32_t>& characters,
+                                   const Placement& placement, const InkDrawer& draw) {
+    const auto drawFrom = [&](GlyphSource& from) -> Expected<std::vector<DrawnCharacter>> {
+        Expected<std::vector<std::optional<Ink>>> inks = draw(from);
+        if (!inks) return inks.status();
+        return drawnOf(characters, std::move(*inks));
+    };
+    Expected<std::vector<DrawnCharacter>> drawn = drawFrom(source);
+    if (!drawn) return drawn.status();
+    return withCutReported(fitRun(source, *drawn, placement, drawFrom, {}), source, placement);
 }
 
 std::optional<GreyGlyph> GlyphSource::greyGlyph(char32_t character, int bpp) {

@@ -51,6 +51,7 @@
 //    `spacing` blank columns; a glyph without ink (a space) is its advance
 //    wide. Rows are placed as above.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -181,6 +182,14 @@ Expected<GlyphRun> renderText(GlyphSource& source, const std::vector<char32_t>& 
 // (a project file's key).
 Expected<GlyphRun> placeText(GlyphSource& source, const std::vector<char32_t>& characters,
                              const Placement& placement, MissingGlyphs missing);
+
+// renderText for callers that draw the inks themselves (on many threads):
+// `draw` gives the ink of each of `characters` from a source, in order
+// (nothing: the source lacks it, left blank), and is called again with the
+// smaller sources Overflow::Fit tries.
+using InkDrawer = std::function<Expected<std::vector<std::optional<Ink>>>(GlyphSource& source)>;
+Expected<GlyphRun> renderDrawnText(GlyphSource& source, const std::vector<char32_t>& characters,
+                                   const Placement& placement, const InkDrawer& draw);
 
 // "'宝' (U+5B9D), '普' (U+666E)" for up to `shown` characters, then "and N
 // more".

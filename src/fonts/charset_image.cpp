@@ -63,10 +63,46 @@ Tally renderSlots(GlyphSource& source, const std::vector<std::optional<char32_t>
     return tally;
 }
 
+// The inks of the characters from a source, drawn on `threads` threads (one
+// copy of the source each beside the source itself).
+Expected<std::vector<std::optional<Ink>>> drawInks(GlyphSource& source,
+                                                   const std::vector<char32_t>& characters,
+                                                   unsigned threads) {
+    std::vector<std::optional<Ink>> inks(characters.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<Status> opened(threads, Status::success());
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < threads; ++i) {
+        workers.emplace_back([&, i] {
+            std::unique_ptr<GlyphSource> own;
+            if (i > 0) {
+                Expected<std::unique_ptr<GlyphSource>> copy = source.copy();
+                if (!copy) {
+                    opened[i] = copy.status();
+                    return;
+                }
+                own = std::move(*copy);
+            }
+            GlyphSource& drawing = i > 0 ? *own : source;
+            while (true) {
+                const std::size_t first = next.fetch_add(kSlotsPerTask);
+                if (first >= characters.size()) break;
+                const std::size_t last = std::min(first + kSlotsPerTask, characters.size());
+                for (std::size_t k = first; k < last; ++k) inks[k] = drawing.ink(characters[k]);
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const Status& status : opened) {
+        if (!status.ok()) return status;
+    }
+    return inks;
+}
+
 // The image placed again as one run of all its characters, so that no ink is
 // cut (Overflow::Fit).
 Status fitImage(GlyphSource& source, const std::vector<std::optional<char32_t>>& characters,
-                const CharsetImageJob& job, CharsetImage& image) {
+                const CharsetImageJob& job, unsigned threads, CharsetImage& image) {
     std::vector<char32_t> run;
     std::vector<std::size_t> slots;
     for (std::size_t slot = 0; slot < characters.size(); ++slot) {
@@ -74,7 +110,9 @@ Status fitImage(GlyphSource& source, const std::vector<std::optional<char32_t>>&
         run.push_back(*characters[slot]);
         slots.push_back(slot);
     }
-    Expected<GlyphRun> placed = renderText(source, run, job.placement, MissingGlyphs::Blank);
+    Expected<GlyphRun> placed = renderDrawnText(source, run, job.placement, [&](GlyphSource& from) {
+        return drawInks(from, run, threads);
+    });
     if (!placed) return placed.status();
     for (std::size_t k = 0; k < slots.size(); ++k) {
         const std::vector<std::uint8_t> glyph = encodeGlyph(placed->glyphs[k].pixels, job.layout);
@@ -83,9 +121,7 @@ Status fitImage(GlyphSource& source, const std::vector<std::optional<char32_t>>&
     }
     image.clipped = 0;
     image.em = placed->em;
-    for (std::string& warning : placed->warnings) {
-        if (warning.rfind("no glyph for ", 0) != 0) image.warnings.push_back(std::move(warning));
-    }
+    image.warnings = std::move(placed->warnings);
     return Status::success();
 }
 
@@ -168,7 +204,7 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
         image.clipped += tally.clipped;
     }
     if (image.clipped > 0 && job.placement.overflow == Overflow::Fit) {
-        if (Status fitted = fitImage(**first, characters, job, image); !fitted.ok()) {
+        if (Status fitted = fitImage(**first, characters, job, threads, image); !fitted.ok()) {
             return fitted;
         }
     }
