@@ -47,60 +47,6 @@ std::vector<std::uint8_t> packGfxBitmap(const PixelGrid& ink) {
     return bytes;
 }
 
-Expected<GfxFont> buildGfxFont(const std::vector<CellGlyph>& glyphs) {
-    if (glyphs.empty())
-        return Expected<GfxFont>::failure("a GFX font needs at least one character");
-    std::map<char32_t, const CellGlyph*> byCode;
-    for (const CellGlyph& glyph : glyphs) {
-        if (glyph.character > 0xFFFF) {
-            return Expected<GfxFont>::failure("a GFX font holds codes up to 0xFFFF; " +
-                                              std::to_string(glyph.character) + " lies above");
-        }
-        if (glyph.cell.width() > 255 || glyph.cell.height() > 127) {
-            return Expected<GfxFont>::failure("a GFX glyph is at most 255 wide and 127 tall");
-        }
-        if (!byCode.emplace(glyph.character, &glyph).second) {
-            return Expected<GfxFont>::failure(
-                "a GFX font holds each character once; " +
-                codeLabel(static_cast<std::uint16_t>(glyph.character)) + " is given twice");
-        }
-    }
-    GfxFont font;
-    font.first = static_cast<std::uint16_t>(byCode.begin()->first);
-    font.last = static_cast<std::uint16_t>(byCode.rbegin()->first);
-    if (static_cast<std::size_t>(font.last - font.first) + 1 > kMostGfxCodes) {
-        return Expected<GfxFont>::failure("a GFX font spans one range of at most " +
-                                          std::to_string(kMostGfxCodes) + " codes; " +
-                                          codeLabel(font.first) + " to " + codeLabel(font.last) +
-                                          " spans " + std::to_string(font.last - font.first + 1));
-    }
-    for (std::uint32_t code = font.first; code <= font.last; ++code) {
-        GfxGlyph entry;
-        entry.bitmapOffset = static_cast<std::uint16_t>(font.bitmap.size());
-        const auto found = byCode.find(code);
-        if (found != byCode.end()) {
-            const PixelGrid& cell = found->second->cell;
-            font.yAdvance =
-                std::max<std::uint8_t>(font.yAdvance, static_cast<std::uint8_t>(cell.height()));
-            entry.xAdvance = static_cast<std::uint8_t>(cell.width());
-            if (const Ink ink = inkOf(cell, 0, 0, cell.width()); ink.pixels.width() > 0) {
-                entry.width = static_cast<std::uint8_t>(ink.pixels.width());
-                entry.height = static_cast<std::uint8_t>(ink.pixels.height());
-                entry.xOffset = static_cast<std::int8_t>(ink.left);
-                entry.yOffset = static_cast<std::int8_t>(ink.top - cell.height());
-                const std::vector<std::uint8_t> bits = packGfxBitmap(ink.pixels);
-                font.bitmap.insert(font.bitmap.end(), bits.begin(), bits.end());
-                if (font.bitmap.size() > 0xFFFF) {
-                    return Expected<GfxFont>::failure(
-                        "a GFX font's bitmap holds at most 65,535 bytes");
-                }
-            }
-        }
-        font.glyphs.push_back(entry);
-    }
-    return font;
-}
-
 Expected<GfxFont> buildGfxFont(const ProportionalFont& source) {
     if (source.glyphs.empty())
         return Expected<GfxFont>::failure("a GFX font needs at least one character");

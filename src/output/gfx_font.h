@@ -41,23 +41,8 @@ struct GfxFont {
     std::uint8_t yAdvance = 0;
 };
 
-// One glyph to put into a font: its cell, as wide as it advances (a
-// proportional glyph's ink and spacing) and as tall as the line.
-struct CellGlyph {
-    char32_t character = 0;
-    PixelGrid cell{0, 0};
-};
-
 // The most codes one font spans, first to last (GFX draws 8-bit codes).
 inline constexpr std::size_t kMostGfxCodes = 256;
-
-// The font of these glyphs: the baseline is the cells' bottom row's lower
-// edge, so yOffset is the ink's top row minus the cell height, and yAdvance
-// the cell height. Codes without a glyph between the first and the last get an
-// empty entry. Fails, naming the problem, when the codes span more than
-// kMostGfxCodes, a code lies above 0xFFFF, a character is given twice, or a
-// cell is taller or wider than 255.
-Expected<GfxFont> buildGfxFont(const std::vector<CellGlyph>& glyphs);
 
 // The font of a proportional run as Adafruit GFX draws it: the cursor's row
 // is the baseline row, the lowest row of a letter without descenders (as the
@@ -65,8 +50,9 @@ Expected<GfxFont> buildGfxFont(const std::vector<CellGlyph>& glyphs);
 // the baseline); each glyph's box is its ink, xOffset its left bearing,
 // xAdvance its advance, and yAdvance the font's line height.
 // A missing glyph or a code between the characters gets an empty entry.
-// Fails, naming the problem, as the cell form below and when a glyph is
-// larger than the table's bytes hold.
+// Fails, naming the problem, when there is no glyph, the codes span more than
+// kMostGfxCodes, a code lies above 0xFFFF, a character is given twice, or a
+// glyph or the line is larger than the table's bytes hold.
 Expected<GfxFont> buildGfxFont(const ProportionalFont& font);
 
 // The default name of a font: its family's letters and digits and the size,

@@ -138,10 +138,4 @@ SourceModel glyphArraysModel(const GlyphArrays& arrays) {
     return model;
 }
 
-Expected<GfxFont> glyphArraysGfxFont(const GlyphArrays& arrays) {
-    std::vector<CellGlyph> cells;
-    for (const PlacedGlyph& glyph : arrays.glyphs) cells.push_back({glyph.character, glyph.pixels});
-    return buildGfxFont(cells);
-}
-
 }  // namespace dotmold::output

@@ -4,7 +4,6 @@
 
 #include "core/layout.h"
 #include "engine/glyph_arrays.h"
-#include "output/gfx_font.h"
 #include "output/source_model.h"
 
 namespace dotmold::output {
@@ -23,10 +22,6 @@ namespace dotmold::output {
 // the arrays: gm_width[] (each glyph's width in pixels) and gm_offset[] (where
 // each glyph's bytes would start were the arrays laid end to end).
 SourceModel glyphArraysModel(const GlyphArrays& arrays);
-
-// The glyphs as a GFX font: each glyph's cell as it is placed (a proportional
-// glyph as wide as its ink and spacing).
-Expected<GfxFont> glyphArraysGfxFont(const GlyphArrays& arrays);
 
 // Which pixel of a glyph goes where in its bytes, in words: "rows-msb: row by
 // row from the top, each row left to right; 8-bit words, the first pixel of a

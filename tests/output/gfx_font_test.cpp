@@ -12,14 +12,28 @@ namespace {
 using testing::drawn;
 using testing::lines;
 
-// 'A' in a cell 5 wide and 6 tall: the ink box is 3x3 at column 1, row 2.
-const std::vector<std::string> kCellA = {
-    ".....", ".....", ".#.#.", "..#..", ".#.#.", ".....",
-};
-// 'C' in a cell 4 wide: one pixel at column 3, row 5 (the bottom row).
-const std::vector<std::string> kCellC = {
-    "....", "....", "....", "....", "....", "...#",
-};
+// 'A' drawn on a line of 6 rows, 5 columns wide: the ink box is 3x3 at
+// column 1, row 2.         'C' 4 wide: one pixel at column 3, row 5.
+//   .....                    ....
+//   .....                    ....
+//   .#.#.                    ....
+//   ..#..                    ....
+//   .#.#.                    ....
+//   .....                    ...#
+
+// The glyphs above as a font of a 6-row line standing on the baseline (its
+// bottom row the cursor's row): a glyph's bearingY is 6 minus its top row,
+// so yOffset = 1 - bearingY is its top row minus 5; each advances its width.
+ProportionalGlyph glyphA() {
+    return {U'A', FontGlyph{drawn({"#.#", ".#.", "#.#"}), 1, 6 - 2, 5}, false};
+}
+ProportionalGlyph glyphC() { return {U'C', FontGlyph{drawn({"#"}), 3, 6 - 5, 4}, false}; }
+ProportionalFont fontOf(std::vector<ProportionalGlyph> glyphs) {
+    ProportionalFont font;
+    font.metrics = FontMetrics{6, 0, 6};
+    font.glyphs = std::move(glyphs);
+    return font;
+}
 
 TEST(GfxBitmap, RowsAreNotPadded) {
     // #.#  .#.  #.#  -> bits 101 010 101, then padding: 1010 1010  1000 0000
@@ -30,38 +44,47 @@ TEST(GfxBitmap, RowsAreNotPadded) {
 }
 
 TEST(GfxFontBuild, InkBoxesOffsetsAndAnEmptyEntryForAGap) {
-    const Expected<GfxFont> font = buildGfxFont({{'C', drawn(kCellC)}, {'A', drawn(kCellA)}});
+    const Expected<GfxFont> font = buildGfxFont(fontOf({glyphC(), glyphA()}));
     ASSERT_TRUE(font.ok()) << font.message();
     EXPECT_EQ(font->first, 'A');
     EXPECT_EQ(font->last, 'C');
     EXPECT_EQ(font->yAdvance, 6);
-    // A: 3x3 box at (1, 2) of a 6-row cell: yOffset 2 - 6. B: nothing. C: 1x1 at (3, 5).
-    EXPECT_EQ(font->glyphs, (std::vector<GfxGlyph>{
-                                {0, 3, 3, 5, 1, -4}, {2, 0, 0, 0, 0, 0}, {2, 1, 1, 4, 3, -1}}));
+    // A: 3x3 box at (1, 2) of the 6-row line: yOffset 2 - 5. B: nothing. C: 1x1
+    // at (3, 5), on the cursor's row: yOffset 0.
+    EXPECT_EQ(font->glyphs,
+              (std::vector<GfxGlyph>{{0, 3, 3, 5, 1, -3}, {2, 0, 0, 0, 0, 0}, {2, 1, 1, 4, 3, 0}}));
     EXPECT_EQ(font->bitmap, (std::vector<std::uint8_t>{0xAA, 0x80, 0x80}));
 }
 
 TEST(GfxFontBuild, RefusesWhatAGfxFontCannotHold) {
+    const auto coded = [](char32_t code) {
+        ProportionalGlyph glyph = glyphC();
+        glyph.character = code;
+        return glyph;
+    };
+    ProportionalGlyph wide = glyphA();
+    wide.glyph.advance = 256;
     const struct {
         const char* name;
-        std::vector<CellGlyph> glyphs;
+        std::vector<ProportionalGlyph> glyphs;
         const char* says;
     } cases[] = {
         {"nothing", {}, "at least one"},
-        {"a range of 257 codes", {{0x20, drawn(kCellC)}, {0x120, drawn(kCellC)}}, "spans 257"},
-        {"a code above 0xFFFF", {{0x1F600, drawn(kCellC)}}, "0xFFFF"},
-        {"a character twice", {{'A', drawn(kCellA)}, {'A', drawn(kCellC)}}, "twice"},
+        {"a range of 257 codes", {coded(0x20), coded(0x120)}, "spans 257"},
+        {"a code above 0xFFFF", {coded(0x1F600)}, "0xFFFF"},
+        {"a character twice", {glyphA(), coded('A')}, "twice"},
+        {"an advance past 255", {wide}, "at most 255"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        const Expected<GfxFont> font = buildGfxFont(test.glyphs);
+        const Expected<GfxFont> font = buildGfxFont(fontOf(test.glyphs));
         ASSERT_FALSE(font.ok());
         EXPECT_NE(font.message().find(test.says), std::string::npos) << font.message();
     }
 }
 
 TEST(GfxFontSource, WrittenForAdafruitGfxAsAHeaderWithLfLines) {
-    const Expected<GfxFont> font = buildGfxFont({{'A', drawn(kCellA)}});
+    const Expected<GfxFont> font = buildGfxFont(fontOf({glyphA()}));
     ASSERT_TRUE(font.ok());
     RenderOptions options;
     options.prefix = "menu_";
@@ -94,7 +117,7 @@ TEST(GfxFontSource, WrittenForAdafruitGfxAsAHeaderWithLfLines) {
         "};\n"
         "\n"
         "static const GFXglyph menu_FontGlyphs[] DOTMOLD_GFX_UNUSED PROGMEM = {\n"
-        "    {0, 3, 3, 5, 1, -4}, /* 0x41 'A' */\n"
+        "    {0, 3, 3, 5, 1, -3}, /* 0x41 'A' */\n"
         "};\n"
         "\n"
         "static const GFXfont menu_Font DOTMOLD_GFX_UNUSED PROGMEM = {(uint8_t *)menu_FontBitmaps, "
@@ -137,7 +160,7 @@ TEST(GfxFontName, FamilyAndSize) {
 }
 
 TEST(GfxFontSource, ReadsBackWhatItWrites) {
-    const Expected<GfxFont> font = buildGfxFont({{'A', drawn(kCellA)}, {'C', drawn(kCellC)}});
+    const Expected<GfxFont> font = buildGfxFont(fontOf({glyphA(), glyphC()}));
     ASSERT_TRUE(font.ok());
     const Expected<GfxFont> back = readGfxFont(renderGfxFont(*font, "Font", {}));
     ASSERT_TRUE(back.ok()) << back.message();
@@ -180,14 +203,17 @@ TEST(GfxFontSource, ReadsAFontWrittenByHandAndDrawsItOnOneLine) {
     EXPECT_EQ(glyphs[1].pixels, drawn({"..", "..", "#.", "..", ".."}));
 }
 
-TEST(GfxFontSource, DrawsTheCellsItWasBuiltFrom) {
-    const Expected<GfxFont> font = buildGfxFont({{'A', drawn(kCellA)}, {'C', drawn(kCellC)}});
+TEST(GfxFontSource, DrawsTheGlyphsOnTheirLine) {
+    const Expected<GfxFont> font = buildGfxFont(fontOf({glyphA(), glyphC()}));
     ASSERT_TRUE(font.ok());
     const std::vector<DrawnGfxGlyph> glyphs = drawGfxFont(*font);
     ASSERT_EQ(glyphs.size(), 3u);
-    EXPECT_EQ(glyphs[0].pixels, drawn(kCellA));
-    EXPECT_EQ(glyphs[1].pixels, PixelGrid(0, 6));
-    EXPECT_EQ(glyphs[2].pixels, drawn(kCellC));
+    // The line: yAdvance (6) rows above the cursor's row and that row, which
+    // C's ink reaches: a blank row, then the 6 rows as drawn.
+    EXPECT_EQ(glyphs[0].pixels,
+              drawn({".....", ".....", ".....", ".#.#.", "..#..", ".#.#.", "....."}));
+    EXPECT_EQ(glyphs[1].pixels, PixelGrid(0, 7));
+    EXPECT_EQ(glyphs[2].pixels, drawn({"....", "....", "....", "....", "....", "....", "...#"}));
 }
 
 TEST(GfxFontSource, NamesWhatIsWrongWithASource) {

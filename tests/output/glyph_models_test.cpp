@@ -56,18 +56,6 @@ TEST(GlyphArraysModel, BytesWidthsAndOffsets) {
     EXPECT_EQ(model.numbers[1].values, (std::vector<std::uint32_t>{0, 2}));
 }
 
-TEST(GlyphArraysModel, AGfxFontKeepsEachGlyphsAdvance) {
-    const Expected<GfxFont> font = glyphArraysGfxFont(twoProportionalGlyphs());
-    ASSERT_TRUE(font.ok()) << font.message();
-    EXPECT_EQ(font->first, U'W');
-    EXPECT_EQ(font->last, U'i');
-    // W: ink 9x1 at the cell's top of 2 rows: yOffset 0 - 2. i: ink 2x2 at (0, 0).
-    EXPECT_EQ(font->glyphs.front(), (GfxGlyph{0, 9, 1, 9, 0, -2}));
-    EXPECT_EQ(font->glyphs.back(), (GfxGlyph{2, 2, 2, 3, 0, -2}));
-    // W: #.......# -> 1000 0000 1; i: #. .# -> 10 01.
-    EXPECT_EQ(font->bitmap, (std::vector<std::uint8_t>{0x80, 0x80, 0x90}));
-}
-
 TEST(NumberTables, EveryStyleWritesThemAsNumbers) {
     SourceModel model;
     model.numbers.push_back({"gm_width", {"widths"}, {3, 300}});
@@ -115,7 +103,9 @@ TEST(GlyphsFormats, WhatAGfxFontCannotBeIsRefused) {
         int status;
         const char* says;
     } cases[] = {
-        {{"glyphs", "--font", font, "--format", "bmp", "中"}, 2, "--format takes arrays, gfx, u8g2, lvgl, lvgl-bin or bdf"},
+        {{"glyphs", "--font", font, "--format", "bmp", "中"},
+         2,
+         "--format takes arrays, gfx, u8g2, lvgl, lvgl-bin or bdf"},
         {{"glyphs", "--font", font, "--format", "gfx", "--style", "c", "中"}, 2, "--style c"},
         {{"glyphs", "--font", font, "--format", "gfx", "--header", "g.h", "中"}, 2, "--header"},
         {{"glyphs", "--font", font, "--style", "python", "--header", "g.h", "中"}, 2, "not python"},
