@@ -376,6 +376,35 @@ class WorkbenchTest : public QObject {
         QCOMPARE(other, otherPlain);
     }
 
+    // The GFX font in the style box: the cells shown and edited as ever, the
+    // text the font glyphs --format gfx writes, and after a pixel edit the one
+    // it writes with the patch file the edit went into.
+    void aGfxFontAfterAnEditIsDotmoldClisWithThePatch() {
+        const QString font = QString::fromStdString(file("Hzk16.fnb"));
+        control<QLineEdit>("fontChoice")->setText(font);
+        setText(QString::fromUtf8("中"));
+        auto* style = control<QComboBox>("style");
+        style->setCurrentIndex(style->findText(QStringLiteral("gfx")));
+        settle();
+        QCOMPARE(window_->error(), QString());
+        int exitCode = -1;
+        const QByteArray plain = testing::runCli(
+            {"glyphs", "--font", font, "--format", "gfx", QString::fromUtf8("中")}, &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(plain));
+        QVERIFY(window_->result().source.find("GFXfont") != std::string::npos);
+        QCOMPARE(window_->result().glyphs.at(0).pixels.width(), 16);
+        // Light the top-left pixel: the font's glyph of 中 now reaches row 0.
+        window_->editPixels(U'中', {{0, 0}}, true);
+        const QByteArray patched =
+            testing::runCli({"glyphs", "--font", font, "--format", "gfx", "--patch", patchPath(),
+                             QString::fromUtf8("中")},
+                            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(patched != plain);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(patched));
+    }
+
     void dotmoldCliRefusesABadPatchFile() {
         const std::string broken = "dotmold-patch 1\nfont F\nsize 16x16\nglyph U+4E2D\n#\n";
         testing::writeFile(file("broken.patch"), testing::Bytes(broken.begin(), broken.end()));

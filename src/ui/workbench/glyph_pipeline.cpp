@@ -35,12 +35,13 @@ std::string namedList(const std::vector<std::string>& characters) {
 
 // What the status line says of the glyphs: the characters the font lacks and
 // those whose ink was cut off, with what to do.
-std::vector<std::string> notesOf(const std::vector<WorkbenchGlyph>& glyphs, CellSize cell) {
+std::vector<std::string> notesOf(const std::vector<WorkbenchGlyph>& glyphs, CellSize cell,
+                                 bool cellsWritten) {
     std::vector<std::string> missing;
     std::vector<std::string> clipped;
     for (const WorkbenchGlyph& glyph : glyphs) {
         if (glyph.missing) missing.push_back(glyph.utf8);
-        if (glyph.clipped) clipped.push_back(glyph.utf8);
+        if (glyph.clipped && cellsWritten) clipped.push_back(glyph.utf8);
     }
     std::vector<std::string> notes;
     if (!missing.empty()) {
@@ -65,10 +66,21 @@ PlacedGlyph placed(const WorkbenchGlyph& glyph) {
 // that the C file stands alone whatever the header is saved as.
 GlyphsWriting writingOf(const TextRequest& request) {
     GlyphsWriting writing;
+    writing.format = request.format;
     writing.style = request.style;
     writing.render.prefix = request.name;
-    if (output::styleHasHeader(request.style)) writing.header = "glyphs.h";
+    if (request.format == GlyphsFormat::Arrays && output::styleHasHeader(request.style)) {
+        writing.header = "glyphs.h";
+    }
     return writing;
+}
+
+// The GFX font of the request, as glyphs --format gfx writes it.
+Expected<std::string> gfxSource(const TextRequest& request, const PatchSet& patches,
+                                const JobCallbacks& callbacks) {
+    Expected<GlyphsOutput> font = runGlyphsJob(glyphsJob(request, patches), callbacks);
+    if (!font) return font.status();
+    return std::move(font->text.source);
 }
 
 void takeText(GlyphsText text, TextResult& result) {
@@ -107,8 +119,16 @@ Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patc
     TextResult result;
     // Nothing but line breaks: an empty result, not the command line's error.
     if (request.text.find_first_not_of("\r\n") == std::string::npos) return result;
-    Expected<GlyphsOutput> output = runGlyphsJob(glyphsJob(request, patches), callbacks);
+    // The cells, shown and edited, are the arrays' whatever the format.
+    GlyphsJob cells = glyphsJob(request, patches);
+    cells.writing.format = GlyphsFormat::Arrays;
+    Expected<GlyphsOutput> output = runGlyphsJob(cells, callbacks);
     if (!output) return output.status();
+    if (request.format == GlyphsFormat::Gfx) {
+        Expected<std::string> source = gfxSource(request, patches, callbacks);
+        if (!source) return source.status();
+        output->text = GlyphsText{std::move(*source), std::nullopt};
+    }
     for (PlacedGlyph& glyph : output->arrays.glyphs) {
         WorkbenchGlyph shown;
         shown.character = glyph.character;
@@ -120,7 +140,8 @@ Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patc
         result.glyphs.push_back(std::move(shown));
     }
     takeText(std::move(output->text), result);
-    result.warnings = notesOf(result.glyphs, request.size);
+    // A GFX font is whole: its glyphs are never cut off by the cell.
+    result.warnings = notesOf(result.glyphs, request.size, request.format == GlyphsFormat::Arrays);
     encodeEach(request.layout, result);
     addByteMaps(result, request.layout);
     return result;
@@ -143,11 +164,17 @@ const ByteMap* byteMapFor(const std::vector<ByteMap>& maps, int width, int heigh
     return nullptr;
 }
 
-Status encodeGlyphs(const TextRequest& request, TextResult& result) {
+Status encodeGlyphs(const TextRequest& request, const PatchSet& patches, TextResult& result) {
     encodeEach(request.layout, result);
     result.header.clear();
     if (result.glyphs.empty()) {
         result.source.clear();
+        return Status::success();
+    }
+    if (request.format == GlyphsFormat::Gfx) {
+        Expected<std::string> source = gfxSource(request, patches, {});
+        if (!source) return source.status();
+        result.source = std::move(*source);
         return Status::success();
     }
     GlyphArrays arrays{{}, request.layout, request.size, false, request.proportional};

@@ -27,6 +27,8 @@ struct TextRequest {
     int offsetX = 0;  // columns right; not for proportional glyphs, trimmed to their ink
     int offsetY = 0;  // rows down
     output::Style style = output::kDefaultStyle;
+    // Arrays in `style`, or a GFX font (the cells still shown, for editing).
+    GlyphsFormat format = GlyphsFormat::Arrays;
     std::string name;  // prefix of the array names (not for keil)
 };
 
@@ -77,9 +79,11 @@ Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patc
                                 const JobCallbacks& callbacks = {});
 
 // Encodes the glyphs' pixels again and rewrites the texts, as after a pixel
-// edit: the font is not read again. The text is dotmold-cli glyphs' in every
-// style.
-Status encodeGlyphs(const TextRequest& request, TextResult& result);
+// edit: for arrays the font is not read again. A GFX font is drawn again from
+// the font with `patches`, the fixes as they now are, since it takes the
+// font's own glyphs rather than the cells. The text is dotmold-cli glyphs' in
+// every style and format (with --patch for the fixes).
+Status encodeGlyphs(const TextRequest& request, const PatchSet& patches, TextResult& result);
 
 // The key a fix of this glyph is kept under.
 PatchKey patchKey(const TextRequest& request, char32_t character);

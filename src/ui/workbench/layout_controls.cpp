@@ -62,6 +62,8 @@ LayoutControls::LayoutControls() : QGroupBox(text("布局与输出")) {
     for (output::Style style : output::allStyles()) {
         style_->addItem(fromStd(std::string(output::styleName(style))), int(style));
     }
+    // An Adafruit GFX font for Arduino, as glyphs --format gfx writes it.
+    style_->addItem(QStringLiteral("gfx"), kGfxFont);
     form->addRow(text("输出风格："), style_);
     arrayName_ = new QLineEdit;
     arrayName_->setObjectName(QStringLiteral("arrayName"));
@@ -116,7 +118,13 @@ void LayoutControls::showLayout(const Layout& layout) {
 }
 
 output::Style LayoutControls::style() const {
-    return static_cast<output::Style>(style_->currentData().toInt());
+    const int chosen = style_->currentData().toInt();
+    // A GFX font's --name and --static are the Arduino style's.
+    return chosen == kGfxFont ? output::Style::Arduino : static_cast<output::Style>(chosen);
+}
+
+GlyphsFormat LayoutControls::format() const {
+    return style_->currentData().toInt() == kGfxFont ? GlyphsFormat::Gfx : GlyphsFormat::Arrays;
 }
 
 std::string LayoutControls::arrayName() const { return toStd(arrayName_->text().trimmed()); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/layout.h"
+#include "jobs/glyphs_job.h"
 #include "output/style.h"
 
 class QCheckBox;
@@ -27,6 +28,8 @@ class LayoutControls : public QGroupBox {
     // Sets the controls to a layout without a changed() for each of them.
     void showLayout(const Layout& layout);
     output::Style style() const;
+    // Arrays, or the Adafruit GFX font (the last entry of the style box).
+    GlyphsFormat format() const;
     std::string arrayName() const;
     // The rows a line of text starts on: the preset's page, else the page of
     // a page scan.
@@ -39,6 +42,9 @@ class LayoutControls : public QGroupBox {
     void changed();
 
   private:
+    // The style box's data of the GFX font entry, beside the styles' own.
+    static constexpr int kGfxFont = -1;
+
     void applyDisplayPreset(int index);
     void partChanged();
 

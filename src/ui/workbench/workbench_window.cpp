@@ -193,6 +193,7 @@ TextRequest WorkbenchWindow::request() const {
     request.offsetX = text_->offsetX();
     request.offsetY = text_->offsetY();
     request.style = layout_->style();
+    request.format = layout_->format();
     request.name = layout_->arrayName();
     return request;
 }
@@ -326,7 +327,7 @@ void WorkbenchWindow::fixChanged(const PatchKey& key, const PixelGrid& pixels, b
         glyph.pixels = pixels;
         glyph.patched = patched;
     }
-    if (Status encoded = encodeGlyphs(shownRequest_, result_); !encoded.ok()) {
+    if (Status encoded = encodeGlyphs(shownRequest_, editor_->patches(), result_); !encoded.ok()) {
         error_ = fromStd(encoded.message());
     }
     showResult();
