@@ -78,8 +78,9 @@ Expected<Encoding> EncodingOption::value() const { return parseEncoding(name_, v
 
 HintingOption::HintingOption(CLI::App& app)
     : option_(addValueOption(app, "--hinting", value_, "auto|native|light|none",
-                             "how outlines are fitted to the pixels: auto (default,\n"
-                             "as native); native: the font's own hinting; light:\n"
+                             "how outlines are fitted to the pixels: auto (default):\n"
+                             "each horizontal stroke on rows of its own; native: the\n"
+                             "font's own hinting (the earlier default); light:\n"
                              "FreeType's light autohinter; none: not fitted. A\n"
                              "bitmap strike of the size is drawn as it is")) {}
 

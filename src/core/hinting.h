@@ -3,7 +3,8 @@
 // How a font's outlines are fitted to the pixel grid before they are drawn
 // (--hinting, and hinting = in dotmold.toml). A bitmap strike of the size
 // asked is drawn as it is whatever the choice; HZK images have no outlines.
-//  - Auto: the default, see fontdata/freetype_face.h for what it does.
+//  - Auto: the default: each horizontal stroke on rows of its own
+//    (fontdata/freetype_strokes.h).
 //  - Native: the font's own hinting instructions, monochrome.
 //  - Light: FreeType's light autohinter (rows only).
 //  - None: the outline as it is, unfitted.

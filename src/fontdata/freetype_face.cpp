@@ -9,6 +9,7 @@
 
 #include "core/files.h"
 #include "fontdata/freetype_bitmap.h"
+#include "fontdata/freetype_strokes.h"
 
 namespace dotmold {
 
@@ -61,6 +62,7 @@ InkBox inkBoxOf(const FT_Bitmap& bitmap) {
 FT_Int32 loadFlags(Hinting hinting) {
     switch (hinting) {
         case Hinting::Auto:
+            return FT_LOAD_NO_HINTING;  // fitted by fitHorizontalStrokes
         case Hinting::Native:
             return FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
         case Hinting::Light:
@@ -197,6 +199,9 @@ std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hintin
     const Hinting used = handle_->strike ? Hinting::Native : hinting;
     if (FT_Load_Glyph(face, index, loadFlags(used)) != 0) return std::nullopt;
     const FT_GlyphSlot slot = face->glyph;
+    if (used == Hinting::Auto && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        fitHorizontalStrokes(handle_->library, slot->outline);
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
         return std::nullopt;
     }
@@ -231,6 +236,7 @@ namespace {
 FT_Int32 coverageFlags(Hinting hinting) {
     switch (hinting) {
         case Hinting::Auto:
+            return FT_LOAD_NO_HINTING;  // fitted by fitHorizontalStrokes
         case Hinting::Native:
             return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_AUTOHINT;
         case Hinting::Light:
@@ -266,6 +272,9 @@ std::optional<CoverageGlyph> FreeTypeFace::renderCoverage(char32_t character,
     const FT_UInt index = FT_Get_Char_Index(face, character);
     if (index == 0 || FT_Load_Glyph(face, index, coverageFlags(hinting)) != 0) return std::nullopt;
     const FT_GlyphSlot slot = face->glyph;
+    if (hinting == Hinting::Auto && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        fitHorizontalStrokes(handle_->library, slot->outline);
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
         return std::nullopt;

@@ -36,7 +36,9 @@ inline int floorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) 
 
 // How render() and renderCoverage() fit outlines to the pixel grid
 // (core/hinting.h):
-//  - Auto: as Native.
+//  - Auto: the outline unhinted, its horizontal strokes then fitted to rows
+//    of their own (fontdata/freetype_strokes.h), so that none merges with
+//    its neighbour where the rows allow it; columns as the outline has them.
 //  - Native: the font's own hinting instructions (FreeType's monochrome
 //    hinter; FreeType autohints a font without instructions).
 //  - Light: FreeType's light autohinter (vertical fitting only).

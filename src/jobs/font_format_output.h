@@ -38,10 +38,10 @@ struct FontFormatRequest {
 
 // The proportional font of the characters, ascending by code: each glyph's
 // ink box, bearings and advance as the glyph source draws it at pixelSize
-// (GlyphSource::greyGlyph: a scalable font monochrome with its own hinting at
-// 1 bit, its grey coverage quantised to bpp bits at 2, 4 or 8; an HZK image
-// or a bitmap font as drawn), a fix in place of the glyph it fixes, the
-// font's ascent and descent grown to hold every glyph. A character the font
+// (GlyphSource::greyGlyph: a scalable font's outlines fitted as `hinting`
+// says, monochrome at 1 bit, its grey coverage quantised to bpp bits at 2, 4
+// or 8; an HZK image or a bitmap font as drawn), a fix in place of the glyph
+// it fixes, the font's ascent and descent grown to hold every glyph. A character the font
 // lacks fails naming it, or with MissingGlyphs::Blank is left out with a
 // warning (unless a fix draws it).
 Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,

@@ -19,6 +19,7 @@
 
 #include "core/files.h"
 #include "core/layout.h"
+#include "fontdata/freetype_strokes.h"
 #include "inspect/c_source_reader.h"
 #include "view_fixtures.h"
 
@@ -89,10 +90,16 @@ class FreeTypeReference {
     bool opened() const { return face_ != nullptr; }
 
     // The character's bitmap loaded with `flags`, cut to its ink; empty when
-    // it has none.
-    Drawing drawing(char32_t character, FT_Int32 flags) const {
+    // it has none. `fitted`: the unhinted outline (FT_LOAD_NO_HINTING) with
+    // its horizontal strokes fitted to rows as --hinting auto fits them
+    // (fontdata/freetype_strokes.h; the strokes themselves are checked in
+    // tests/fonts/strokes_test.cpp); a strike as it is.
+    Drawing drawing(char32_t character, FT_Int32 flags, bool fitted = false) const {
         Drawing rows;
         if (!face_ || FT_Load_Char(face_, character, flags) != 0) return rows;
+        if (fitted && face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            fitHorizontalStrokes(library_, face_->glyph->outline);
+        }
         if (face_->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
             FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) != 0) {
             return rows;
@@ -266,8 +273,8 @@ class NothingCutOff : public ::testing::TestWithParam<CutCase> {};
 // of GB2312 and the printable ASCII in one text: every glyph holds the whole
 // of FreeType's own bitmap of it at the em glyphs drew the font with (the
 // cell's, or the smaller one its warning names), unclipped: nothing is lost,
-// nothing added. The default hinting draws outlines as FreeType's monochrome
-// hinter does (kMonochromeHinting); strikes are drawn as they are.
+// nothing added. The default hinting draws outlines unhinted with their
+// strokes fitted to rows; strikes are drawn as they are.
 TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
     const CutCase c = GetParam();
     const std::string file = fontFile(c.family, c.side);
@@ -297,7 +304,7 @@ TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
     int lostHanzi = 0, lostAscii = 0;
     std::string first;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (drawn[i] == reference.drawing(text[i], kMonochromeHinting)) continue;
+        if (drawn[i] == reference.drawing(text[i], FT_LOAD_NO_HINTING, true)) continue;
         ++(text[i] < 0x80 ? lostAscii : lostHanzi);
         if (first.size() < 200) first += utf8(std::u32string(1, text[i])) + " ";
     }
@@ -307,7 +314,8 @@ TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
 
 // font-image with its defaults: every GB2312 hanzi's slot of WenQuanYi Zen
 // Hei's 16x16 image (which the cell cannot hold at 16 px) holds the whole of
-// FreeType's own bitmap at the em its note names.
+// FreeType's own bitmap at the em its note names, fitted as the default
+// hinting fits it.
 TEST(DebianFontsImage, NoSlotOfAZenHeiImageLosesInk) {
     const std::string file = fontFile("WenQuanYi Zen Hei", 16);
     ASSERT_FALSE(file.empty()) << "WenQuanYi Zen Hei is not installed (scripts/install-deps.sh)";
@@ -344,7 +352,7 @@ TEST(DebianFontsImage, NoSlotOfAZenHeiImageLosesInk) {
                 rows.push_back(line);
             }
             const char32_t character = hanzi[k++];
-            if (trimmed(rows) == reference.drawing(character, kMonochromeHinting)) continue;
+            if (trimmed(rows) == reference.drawing(character, FT_LOAD_NO_HINTING, true)) continue;
             ++lost;
             if (first.size() < 120) first += utf8(std::u32string(1, character)) + " ";
         }

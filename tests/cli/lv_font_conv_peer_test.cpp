@@ -79,7 +79,9 @@ TEST_P(LvFontConvPeer, GlyphsAgreeWithLvFontConv) {
 
     std::vector<std::string> warnings;
     const Expected<output::BitmapFont> ours = renderBitmapFont(
-        {peerCase.font, peerCase.size, peerCase.characters, MissingGlyphs::Error, peerCase.bpp},
+        // --autohint-off: the font's own hinting, as ours gives it with native.
+        {peerCase.font, peerCase.size, peerCase.characters, MissingGlyphs::Error, peerCase.bpp,
+         Hinting::Native},
         warnings);
     ASSERT_TRUE(ours.ok()) << ours.message();
     ASSERT_EQ(ours->glyphs.size(), theirs->glyphs.size());

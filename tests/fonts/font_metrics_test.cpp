@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
-#include "engine/hzk_image_source.h"
 #include "core/layout_fixtures.h"
+#include "engine/hzk_image_source.h"
 #include "fontdata/bdf_fixture.h"
 #include "fonts/font_source.h"
 
@@ -22,8 +22,9 @@ using testing::gridOf;
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBitmapSong16 = "/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf";
 
+// With the font's own hinting: the load flags FreeType is asked with below.
 std::unique_ptr<GlyphSource> opened(const std::string& font, CellSize cell) {
-    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, cell);
+    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, cell, Hinting::Native);
     EXPECT_TRUE(source.ok()) << font << ": " << source.message();
     return source.ok() ? std::move(*source) : nullptr;
 }

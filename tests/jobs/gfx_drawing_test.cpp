@@ -100,6 +100,7 @@ void checkDrawing(const FontCase& c) {
     GlyphsJob job;
     job.font = c.file;
     job.placement.cell = {c.pixels, c.pixels};
+    job.hinting = Hinting::Native;  // FreeType's monochrome hinting, as drawn below
     job.text = c.text;
     job.writing.format = GlyphsFormat::Gfx;
     job.writing.style = output::Style::Arduino;

@@ -1,0 +1,274 @@
+#include "fontdata/freetype_strokes.h"
+
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+namespace dotmold {
+
+namespace {
+
+// The outline is measured at this many times its size.
+constexpr int kFine = 8;
+// A row holds a horizontal stroke when its longest run of ink is at least
+// this share of the ink's width.
+constexpr double kStrokeShare = 0.3;
+
+// The longest run of ink of each fine row, rows counted upwards from `bottom`.
+struct FineRows {
+    int bottom = 0;
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    std::vector<int> longest;
+    int top() const { return bottom + static_cast<int>(longest.size()); }  // exclusive
+};
+
+// FreeType's spans of one row, at least half covered, joined where they touch.
+struct SpanCollector {
+    struct Run {
+        int y, left, right;
+    };
+    std::vector<Run> runs;
+
+    static void collect(int y, int count, const FT_Span* spans, void* user) {
+        auto& runs = static_cast<SpanCollector*>(user)->runs;
+        bool open = false;
+        for (int i = 0; i < count; ++i) {
+            if (spans[i].coverage < 128) {
+                open = false;
+                continue;
+            }
+            const int left = spans[i].x;
+            const int right = spans[i].x + spans[i].len;
+            if (open && runs.back().right == left) {
+                runs.back().right = right;
+            } else {
+                runs.push_back(Run{y, left, right});
+                open = true;
+            }
+        }
+    }
+};
+
+bool measure(FT_Library library, const FT_Outline& outline, FineRows& rows) {
+    FT_Outline fine;
+    if (FT_Outline_New(library, static_cast<FT_UInt>(outline.n_points), outline.n_contours,
+                       &fine) != 0) {
+        return false;
+    }
+    FT_Outline_Copy(&outline, &fine);
+    FT_Matrix scale{kFine * 0x10000, 0, 0, kFine * 0x10000};
+    FT_Outline_Transform(&fine, &scale);
+    SpanCollector collector;
+    FT_Raster_Params params{};
+    params.source = &fine;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
+    params.gray_spans = &SpanCollector::collect;
+    params.user = &collector;
+    const FT_Error error = FT_Outline_Render(library, &fine, &params);
+    FT_Outline_Done(library, &fine);
+    if (error != 0 || collector.runs.empty()) return false;
+    int bottom = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::min();
+    for (const SpanCollector::Run& run : collector.runs) {
+        bottom = std::min(bottom, run.y);
+        top = std::max(top, run.y);
+        rows.left = std::min(rows.left, run.left);
+        rows.right = std::max(rows.right, run.right);
+    }
+    rows.bottom = bottom;
+    rows.longest.assign(static_cast<std::size_t>(top - bottom + 1), 0);
+    for (const SpanCollector::Run& run : collector.runs) {
+        int& longest = rows.longest[static_cast<std::size_t>(run.y - bottom)];
+        longest = std::max(longest, run.right - run.left);
+    }
+    return true;
+}
+
+// A stretch of fine rows from the top down: a stroke, or the ink between,
+// above or below strokes. `strength` is a stroke's longest run.
+struct Stretch {
+    int top = 0;     // fine rows, exclusive
+    int bottom = 0;  // fine rows, inclusive
+    bool stroke = false;
+    int strength = 0;
+    int height() const { return top - bottom; }
+};
+
+std::vector<Stretch> stretchesOf(const FineRows& rows) {
+    const int need = std::max(2 * kFine, static_cast<int>((rows.right - rows.left) * kStrokeShare));
+    std::vector<Stretch> stretches;
+    Stretch current{rows.top(), rows.top(), false, 0};
+    for (int y = rows.top() - 1; y >= rows.bottom; --y) {
+        const int longest = rows.longest[static_cast<std::size_t>(y - rows.bottom)];
+        const bool stroke = longest >= need;
+        if (stroke != current.stroke) {
+            current.bottom = y + 1;
+            if (current.height() > 0) stretches.push_back(current);
+            current = Stretch{y + 1, y + 1, stroke, 0};
+        }
+        current.strength = std::max(current.strength, longest);
+    }
+    current.bottom = rows.bottom;
+    stretches.push_back(current);
+    return stretches;
+}
+
+bool between(const std::vector<Stretch>& stretches, std::size_t i) {
+    return !stretches[i].stroke && i > 0 && i + 1 < stretches.size();
+}
+
+int strokeCount(const std::vector<Stretch>& stretches) {
+    return static_cast<int>(std::count_if(stretches.begin(), stretches.end(),
+                                          [](const Stretch& s) { return s.stroke; }));
+}
+
+// Joins neighbouring strokes, with the space between them, until every stroke
+// and every space between two can have a row of its own.
+void joinUntilParted(std::vector<Stretch>& stretches, int rows) {
+    while (2 * strokeCount(stretches) - 1 > rows) {
+        std::size_t join = 0;
+        double cheapest = std::numeric_limits<double>::max();
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            if (!between(stretches, i)) continue;
+            const int weaker = std::min(stretches[i - 1].strength, stretches[i + 1].strength);
+            const double cost = weaker * 1e6 + stretches[i].height();
+            if (cost < cheapest) {
+                cheapest = cost;
+                join = i;
+            }
+        }
+        if (join == 0) return;
+        Stretch joined{stretches[join - 1].top, stretches[join + 1].bottom, true,
+                       std::max(stretches[join - 1].strength, stretches[join + 1].strength)};
+        stretches.erase(stretches.begin() + static_cast<long>(join - 1),
+                        stretches.begin() + static_cast<long>(join + 2));
+        stretches.insert(stretches.begin() + static_cast<long>(join - 1), joined);
+    }
+}
+
+// The pixel rows of each stretch: at least one for a stroke and a space
+// between strokes, the rest by height, `rows` in all.
+std::vector<int> rowsOf(const std::vector<Stretch>& stretches, int rows, int fineHeight) {
+    const std::size_t n = stretches.size();
+    std::vector<int> least(n), given(n);
+    std::vector<double> ideal(n);
+    int total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        least[i] = stretches[i].stroke || between(stretches, i) ? 1 : 0;
+        ideal[i] = static_cast<double>(stretches[i].height()) * rows / fineHeight;
+        given[i] = std::max(least[i], static_cast<int>(std::lround(ideal[i])));
+        total += given[i];
+    }
+    while (total > rows) {
+        std::size_t most = n;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (given[i] > least[i] &&
+                (most == n || given[i] - ideal[i] > given[most] - ideal[most])) {
+                most = i;
+            }
+        }
+        if (most == n) break;
+        --given[most];
+        --total;
+    }
+    while (total < rows) {
+        std::size_t least_given = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            if (ideal[i] - given[i] > ideal[least_given] - given[least_given]) least_given = i;
+        }
+        ++given[least_given];
+        ++total;
+    }
+    return given;
+}
+
+// Moves each point's y by the piecewise linear map taking from[k] to to[k]
+// (both descending, 26.6 pixels); points above or below move with the end.
+void mapRows(FT_Outline& outline, const std::vector<double>& from, const std::vector<double>& to) {
+    for (int i = 0; i < outline.n_points; ++i) {
+        const double y = static_cast<double>(outline.points[i].y);
+        double moved = 0;
+        if (y >= from.front()) {
+            moved = y - from.front() + to.front();
+        } else if (y <= from.back()) {
+            moved = y - from.back() + to.back();
+        } else {
+            std::size_t k = 1;
+            while (from[k] > y) ++k;
+            const double span = from[k - 1] - from[k];
+            moved = span <= 0 ? to[k] : to[k - 1] + (y - from[k - 1]) * (to[k - 1] - to[k]) / span;
+        }
+        outline.points[i].y = static_cast<FT_Pos>(std::lround(moved));
+    }
+}
+
+// The rows the outline's ink fills when it is drawn monochrome as it is, as
+// [bottom, top) in pixels up from the baseline; false when it has no ink.
+bool inkRows(FT_Library library, FT_Outline& outline, int& bottom, int& top) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const int left = static_cast<int>(box.xMin >> 6) - 1;
+    const int low = static_cast<int>(box.yMin >> 6) - 1;
+    const int width = static_cast<int>((box.xMax + 63) >> 6) + 1 - left;
+    const int height = static_cast<int>((box.yMax + 63) >> 6) + 1 - low;
+    const int pitch = (width + 7) / 8;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(pitch) * height, 0);
+    FT_Bitmap bitmap{};
+    bitmap.rows = static_cast<unsigned>(height);
+    bitmap.width = static_cast<unsigned>(width);
+    bitmap.pitch = pitch;
+    bitmap.buffer = pixels.data();
+    bitmap.num_grays = 2;
+    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+    FT_Outline_Translate(&outline, -left * 64, -low * 64);
+    const FT_Error error = FT_Outline_Get_Bitmap(library, &outline, &bitmap);
+    FT_Outline_Translate(&outline, left * 64, low * 64);
+    if (error != 0) return false;
+    int first = -1, last = -1;  // rows from the bitmap's top
+    for (int row = 0; row < height; ++row) {
+        const auto begin = pixels.begin() + static_cast<long>(row) * pitch;
+        if (std::none_of(begin, begin + pitch, [](unsigned char b) { return b != 0; })) continue;
+        if (first < 0) first = row;
+        last = row;
+    }
+    if (first < 0) return false;
+    top = low + height - first;
+    bottom = low + height - 1 - last;
+    return true;
+}
+
+}  // namespace
+
+void fitHorizontalStrokes(FT_Library library, FT_Outline& outline) {
+    if (outline.n_points == 0) return;
+    FineRows fine;
+    if (!measure(library, outline, fine)) return;  // no ink
+    std::vector<Stretch> stretches = stretchesOf(fine);
+    if (strokeCount(stretches) == 0) return;
+    // The ink keeps the rows it fills unfitted: the fitting moves strokes
+    // within them, never the glyph's top or bottom.
+    int top = 0, bottom = 0;
+    if (!inkRows(library, outline, bottom, top)) return;
+    const int rows = top - bottom;
+    if (rows < 1) return;
+    joinUntilParted(stretches, rows);
+    const std::vector<int> given = rowsOf(stretches, rows, fine.top() - fine.bottom);
+    // Fine rows are 64 / kFine units of 26.6 apart.
+    constexpr double kUnit = 64.0 / kFine;
+    std::vector<double> from{fine.top() * kUnit};
+    std::vector<double> to{top * 64.0};
+    int row = top;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        row -= given[i];
+        from.push_back(stretches[i].bottom * kUnit);
+        to.push_back(row * 64.0);
+    }
+    mapRows(outline, from, to);
+}
+
+}  // namespace dotmold

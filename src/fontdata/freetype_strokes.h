@@ -1,0 +1,27 @@
+#pragma once
+
+// Horizontal strokes fitted to rows of their own: what --hinting auto does to
+// an outline, for the code that renders with FreeType.
+//
+// Monochrome hinting at 12 to 16 pixels merges the close horizontal strokes
+// of dense hanzi (置 loses the bottom of 罒; FreeType's light autohinter keeps
+// more, but not all). Here the unhinted outline is drawn at eight times the
+// size to find its horizontal strokes: runs of rows whose longest inked run
+// is at least 3/10 of the ink's width. The glyph keeps the rows its ink fills
+// when the outline is drawn monochrome as it is; every stroke and every space
+// between two strokes gets at least one of them, the rest shared out by their heights; the
+// outline's points are then moved up or down, piecewise linearly, so each stroke's edges fall on
+// its rows' edges. When there are more strokes than the rows can part, the two strokes whose weaker
+// one is the shortest, else those closest together, share their rows first. Nothing moves sideways.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace dotmold {
+
+// Moves the points of an outline at its final size (26.6 pixels, unhinted) as
+// above; leaves an outline without ink or without a horizontal stroke as it
+// is.
+void fitHorizontalStrokes(FT_Library library, FT_Outline& outline);
+
+}  // namespace dotmold
