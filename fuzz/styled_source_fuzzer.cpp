@@ -1,10 +1,12 @@
 // The reader of the styles other than keil over arbitrary text: it fails with
-// a message naming a line, or every glyph it reads names a line of the text.
+// a message naming a line, or every glyph it reads names a line of the text;
+// a grey picture's bytes unpack to their levels or fail naming the sizes.
 
 #include <cstdint>
 #include <string>
 
 #include "fuzz_support.h"
+#include "inspect/grey_decoding.h"
 #include "inspect/styled_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DOTMOLD_FUZZ_CHECK(glyph.line >= 1 && static_cast<std::size_t>(glyph.line) <= lines,
                            glyph.name);
         DOTMOLD_FUZZ_CHECK(glyph.cell.width >= 1 && glyph.cell.height >= 1, glyph.name);
+        if (glyph.grey) {
+            const Expected<GreyPixels> grey =
+                unpackGrey(glyph.bytes, glyph.cell.width, glyph.cell.height, *glyph.grey);
+            DOTMOLD_FUZZ_CHECK(
+                !grey || grey->ink.size() ==
+                             static_cast<std::size_t>(glyph.cell.width * glyph.cell.height),
+                glyph.name);
+        }
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "inspect/glyph_decoding.h"
 
+#include "inspect/grey_decoding.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -180,6 +182,7 @@ Expected<std::vector<ImagePick>> selectImageGlyphs(const DecodeRequest& request,
 struct HeadingFacts {
     std::optional<CellSize> cell;
     std::optional<Layout> layout;
+    std::optional<GreyPackingWord> grey;
 };
 
 std::optional<CellSize> sizeWord(const std::string& word) {
@@ -228,6 +231,8 @@ HeadingFacts factsOfHeading(const std::string& heading) {
         }
         if (const std::optional<CellSize> cell = sizeWord(word)) {
             facts.cell = cell;
+        } else if (const std::optional<GreyPackingWord> grey = parseGreyPacking(word)) {
+            facts.grey = grey;
         } else if (Expected<Layout> layout = parseLayout(word)) {
             facts.layout = *layout;
         }
@@ -238,6 +243,17 @@ HeadingFacts factsOfHeading(const std::string& heading) {
 
 std::string readAsLayout(CellSize cell, const Layout& layout) {
     return cellSizeName(cell) + " read as " + layoutName(layout);
+}
+
+// A grey picture's array, its levels drawn as ink.
+Expected<ViewedGlyph> viewGrey(std::span<const std::uint8_t> bytes, CellSize cell,
+                               const GreyPackingWord& packing, const std::string& heading,
+                               const std::string& label, const std::string& place) {
+    Expected<GreyPixels> grey = unpackGrey(bytes, cell.width, cell.height, packing);
+    if (!grey) return Expected<ViewedGlyph>::failure(place + ": " + grey.message());
+    return ViewedGlyph{heading + "  " + cellSizeName(cell) + " read as grey" +
+                           std::to_string(packing.bpp) + (packing.lowFirst ? "-lsb" : "-msb"),
+                       std::move(grey->pixels), label, std::move(grey->ink)};
 }
 
 Expected<std::vector<ImagePick>> selectAnyImageGlyphs(const AnyLayoutRequest& request,
@@ -310,6 +326,15 @@ Glyphs decodeStyledGlyphs(std::string_view text, const std::string& where,
         const Layout read = layout.value_or(glyph.layout);
         const std::string place =
             where + ": line " + std::to_string(glyph.line) + ": " + glyph.name;
+        if (glyph.grey && !layout) {
+            Expected<ViewedGlyph> grey =
+                viewGrey(glyph.bytes, size, *glyph.grey,
+                         glyph.name + quoted(glyph.label) + "  line " + std::to_string(glyph.line),
+                         glyph.label, place);
+            if (!grey) return grey.status();
+            viewed.push_back(std::move(*grey));
+            continue;
+        }
         Expected<PixelGrid> pixels = decodeBitmap(glyph.bytes, size.width, size.height, read);
         if (!pixels) return Glyphs::failure(place + ": " + pixels.message());
         const bool nameShowsLabel = glyph.name.find('\'') != std::string::npos;
@@ -349,6 +374,15 @@ Glyphs decodeSourceGlyphsAnyLayout(std::string_view data, const std::string& whe
         const HeadingFacts facts = factsOfHeading(glyph->heading);
         const std::optional<CellSize> cell = request.cell ? request.cell : facts.cell;
         if (!cell) return Glyphs::failure(place + " does not say its size; give --size WxH");
+        if (facts.grey && !request.layout) {
+            Expected<ViewedGlyph> grey = viewGrey(
+                glyph->bytes, *cell, *facts.grey,
+                glyph->name + quoted(glyph->label) + "  line " + std::to_string(glyph->line),
+                glyph->label, place);
+            if (!grey) return grey.status();
+            viewed.push_back(std::move(*grey));
+            continue;
+        }
         const Layout layout = request.layout.value_or(facts.layout.value_or(Layout{}));
         Expected<PixelGrid> pixels = decodeBitmap(glyph->bytes, cell->width, cell->height, layout);
         if (!pixels) return Glyphs::failure(place + ": " + pixels.message());

@@ -455,6 +455,7 @@ std::vector<std::string_view> wordsOf(std::string_view text) {
 struct Facts {
     std::optional<CellSize> cell;
     std::optional<Layout> layout;
+    std::optional<GreyPackingWord> grey;
 };
 
 // The first size and the first layout a comment names.
@@ -463,6 +464,7 @@ Facts factsOf(const std::vector<std::string>& comments) {
     for (const std::string& comment : comments) {
         for (std::string_view word : wordsOf(comment)) {
             if (!facts.cell) facts.cell = sizeWord(word);
+            if (!facts.grey) facts.grey = parseGreyPacking(word);
             if (!facts.layout && word.find('-') != std::string_view::npos) {
                 if (Expected<Layout> layout = parseLayout(word)) facts.layout = *layout;
             }
@@ -537,6 +539,12 @@ Expected<std::vector<StyledGlyph>> readStyledGlyphs(std::string_view text) {
             std::vector<std::uint8_t> bytes;
             for (const StyledRow& row : array.rows) {
                 bytes.insert(bytes.end(), row.bytes.begin(), row.bytes.end());
+            }
+            const std::optional<GreyPackingWord> grey = own.grey ? own.grey : head.grey;
+            if (grey) {
+                glyphs.push_back({array.name, labelOfComment(array.name, array.comments),
+                                  array.rows.front().line, std::move(bytes), cell, layout, grey});
+                continue;
             }
             glyphs.push_back({array.name, labelOfComment(array.name, array.comments),
                               array.rows.front().line, glyphBytes(std::move(bytes), cell, layout),

@@ -7,6 +7,7 @@
 
 #include "core/expected.h"
 #include "core/layout.h"
+#include "inspect/grey_decoding.h"
 
 namespace dotmold {
 
@@ -59,6 +60,7 @@ struct StyledGlyph {
     std::vector<std::uint8_t> bytes;
     CellSize cell;
     Layout layout;
+    std::optional<GreyPackingWord> grey = {};  // a grey picture's packing, named in its comments
 };
 
 // The glyphs of styled source, each at the size and layout its comments name:

@@ -104,5 +104,21 @@ TEST_F(ImageGrey, GreyChoicesThatDoNotFitAreRefused) {
     }
 }
 
+TEST_F(ImageGrey, DecodeDrawsTheLevelsBack) {
+    // 15 10 5 0 ; 0 5 10 15 as ink 255 170 85 0: "##", "++", "--", ". ".
+    for (const std::string style : {"c", "keil", "python"}) {
+        SCOPED_TRACE(style);
+        const CliRun made = image({"--bpp", "4", "--style", style, ramp()});
+        ASSERT_EQ(made.status, 0) << made.err;
+        const std::string source = file("ramp-" + style + ".txt");
+        writeFile(source, Bytes(made.out.begin(), made.out.end()));
+        const CliRun decoded = runCliCapture({"decode", "--plain", source}, ".");
+        ASSERT_EQ(decoded.status, 0) << decoded.err;
+        EXPECT_NE(decoded.out.find("4x2 read as grey4-msb\r\n"), std::string::npos) << decoded.out;
+        EXPECT_NE(decoded.out.find(" 0 ##++--.\r\n 1 . --++##\r\n"), std::string::npos)
+            << decoded.out;
+    }
+}
+
 }  // namespace
 }  // namespace dotmold::testing
