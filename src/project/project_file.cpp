@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "engine/displays.h"
+#include "project/toml_text_check.h"
 #include "subset/subset_c_source.h"
 
 namespace dotmold {
@@ -630,6 +631,10 @@ Expected<Project> parseProject(std::string_view text, const std::string& fileNam
             fileName + ":" + std::to_string(where->first) + ":" + std::to_string(where->second) +
             ": tables, arrays and dotted keys nest more than " + std::to_string(kMostNesting) +
             " levels deep here (a project file needs a few: write the keys flatter)");
+    }
+    if (const std::optional<TomlTextFault> fault = findTomlTextFault(text)) {
+        return Expected<Project>::failure(fileName + ":" + std::to_string(fault->line) + ":" +
+                                          std::to_string(fault->column) + ": " + fault->what);
     }
     toml::table root;
     try {
