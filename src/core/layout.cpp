@@ -243,6 +243,28 @@ Point sourceOf(int x, int y, int width, int height, const Layout& layout) {
     return turned;
 }
 
+// Rows of bytes, unturned: the glyph's own rows, each packed a byte at a time.
+bool packsRowsAsTheyAre(const Layout& layout) {
+    return layout.scan == Scan::Rows && layout.wordBits == 8 && layout.rotation == Rotation::None &&
+           !layout.mirror;
+}
+
+void packRows(const PixelGrid& pixels, BitOrder order, std::uint8_t* out) {
+    const int width = pixels.width();
+    for (int y = 0; y < pixels.height(); ++y) {
+        const std::uint8_t* row = pixels.row(y);
+        for (int x0 = 0; x0 < width; x0 += 8) {
+            unsigned byte = 0;
+            const int end = std::min(width - x0, 8);
+            for (int i = 0; i < end; ++i) {
+                byte |= static_cast<unsigned>(row[x0 + i])
+                        << (order == BitOrder::MsbFirst ? 7 - i : i);
+            }
+            *out++ = static_cast<std::uint8_t>(byte);
+        }
+    }
+}
+
 bool sideInRange(int side) { return side >= 1 && side <= kMaxGlyphSide; }
 bool bitmapSideInRange(int side) { return side >= 1 && side <= kMaxBitmapSide; }
 
@@ -327,6 +349,13 @@ std::vector<std::uint8_t> encodeBitmap(const PixelGrid& pixels, const Layout& la
     assert(bitmapSideInRange(width) && bitmapSideInRange(height));
     const ScannedSize size = scannedSize(width, height, layout);
     std::vector<std::uint8_t> bytes(bytesPerGlyph(width, height, layout), 0);
+    if (packsRowsAsTheyAre(layout)) {
+        packRows(pixels, layout.bitOrder, bytes.data());
+        if (layout.polarity == Polarity::LitIsZero) {
+            for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(~byte);
+        }
+        return bytes;
+    }
     for (int y = 0; y < size.height; ++y) {
         for (int x = 0; x < size.width; ++x) {
             const Point from = sourceOf(x, y, width, height, layout);

@@ -17,6 +17,9 @@ class PixelGrid {
     int height() const { return height_; }
     bool at(int x, int y) const { return pixels_[index(x, y)] != 0; }
     void set(int x, int y, bool on) { pixels_[index(x, y)] = on ? 1 : 0; }
+    // Row y as width() flags of 0 or 1, for loops that copy or pack whole rows.
+    const std::uint8_t* row(int y) const { return pixels_.data() + index(0, y); }
+    std::uint8_t* row(int y) { return pixels_.data() + index(0, y); }
 
     bool operator==(const PixelGrid&) const = default;
 

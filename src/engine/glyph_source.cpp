@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "core/text_encoding.h"
@@ -15,6 +16,14 @@ namespace {
 PlacedGlyph drawInCell(char32_t character, const Ink& ink, int width, int height, int left,
                        int top) {
     PlacedGlyph glyph{character, PixelGrid(width, height)};
+    const int inkWidth = ink.pixels.width();
+    if (left >= 0 && top >= 0 && left + inkWidth <= width && top + ink.pixels.height() <= height) {
+        for (int y = 0; y < ink.pixels.height() && inkWidth > 0; ++y) {
+            std::memcpy(glyph.pixels.row(top + y) + left, ink.pixels.row(y),
+                        static_cast<std::size_t>(inkWidth));
+        }
+        return glyph;
+    }
     for (int y = 0; y < ink.pixels.height(); ++y) {
         for (int x = 0; x < ink.pixels.width(); ++x) {
             if (!ink.pixels.at(x, y)) continue;

@@ -4,8 +4,10 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/files.h"
 #include "fontdata/freetype_bitmap.h"
@@ -20,6 +22,25 @@ struct InkBox {
     int left = 0, right = -1, top = 0, bottom = -1;
     bool empty() const { return right < 0; }
 };
+
+// Each byte's eight pixels as flags, bit 7 first.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kPixelsOfByte = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int i = 0; i < 8; ++i) table[byte][i] = (byte >> (7 - i)) & 1;
+    }
+    return table;
+}();
+
+// Pixels left to right (inclusive) of a monochrome row as flags in `out`.
+void copyMonoRow(const unsigned char* line, int left, int right, std::uint8_t* out) {
+    for (int byte = left / 8; byte <= right / 8; ++byte) {
+        const int from = std::max(left, byte * 8);
+        const int to = std::min(right, byte * 8 + 7);
+        std::memcpy(out + (from - left), kPixelsOfByte[line[byte]].data() + (from - byte * 8),
+                    static_cast<std::size_t>(to - from + 1));
+    }
+}
 
 // Monochrome rows are read a byte at a time: clear bytes are passed over whole.
 InkBox inkBoxOf(const FT_Bitmap& bitmap) {
@@ -217,10 +238,12 @@ std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hintin
     const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
     for (int y = box.top; y <= box.bottom; ++y) {
         const unsigned char* line = bitmapRow(bitmap, y);
-        for (int x = box.left; x <= box.right; ++x) {
-            const bool lit = mono ? (line[x / 8] >> (7 - x % 8)) & 1 : bitmapPixel(bitmap, x, y);
-            if (lit) glyph.ink.set(x - box.left, y - box.top, true);
+        std::uint8_t* ink = glyph.ink.row(y - box.top);
+        if (mono) {
+            copyMonoRow(line, box.left, box.right, ink);
+            continue;
         }
+        for (int x = box.left; x <= box.right; ++x) ink[x - box.left] = bitmapPixel(bitmap, x, y);
     }
     glyph.bearingX = slot->bitmap_left + box.left;
     glyph.bearingY = slot->bitmap_top - box.top;
