@@ -142,7 +142,8 @@ class GlyphSource {
     virtual std::string family() const { return {}; }
     // How messages name the source, e.g. "font /usr/share/fonts/x.pcf".
     virtual std::string name() const = 0;
-    // Another source of the same glyphs, for another thread.
+    // Another source of the same glyphs, for another thread; it shares what
+    // the font's parse holds rather than parsing it again.
     virtual Expected<std::unique_ptr<GlyphSource>> copy() const = 0;
     // The same font drawn with an em of `pixels` for the same cell (ink()
     // placed by the same rules), for Overflow::Fit; nothing when the source

@@ -106,7 +106,11 @@ std::string freetypeReason(int error) {
 struct FreeTypeFace::Handle {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    bool strike = false;
+    long index = 0;       // the face's index in its file
+    bool strike = false;  // sized by the strike of strikeIndex, else to pixels
+    int strikeIndex = 0;
+    int pixels = 0;
+    std::shared_ptr<const Handle> origin;  // a twin's: the face whose bytes it reads
 
     Handle() = default;
     Handle(const Handle&) = delete;
@@ -117,7 +121,7 @@ struct FreeTypeFace::Handle {
     }
 };
 
-FreeTypeFace::FreeTypeFace(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+FreeTypeFace::FreeTypeFace(std::shared_ptr<Handle> handle) : handle_(std::move(handle)) {}
 FreeTypeFace::FreeTypeFace(FreeTypeFace&&) noexcept = default;
 FreeTypeFace& FreeTypeFace::operator=(FreeTypeFace&&) noexcept = default;
 FreeTypeFace::~FreeTypeFace() = default;
@@ -135,11 +139,42 @@ Expected<FreeTypeFace> FreeTypeFace::open(const FontLocation& location) {
         return Expected<FreeTypeFace>::failure("cannot open font file " + location.file + ": " +
                                                freetypeReason(error));
     }
+    handle->index = location.index;
     if (FT_Select_Charmap(handle->face, FT_ENCODING_UNICODE) != 0) {
         return Expected<FreeTypeFace>::failure("font " + location.file +
                                                " has no Unicode character map");
     }
     return FreeTypeFace(std::move(handle));
+}
+
+Expected<FreeTypeFace> FreeTypeFace::twin() const {
+    const FT_Stream stream = handle_->face->stream;
+    if (!stream || !stream->base) {
+        return Expected<FreeTypeFace>::failure("the font's bytes are not in memory to share");
+    }
+    auto handle = std::make_shared<Handle>();
+    if (FT_Init_FreeType(&handle->library) != 0) {
+        return Expected<FreeTypeFace>::failure("FreeType cannot be started");
+    }
+    if (const FT_Error error =
+            FT_New_Memory_Face(handle->library, stream->base, static_cast<FT_Long>(stream->size),
+                               handle_->index, &handle->face)) {
+        handle->face = nullptr;
+        return Expected<FreeTypeFace>::failure("the font cannot be opened again: " +
+                                               freetypeReason(error));
+    }
+    handle->index = handle_->index;
+    handle->origin = handle_;
+    if (FT_Select_Charmap(handle->face, FT_ENCODING_UNICODE) != 0) {
+        return Expected<FreeTypeFace>::failure("the font has no Unicode character map");
+    }
+    FreeTypeFace face(std::move(handle));
+    if (handle_->strike) {
+        if (Status sized = face.selectStrike(handle_->strikeIndex); !sized.ok()) return sized;
+    } else if (handle_->pixels > 0) {
+        if (Status sized = face.setPixelSize(handle_->pixels); !sized.ok()) return sized;
+    }
+    return face;
 }
 
 bool FreeTypeFace::scalable() const { return FT_IS_SCALABLE(handle_->face); }
@@ -173,6 +208,7 @@ Status FreeTypeFace::selectStrike(int index) {
                                " cannot be selected");
     }
     handle_->strike = true;
+    handle_->strikeIndex = index;
     return Status::success();
 }
 
@@ -183,6 +219,7 @@ Status FreeTypeFace::setPixelSize(int pixels) {
                                " pixels");
     }
     handle_->strike = false;
+    handle_->pixels = pixels;
     return Status::success();
 }
 

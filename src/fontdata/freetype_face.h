@@ -99,6 +99,11 @@ class FreeTypeFace {
     // Opens the face and selects its Unicode character map; fails naming the
     // file when it cannot be read or has no Unicode map.
     static Expected<FreeTypeFace> open(const FontLocation& location);
+    // Another face of the same font, sized as this one, for another thread:
+    // it reads the file's bytes this face holds (FreeType maps the file once)
+    // and keeps them while it lives. Cheap for an outline font, whose tables
+    // are read where they lie; a bitmap font's glyphs are parsed again.
+    Expected<FreeTypeFace> twin() const;
 
     FreeTypeFace(FreeTypeFace&&) noexcept;
     FreeTypeFace& operator=(FreeTypeFace&&) noexcept;
@@ -136,8 +141,8 @@ class FreeTypeFace {
 
   private:
     struct Handle;
-    explicit FreeTypeFace(std::unique_ptr<Handle> handle);
-    std::unique_ptr<Handle> handle_;
+    explicit FreeTypeFace(std::shared_ptr<Handle> handle);
+    std::shared_ptr<Handle> handle_;  // shared with the twins, which read its bytes
 };
 
 }  // namespace dotmold

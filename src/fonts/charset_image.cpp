@@ -169,8 +169,8 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
     std::vector<Tally> tallies(threads);
     std::vector<Status> opened(threads, Status::success());
     std::vector<std::thread> workers;
-    // Each worker opens its own copy of the font, so that the faces are
-    // opened side by side too.
+    // Each worker takes its own copy of the source (which shares the font's
+    // one parse: see copy() in font_source.cpp), side by side.
     for (unsigned i = 0; i < threads; ++i) {
         workers.emplace_back([&, i] {
             std::unique_ptr<GlyphSource> own;

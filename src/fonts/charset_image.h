@@ -10,7 +10,10 @@
 //   Expected<CharsetImage> image = renderCharsetImage(job);
 //   writeFileAtomically(path, image->bytes);
 //
-// Rendering runs on `threads` threads (0: one a core), one font source each.
+// Rendering runs on `threads` threads (0: one a core), each with a copy of
+// the font source: a face of its own over the font's one mapping for an
+// outline font, the one face under a lock for a bitmap font, the one image
+// for an HZK image. The image is the same for any number of threads.
 // With Overflow::Fit in the placement, an image whose ink would be cut is
 // placed again as one run of all its characters (engine/glyph_source.h: the
 // baseline moved, glyphs moved on their own, or the font drawn smaller), on

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -82,18 +83,26 @@ GreyGlyph quantised(const CoverageGlyph& drawn, int bpp) {
     return grey;
 }
 
+// One FreeType face and the lock of the sources that share it.
+struct SharedFace {
+    explicit SharedFace(FreeTypeFace face) : face(std::move(face)) {}
+    FreeTypeFace face;
+    std::mutex lock;
+};
+
 class FreeTypeSource final : public GlyphSource {
   public:
     static std::unique_ptr<GlyphSource> of(SizedFace sized, CellSize cell, Hinting hinting,
                                            int em) {
-        auto source = std::unique_ptr<FreeTypeSource>(new FreeTypeSource(
-            std::move(sized.location), cell, hinting, em, std::move(sized.face)));
-        source->baseline_ = baselineRow(source->face_, cell.height, hinting);
+        auto source = std::unique_ptr<FreeTypeSource>(
+            new FreeTypeSource(std::move(sized.location), cell, hinting, em,
+                               std::make_shared<SharedFace>(std::move(sized.face))));
+        source->baseline_ = baselineRow(source->shared_->face, cell.height, hinting);
         return source;
     }
 
     std::optional<Ink> ink(char32_t character) override {
-        std::optional<FaceGlyph> glyph = face_.render(character, hinting_);
+        std::optional<FaceGlyph> glyph = render(character);
         if (!glyph) return std::nullopt;
         Ink ink;
         ink.advance = glyph->advance;
@@ -105,7 +114,7 @@ class FreeTypeSource final : public GlyphSource {
     }
 
     std::optional<FontGlyph> glyph(char32_t character) override {
-        std::optional<FaceGlyph> drawn = face_.render(character, hinting_);
+        std::optional<FaceGlyph> drawn = render(character);
         if (!drawn) return std::nullopt;
         return FontGlyph{std::move(drawn->ink), drawn->bearingX, drawn->bearingY, drawn->advance,
                          drawn->advance16};
@@ -116,28 +125,46 @@ class FreeTypeSource final : public GlyphSource {
     // level.
     std::optional<GreyGlyph> greyGlyph(char32_t character, int bpp) override {
         if (bpp == 1) return GlyphSource::greyGlyph(character, bpp);
-        const std::optional<CoverageGlyph> drawn = face_.renderCoverage(character, hinting_);
+        std::optional<CoverageGlyph> drawn;
+        {
+            const std::lock_guard<std::mutex> locked(shared_->lock);
+            drawn = shared_->face.renderCoverage(character, hinting_);
+        }
         if (!drawn) return std::nullopt;
         return quantised(*drawn, bpp);
     }
 
     FontMetrics metrics() const override {
-        const FaceMetrics face = face_.metrics();
+        const std::lock_guard<std::mutex> locked(shared_->lock);
+        const FaceMetrics face = shared_->face.metrics();
         return FontMetrics{face.ascent, face.descent, face.lineHeight};
     }
 
-    std::string family() const override { return face_.familyName(); }
+    std::string family() const override {
+        const std::lock_guard<std::mutex> locked(shared_->lock);
+        return shared_->face.familyName();
+    }
 
     std::string name() const override { return "font " + location_.file; }
 
+    // An outline font: a twin face over the same bytes, which renders side by
+    // side with this one. A bitmap strike: this face itself, under its lock,
+    // as its glyphs cost little to draw and a BDF's or PCF's much to parse.
     Expected<std::unique_ptr<GlyphSource>> copy() const override {
-        Expected<SizedFace> sized = openSizedFaceAt(location_, em_);
-        if (!sized) return sized.status();
-        return of(std::move(*sized), cell_, hinting_, em_);
+        std::shared_ptr<SharedFace> shared = shared_;
+        if (!shared_->face.sizedByStrike()) {
+            Expected<FreeTypeFace> twin = shared_->face.twin();
+            if (!twin) return twin.status();
+            shared = std::make_shared<SharedFace>(std::move(*twin));
+        }
+        auto source = std::unique_ptr<FreeTypeSource>(
+            new FreeTypeSource(location_, cell_, hinting_, em_, std::move(shared)));
+        source->baseline_ = baseline_;
+        return std::unique_ptr<GlyphSource>(std::move(source));
     }
 
     std::unique_ptr<GlyphSource> atEm(int pixels) const override {
-        if (!face_.scalable() || pixels < 1) return nullptr;
+        if (!shared_->face.scalable() || pixels < 1) return nullptr;
         Expected<SizedFace> sized = openSizedFaceAt(location_, pixels);
         if (!sized) return nullptr;
         return of(std::move(*sized), cell_, hinting_, pixels);
@@ -145,18 +172,23 @@ class FreeTypeSource final : public GlyphSource {
 
   private:
     FreeTypeSource(FontLocation location, CellSize cell, Hinting hinting, int em,
-                   FreeTypeFace face)
+                   std::shared_ptr<SharedFace> shared)
         : location_(std::move(location)),
           cell_(cell),
           hinting_(hinting),
           em_(em),
-          face_(std::move(face)) {}
+          shared_(std::move(shared)) {}
+
+    std::optional<FaceGlyph> render(char32_t character) {
+        const std::lock_guard<std::mutex> locked(shared_->lock);
+        return shared_->face.render(character, hinting_);
+    }
 
     FontLocation location_;
     CellSize cell_;
     Hinting hinting_;
     int em_;
-    FreeTypeFace face_;
+    std::shared_ptr<SharedFace> shared_;
     int baseline_ = 0;
 };
 

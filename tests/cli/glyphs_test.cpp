@@ -284,17 +284,66 @@ TEST(FontImageCommand, WritesEverySlotInItsCharsetsOrderAndTheAddressRule) {
     }
 }
 
+// Every kind of source gives the same image on one thread, on five and on the
+// default (one a core): an outline font (a face a thread), PCF and BDF
+// strikes (one face under a lock) and an HZK image (its bytes shared).
 TEST(FontImageCommand, OneThreadAndManyGiveTheSameImage) {
     TempDir dir;
-    for (const char* jobs : {"1", "5"}) {
-        const CliRun run = runCliCapture({"font-image", "--size", "12", "--display", "ST7920",
-                                          "--jobs", jobs, "--output", dir.file(jobs)},
-                                         dir.path());
-        ASSERT_EQ(run.status, 0) << run.err;
+    // An HZK image of 16x16 glyphs with every one of GB2312's slots drawn.
+    Bytes hzk(94u * 94 * 32);
+    for (std::size_t i = 0; i < hzk.size(); ++i) hzk[i] = static_cast<std::uint8_t>(i * 7 / 3);
+    writeFile(dir.file("full.hzk"), hzk);
+    // A BDF of GB2312's first 1,000 hanzi.
+    std::string hanzi;
+    for (std::uint16_t code = 0xB0A1; hanzi.size() < 3 * 1000; ++code)
+        hanzi += cp936Character(code);
+    const CliRun bdf = runCliCapture(
+        {"glyphs", "--format", "bdf", "--font", "WenQuanYi Bitmap Song", "--size", "16", hanzi},
+        dir.path());
+    ASSERT_EQ(bdf.status, 0) << bdf.err;
+    writeFile(dir.file("song16.bdf"), Bytes(bdf.out.begin(), bdf.out.end()));
+    struct Case {
+        const char* kind;
+        std::vector<std::string> arguments;
+    };
+    for (const Case& c : {
+             Case{"outline", {"--font", "WenQuanYi Zen Hei", "--size", "24", "--overflow", "clip"}},
+             Case{"PCF", {"--size", "12", "--display", "ST7920"}},
+             Case{"BDF", {"--font", dir.file("song16.bdf"), "--size", "16"}},
+             Case{"HZK", {"--font", "hzk:" + dir.file("full.hzk"), "--size", "16"}},
+         }) {
+        SCOPED_TRACE(c.kind);
+        std::vector<Bytes> images;
+        for (const std::vector<std::string>& jobs :
+             {std::vector<std::string>{"--jobs", "1"}, {"--jobs", "5"}, {}}) {
+            std::vector<std::string> arguments{"font-image", "--output", dir.file("image.bin")};
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            arguments.insert(arguments.end(), jobs.begin(), jobs.end());
+            const CliRun run = runCliCapture(arguments, dir.path());
+            ASSERT_EQ(run.status, 0) << run.err;
+            images.push_back(readFile(dir.file("image.bin")));
+        }
+        EXPECT_GT(std::count_if(images[0].begin(), images[0].end(), [](auto b) { return b != 0; }),
+                  1000);
+        EXPECT_EQ(images[0], images[1]);
+        EXPECT_EQ(images[0], images[2]);
     }
+    // The HZK image's glyphs are its records as they are.
+    const Bytes one = readFile(dir.file("image.bin"));
+    EXPECT_EQ(Bytes(one.begin() + static_cast<long>(kZhong * 32),
+                    one.begin() + static_cast<long>(kZhong * 32 + 32)),
+              Bytes(hzk.begin() + static_cast<long>(kZhong * 32),
+                    hzk.begin() + static_cast<long>(kZhong * 32 + 32)));
+}
+
+TEST(FontImageCommand, TheImageAgreesWithGlyphs) {
+    TempDir dir;
+    const CliRun run = runCliCapture(
+        {"font-image", "--size", "12", "--display", "ST7920", "--output", dir.file("1")},
+        dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
     const Bytes one = readFile(dir.file("1"));
     EXPECT_EQ(one.size(), 94u * 94 * 24);
-    EXPECT_EQ(one, readFile(dir.file("5")));
     // The bytes agree with glyphs for the same character and layout.
     const CliRun glyphs =
         runCliCapture({"glyphs", "--size", "12", "--display", "ST7920", "中"}, dir.path());
