@@ -65,7 +65,8 @@ class FontImageCommandImpl final : public Command {
                                    "fails naming the characters; clip cuts it off");
         hinting_ = std::make_unique<HintingOption>(app);
         jobs_ = addValueOption(app, "--jobs", jobsText_, "N",
-                               "render on N threads (default: one a core)");
+                               "render on N threads (default: one a core; one for a bitmap "
+                               "font, whose glyphs cost less to draw than to share)");
     }
 
     int run(CommandRun& run) override {

@@ -149,6 +149,9 @@ class GlyphSource {
     // placed by the same rules), for Overflow::Fit; nothing when the source
     // is drawn at one size only (a bitmap font, an HZK image).
     virtual std::unique_ptr<GlyphSource> atEm(int /*pixels*/) const { return nullptr; }
+    // Whether copies draw side by side; not when they share one face under a
+    // lock (a bitmap font's), where more threads only wait on each other.
+    virtual bool copiesDrawInParallel() const { return true; }
 };
 
 // The ink box of a drawing whose top-left pixel lies at (left, top) of the cell.

@@ -154,7 +154,9 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
     if (!slots) return slots.status();
     const std::vector<std::optional<char32_t>>& characters = *slots;
     const unsigned threads =
-        std::max(1u, job.threads ? job.threads : std::thread::hardware_concurrency());
+        std::max(1u, job.threads                        ? job.threads
+                     : (*first)->copiesDrawInParallel() ? std::thread::hardware_concurrency()
+                                                        : 1u);
 
     CharsetImage image;
     image.source = (*first)->name();

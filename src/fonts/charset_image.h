@@ -10,7 +10,8 @@
 //   Expected<CharsetImage> image = renderCharsetImage(job);
 //   writeFileAtomically(path, image->bytes);
 //
-// Rendering runs on `threads` threads (0: one a core), each with a copy of
+// Rendering runs on `threads` threads (0: one a core, or one for a bitmap
+// font, whose copies share a lock), each with a copy of
 // the font source: a face of its own over the font's one mapping for an
 // outline font, the one face under a lock for a bitmap font, the one image
 // for an HZK image. The image is the same for any number of threads.

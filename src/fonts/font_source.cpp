@@ -170,6 +170,8 @@ class FreeTypeSource final : public GlyphSource {
         return of(std::move(*sized), cell_, hinting_, pixels);
     }
 
+    bool copiesDrawInParallel() const override { return !shared_->face.sizedByStrike(); }
+
   private:
     FreeTypeSource(FontLocation location, CellSize cell, Hinting hinting, int em,
                    std::shared_ptr<SharedFace> shared)

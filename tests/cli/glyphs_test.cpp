@@ -285,8 +285,9 @@ TEST(FontImageCommand, WritesEverySlotInItsCharsetsOrderAndTheAddressRule) {
 }
 
 // Every kind of source gives the same image on one thread, on five and on the
-// default (one a core): an outline font (a face a thread), PCF and BDF
-// strikes (one face under a lock) and an HZK image (its bytes shared).
+// default threads: an outline font (a face a thread, one a core), PCF and BDF
+// strikes (one face under a lock; one thread by default) and an HZK image
+// (its bytes shared, one a core).
 TEST(FontImageCommand, OneThreadAndManyGiveTheSameImage) {
     TempDir dir;
     // An HZK image of 16x16 glyphs with every one of GB2312's slots drawn.
