@@ -1,5 +1,6 @@
 #include "generators/glyph_lookup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -36,17 +37,15 @@ Status ChineseGlyphLookup::load(std::string_view character, const CharacterCode&
     // The file is opened and its size checked even for a glyph outside the font,
     // so a missing font is reported first.
     if (!font_) {
-        Expected<OpenFile> opened = OpenFile::open(path_, kHzk16Size);
-        if (!opened) return opened.status();
-        font_.emplace(std::move(opened).value());
+        Bytes bytes;
+        if (Status read = readFilePrefix(path_, kHzk16Size, bytes); !read.ok()) return read;
+        font_ = std::move(bytes);
     }
     const std::optional<int> index = hzk16FontGlyph(code.value);
-    // For a glyph outside the font the first slot is read all the same, so a
-    // file that cannot be read says so first, as a fresh open would.
-    GlyphBuffer glyph{};
-    const std::size_t offset = index ? static_cast<std::size_t>(*index) * glyph.size() : 0;
-    if (Status read = font_->read(offset, glyph.size(), glyph.data()); !read.ok()) return read;
     if (!index) return outsideFont(character, code.value, code.length);
+    GlyphBuffer glyph{};
+    const std::size_t offset = static_cast<std::size_t>(*index) * glyph.size();
+    std::copy_n(font_->begin() + static_cast<std::ptrdiff_t>(offset), glyph.size(), glyph.begin());
     workspace_.rowBytes = glyph;
     columnScan16(workspace_.rowBytes, workspace_.columnBytes);
     return Status::success();

@@ -14,9 +14,11 @@
 namespace dotmold {
 
 // The Hzk16 font file of the application directory as one press reads it: the
-// file is opened and its size checked at the first lookup that gets that far,
-// and each glyph's 32 bytes are read from the open file. Each press makes its
-// own, so a font replaced between two presses is seen by the second.
+// file is opened, its size checked and its 267,616 bytes read at the first
+// lookup that gets that far (one read, where a glyph a read cost a press of
+// thousands of characters more than half its time); later lookups take their
+// 32 bytes from memory. Each press makes its own, so a font replaced between
+// two presses is seen by the second.
 class ChineseGlyphLookup {
   public:
     ChineseGlyphLookup(const std::filesystem::path& applicationDirectory, Workspace& workspace);
@@ -34,7 +36,7 @@ class ChineseGlyphLookup {
   private:
     std::string path_;
     Workspace& workspace_;
-    std::optional<OpenFile> font_;
+    std::optional<Bytes> font_;  // the whole font, once read
 };
 
 // Puts the two buffers a lookup has filled (rowBytes row-msb, columnBytes
