@@ -372,21 +372,22 @@ Status checkOutputPaths(const Project& project, bool allowOutside) {
             const Expected<std::filesystem::path> resolved =
                 resolvedPath((project.directory / given).string());
             if (!resolved) {
-                return Status::failure(at(project, output.line) + outputName(output) + ": '" +
-                                       file.key + "' " + file.path + ": " + resolved.message());
+                return Status::failure(atKey(project, output, file.key) + outputName(output) +
+                                       ": '" + file.key + "' " + file.path + ": " +
+                                       resolved.message());
             }
             if (kept.count(*resolved) > 0) {
                 return Status::failure(
-                    at(project, output.line) + outputName(output) + ": '" + file.key + "' " +
-                    file.path + " would replace " + resolved->string() +
+                    atKey(project, output, file.key) + outputName(output) + ": '" + file.key +
+                    "' " + file.path + " would replace " + resolved->string() +
                     ", which the build reads (give the output a file of its own)");
             }
             if (allowOutside) continue;
             const std::filesystem::path inside = resolved->lexically_relative(*root);
             const bool leaves = given.is_absolute() || inside.empty() || *inside.begin() == "..";
             if (leaves) {
-                return Status::failure(at(project, output.line) + outputName(output) + ": '" +
-                                       file.key + "' " + file.path +
+                return Status::failure(atKey(project, output, file.key) + outputName(output) +
+                                       ": '" + file.key + "' " + file.path +
                                        " lies outside the project folder " + root->string() +
                                        (resolved->string() == (project.directory / given).string()
                                             ? ""
@@ -401,6 +402,7 @@ Status checkOutputPaths(const Project& project, bool allowOutside) {
 Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter> characters,
                              const GlyphProvider& glyphs, const FontMaker& fonts) {
     Build build;
+    build.projectFile = project.fileName;
     build.characters = std::move(characters);
     for (const ProjectOutput& output : project.outputs) {
         if (output.fontFormat()) {
@@ -428,8 +430,10 @@ std::vector<std::string> budgetProblems(const Build& build) {
     std::vector<std::string> problems;
     for (const BuiltOutput& built : build.outputs) {
         if (!built.output.budget || built.totalBytes() <= *built.output.budget) continue;
+        const std::string where =
+            build.projectFile + ":" + std::to_string(built.output.lineOf("budget")) + ": ";
         if (built.output.fontFormat()) {
-            problems.push_back(outputName(built.output) + ": " +
+            problems.push_back(where + outputName(built.output) + ": " +
                                std::to_string(built.totalBytes()) + " bytes exceed the budget of " +
                                std::to_string(*built.output.budget) + " by " +
                                std::to_string(built.totalBytes() - *built.output.budget) + " (" +
@@ -438,7 +442,7 @@ std::vector<std::string> budgetProblems(const Build& build) {
             continue;
         }
         problems.push_back(
-            outputName(built.output) + ": " + std::to_string(built.font.totalBytes()) +
+            where + outputName(built.output) + ": " + std::to_string(built.font.totalBytes()) +
             " bytes exceed the budget of " + std::to_string(*built.output.budget) + " by " +
             std::to_string(built.font.totalBytes() - *built.output.budget) + " (" +
             std::to_string(built.font.glyphs.size()) + " glyphs of " +

@@ -68,6 +68,7 @@ struct BuiltOutput {
 };
 
 struct Build {
+    std::string projectFile;                 // as messages name it
     std::vector<FoundCharacter> characters;  // what the sources use
     std::vector<BuiltOutput> outputs;
 };
@@ -95,7 +96,8 @@ struct FontFileFacts {
 };
 Expected<FontFileFacts> readFontFile(OutputFormat format, std::string_view bytes);
 
-// One line an output whose bytes exceed its budget, with the figures.
+// One line an output whose bytes exceed its budget, with the figures, at the
+// line of its 'budget'.
 std::vector<std::string> budgetProblems(const Build& build);
 
 // One line an output: characters, bytes a glyph, total bytes, budget left.

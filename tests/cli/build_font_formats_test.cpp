@@ -196,7 +196,7 @@ TEST_F(BuildFontFormats, CheckAndBudgetsCountTheFontsBytes) {
     writeProject(output("menu_lvgl", "lvgl", "gen/menu_lvgl.c", "budget = 55\nlvgl = 8\n"));
     checked = build({"--check"});
     EXPECT_EQ(checked.status, 1);
-    EXPECT_NE(checked.out.find("over budget: output 'menu_lvgl': 56 bytes exceed the budget of "
+    EXPECT_NE(checked.out.find(": output 'menu_lvgl': 56 bytes exceed the budget of "
                                "55 by 1 (2 glyphs in the lvgl font)\n"),
               std::string::npos)
         << checked.out;

@@ -220,9 +220,10 @@ TEST_F(BuildCli, CheckCountsOutputsAndNamesAnOutputOverItsBudget) {
     writeProject(kOutput + "budget = 33\n" + second);
     checked = build({"--check"});
     EXPECT_EQ(checked.status, 1);
-    EXPECT_EQ(checked.out,
-              "over budget: output 'menu': 34 bytes exceed the budget of 33 by 1 (1 glyphs of "
-              "32 bytes and 2 bytes of codes)\n");
+    // at the line of 'budget', after kOutput's six lines from line 4
+    EXPECT_EQ(checked.out, "over budget: " + (project() / "dotmold.toml").string() +
+                               ":10: output 'menu': 34 bytes exceed the budget of 33 by 1 (1 "
+                               "glyphs of 32 bytes and 2 bytes of codes)\n");
     EXPECT_NE(checked.err.find("not up to date"), std::string::npos) << checked.err;
 }
 

@@ -237,9 +237,11 @@ TEST_F(ProjectBuild, BudgetsAreCheckedWithFigures) {
     writeText(dir.path() / "src/a.c", "\"\xD6\xD0\xCE\xC4\"");
     Expected<Build> built = build(project(kOutput + "budget = 19\n"));
     ASSERT_TRUE(built.ok()) << built.message();
-    EXPECT_EQ(budgetProblems(*built),
-              (std::vector<std::string>{"output 'menu': 20 bytes exceed the budget of 19 by 1 "
-                                        "(2 glyphs of 8 bytes and 4 bytes of codes)"}));
+    const std::vector<std::string> problems = budgetProblems(*built);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(inProject(problems[0]),
+              "dotmold.toml:12: output 'menu': 20 bytes exceed the budget of 19 by 1 "
+              "(2 glyphs of 8 bytes and 4 bytes of codes)");
     EXPECT_NE(buildSummary(*built).find("budget 19: 1 over"), std::string::npos);
 
     built = build(project(kOutput + "budget = 100\n"));
@@ -300,6 +302,8 @@ TEST_F(ProjectBuild, OutputPathsStayInsideTheProject) {
                       std::string::npos)
                 << status.message();
             EXPECT_NE(status.message().find("--allow-outside"), std::string::npos);
+            // the line of 'c_source', after [[output]] on line 5
+            EXPECT_EQ(inProject(status.message()).rfind("dotmold.toml:6: ", 0), 0u);
         }
         EXPECT_TRUE(checkOutputPaths(p, true).ok());
     }
