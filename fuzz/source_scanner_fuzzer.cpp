@@ -13,10 +13,11 @@
 namespace dotmold::fuzz {
 namespace {
 
-void checkScan(const std::string& text, Encoding encoding, bool allText) {
+void checkScan(const std::string& text, Encoding encoding, bool allText, bool ascii) {
     ScanOptions options;
     options.encoding = encoding;
     options.allText = allText;
+    options.ascii = ascii;
     const Expected<std::vector<FoundCharacter>> found = scanSource(text, "f.c", options);
     if (!found) {
         DOTMOLD_FUZZ_CHECK(found.message().starts_with("f.c:"), found.message());
@@ -26,7 +27,9 @@ void checkScan(const std::string& text, Encoding encoding, bool allText) {
     for (char c : text) lines += c == '\n';
     std::set<char32_t> seen;
     for (const FoundCharacter& character : *found) {
-        DOTMOLD_FUZZ_CHECK(character.codePoint >= 0x80, character.text);
+        DOTMOLD_FUZZ_CHECK(character.codePoint >= 0x80 ||
+                               (ascii && character.codePoint >= 0x20 && character.codePoint < 0x7F),
+                           character.text);
         DOTMOLD_FUZZ_CHECK(singleCodePoint(character.text) == character.codePoint, character.text);
         DOTMOLD_FUZZ_CHECK(seen.insert(character.codePoint).second, character.text);
         DOTMOLD_FUZZ_CHECK(character.firstSeen.line >= 1 &&
@@ -36,15 +39,19 @@ void checkScan(const std::string& text, Encoding encoding, bool allText) {
     }
 }
 
-// The distinct non-ASCII characters of valid UTF-8 text, in order.
-std::string distinctNonAscii(const std::string& text) {
+// The distinct characters of valid UTF-8 text a scan takes, in order: those
+// above ASCII, and printable ASCII when `ascii`.
+std::string distinctWanted(const std::string& text, bool ascii) {
     std::string out;
     std::set<std::string> seen;
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t length = validUtf8SequenceAt(text, i);
         const std::string character = text.substr(i, length);
-        if (length > 1 && seen.insert(character).second) out += character;
+        const bool printable = length == 1 && character[0] >= 0x20 && character[0] < 0x7F;
+        if ((length > 1 || (ascii && printable)) && seen.insert(character).second) {
+            out += character;
+        }
         i += length;
     }
     return out;
@@ -65,17 +72,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace dotmold::fuzz;
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (Encoding encoding : {Encoding::Utf8, Encoding::Gbk}) {
-        checkScan(text, encoding, false);
-        checkScan(text, encoding, true);
+        for (bool ascii : {false, true}) {
+            checkScan(text, encoding, false, ascii);
+            checkScan(text, encoding, true, ascii);
+        }
     }
     const bool plain = text.find_first_of("\"\\\n\r*") == std::string::npos &&
                        !firstInvalidUtf8(text).has_value() && !text.starts_with("\xEF\xBB\xBF");
     if (plain) {
-        const std::string expected = distinctNonAscii(text);
-        const std::string inString = joined(scanSource("x = \"" + text + "\";", "f.c", {}));
-        DOTMOLD_FUZZ_CHECK(inString == expected, inString);
-        const std::string inComment = joined(scanSource("/*" + text + "*/", "f.c", {}));
-        DOTMOLD_FUZZ_CHECK(inComment.empty(), inComment);
+        for (bool ascii : {false, true}) {
+            ScanOptions options;
+            options.ascii = ascii;
+            const std::string expected = distinctWanted(text, ascii);
+            const std::string inString =
+                joined(scanSource("x = \"" + text + "\";", "f.c", options));
+            DOTMOLD_FUZZ_CHECK(inString == expected, inString);
+            const std::string inComment = joined(scanSource("/*" + text + "*/", "f.c", options));
+            DOTMOLD_FUZZ_CHECK(inComment.empty(), inComment);
+        }
     }
     return 0;
 }
