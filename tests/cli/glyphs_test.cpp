@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/layout_fixtures.h"
+#include "fontdata/bdf_fixture.h"
 #include "inspect/c_source_reader.h"
 #include "support/fixture_glyphs.h"
 #include "view_fixtures.h"
@@ -54,6 +55,106 @@ TEST(GlyphsCommand, WritesOneArrayACharacterWithItsCodeSizeAndLayout) {
               "/*--  文字:  中  --U+4E2D  GBK D6D0  5x7  pages-lsb  --*/\n"
               "0x7F,0x09,0x09,0x09,0x41};\n");
     EXPECT_EQ(run.err, "");
+}
+
+// An 8-pixel BDF font drawn by hand. 中 (6 rows above the baseline, 1 below)
+// puts the baseline on row 6 of an 8x8 cell: floor((8 - 7) / 2) + 6.
+BdfFont halfWidthFixture() {
+    BdfFont font;
+    font.pixelSize = 8;
+    font.ascent = 7;
+    font.descent = 1;
+    font.glyphs = {
+        {U'中',
+         0,
+         -1,
+         {"...#...", "#######", "#..#..#", "#######", "...#...", "...#...", "...#..."}},
+        {U'i', 0, 0, {"#", "#", "#", "#", "#"}},      // rows 1-5
+        {U'g', 0, -2, {".##", "#.#", ".##", "##."}},  // rows 4-7
+        {U'j', 0, -3, {"..#", "..#", "..#", "##."}},  // rows 5-8: one below the cell
+    };
+    return font;
+}
+
+TEST(GlyphsCommand, NarrowCharactersTakeHalfWidthCellsWithTheirWidths) {
+    TempDir dir;
+    const std::string font = writeBdf(dir, "half.bdf", halfWidthFixture());
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> arrays;  // rows-msb, one byte a row
+        std::string widths;               // the gm_width table, or none
+    };
+    for (const Case& c : {
+             // i one column at floor((4 - 1) / 2) = 1 of its 4; g at 0; 中 at 0 of 8.
+             Case{{},
+                  {"0x00,0x40,0x40,0x40,0x40,0x40,0x00,0x00};",
+                   "0x10,0xFE,0x92,0xFE,0x10,0x10,0x10,0x00};",
+                   "0x00,0x00,0x00,0x00,0x60,0xA0,0x60,0xC0};"},
+                  "4,8,4};"},
+             // Whole cells: the source centres i at floor((8 - 1) / 2) = 3, g at 2.
+             Case{{"--halfwidth", "off"},
+                  {"0x00,0x10,0x10,0x10,0x10,0x10,0x00,0x00};",
+                   "0x10,0xFE,0x92,0xFE,0x10,0x10,0x10,0x00};",
+                   "0x00,0x00,0x00,0x00,0x18,0x28,0x18,0x30};"},
+                  ""},
+         }) {
+        std::vector<std::string> arguments = {"glyphs", "--font", font, "--size", "8"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back("i中g");
+        const CliRun run = runCliCapture(arguments, dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        std::size_t at = 0;
+        for (const std::string& array : c.arrays) {
+            at = run.out.find(array, at);
+            EXPECT_NE(at, std::string::npos) << array << " in\n" << run.out;
+        }
+        if (c.widths.empty()) {
+            EXPECT_EQ(run.out.find("gm_width"), std::string::npos) << run.out;
+        } else {
+            EXPECT_NE(run.out.find("gm_width[]={\n" + c.widths), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("i  --U+0069  4x8  rows-msb"), std::string::npos) << run.out;
+        }
+    }
+}
+
+TEST(GlyphsCommand, InkOutsideTheCellIsFittedOrCutAsOverflowSays) {
+    TempDir dir;
+    const std::string font = writeBdf(dir, "half.bdf", halfWidthFixture());
+    // 中 rows 0-6 and j rows 5-8 span 9 rows: j moves up one on its own.
+    CliRun run = runCliCapture({"glyphs", "--font", font, "--size", "8", "中j"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("0x00,0x00,0x00,0x00,0x20,0x20,0x20,0xC0};"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("warning: font " + font +
+                           ": the ink of the text spans 9 rows, more than the 8x8 cell holds, so "
+                           "these glyphs move up or down into the cell, off the others' "
+                           "baseline: 'j' (U+006A)"),
+              std::string::npos)
+        << run.err;
+    // Clipped: j keeps its rows and loses the one below the cell.
+    run = runCliCapture({"glyphs", "--font", font, "--size", "8", "--overflow", "clip", "中j"},
+                        dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("0x00,0x00,0x00,0x00,0x00,0x20,0x20,0x20};"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("the ink of 'j' (U+006A) reaches outside the 8x8 cell and was cut off"),
+              std::string::npos)
+        << run.err;
+    // An --offset that pushes ink out fails rather than cut it.
+    run = runCliCapture({"glyphs", "--font", font, "--size", "8", "--offset", "0,2", "中"},
+                        dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the ink of '中' (U+4E2D) does not fit the 8x8 cell in font " + font +
+                           " moved by --offset; give a smaller --offset, or --overflow clip"),
+              std::string::npos)
+        << run.err;
+    run = runCliCapture({"glyphs", "--overflow", "cut", "中"}, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--overflow takes fit or clip, not 'cut'"), std::string::npos);
+    run = runCliCapture({"glyphs", "--halfwidth", "on", "中"}, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--halfwidth takes auto or off, not 'on'"), std::string::npos);
 }
 
 TEST(GlyphsCommand, ArtDrawsEachRowAndCharactersComeOnceEach) {
