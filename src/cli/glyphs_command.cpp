@@ -13,6 +13,7 @@
 #include "engine/glyph_source.h"
 #include "jobs/font_format_output.h"
 #include "jobs/glyphs_job.h"
+#include "output/lvgl_font.h"
 #include "patch/patch_file.h"
 
 namespace dotmold {
@@ -85,6 +86,9 @@ class GlyphsCommandImpl final : public Command {
         bpp_ = addValueOption(app, "--bpp", bppText_, "N",
                               "bits a pixel of --format lvgl and lvgl-bin: 1 (default),\n"
                               "2, 4 or 8 (grey levels)");
+        fontFile_ = addValueOption(app, "--output", fontFileText_, "FILE",
+                                   "write the font of --format u8g2, lvgl, lvgl-bin or bdf\n"
+                                   "to FILE, whole and atomically, instead of standard output");
         output_ = std::make_unique<OutputOptionSet>(app);
         patch_ = addValueOption(app, "--patch", patchFile_, "FILE",
                                 "apply the pixel fixes of a patch file (as the\n"
@@ -107,6 +111,11 @@ class GlyphsCommandImpl final : public Command {
         if (!shape) return commandUsageError(run.err, GlyphsCommand::kInfo, shape.message());
         if (const std::optional<FontFormat> format = parseFontFormat(formatText_)) {
             return runFontFormat(run, *job, *shape, *format);
+        }
+        if (fontFile_->count() > 0) {
+            return commandUsageError(run.err, GlyphsCommand::kInfo,
+                                     "--output writes the font of --format u8g2, lvgl, lvgl-bin "
+                                     "or bdf; arrays and GFX fonts go to standard output");
         }
         const Encoding encoding = run.global.outputEncoding;
         job->writing = writingOf(*shape, encoding);
@@ -190,7 +199,26 @@ class GlyphsCommandImpl final : public Command {
             reportLine(run.err, std::string(kProgramName) + ": warning: " + warning,
                        run.global.outputEncoding);
         }
-        return writeResult(run.out, run.err, output->text.source);
+        const std::string& bytes = output->text.source;
+        if (format == FontFormat::LvglBinary) noteLargeLvglBinary(bytes, run.err);
+        if (fontFile_->count() == 0) return writeResult(run.out, run.err, bytes);
+        const Status written = writeFileAtomically(
+            fontFileText_,
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        if (!written.ok()) return commandFailure(run.err, written.message());
+        return kExitSuccess;
+    }
+
+    // A binary font whose bitmap passes 1 MB loads only into LVGL's large
+    // glyph descriptions; the file itself cannot say so.
+    static void noteLargeLvglBinary(const std::string& bytes, std::ostream& err) {
+        const Expected<output::BitmapFont> font = output::decodeLvglBinary(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        if (font && output::lvglNeedsLarge(*font)) {
+            err << kProgramName
+                << ": note: the font's bitmap passes 1 MB: LVGL loads it only with "
+                   "LV_FONT_FMT_TXT_LARGE set to 1 in lv_conf.h\n";
+        }
     }
 
     static GlyphsFormat glyphsFormatOf(FontFormat format) {
@@ -326,6 +354,8 @@ class GlyphsCommandImpl final : public Command {
     CLI::Option* lvgl_ = nullptr;
     std::string bppText_;
     CLI::Option* bpp_ = nullptr;
+    std::string fontFileText_;
+    CLI::Option* fontFile_ = nullptr;
     std::unique_ptr<OutputOptionSet> output_;
     std::unique_ptr<LayoutOptionSet> layout_;
     std::unique_ptr<InputFileOption> inputFile_;

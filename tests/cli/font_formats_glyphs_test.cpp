@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +121,33 @@ TEST_F(FontFormatsGlyphs, OptionsAndTheirMistakes) {
                               "--missing", "blank", "A中"});
     EXPECT_EQ(blank.status, 0) << blank.err;
     EXPECT_NE(blank.err.find("left out"), std::string::npos) << blank.err;
+}
+
+TEST_F(FontFormatsGlyphs, OutputWritesTheFontToAFile) {
+    for (const std::string format : {"lvgl-bin", "u8g2", "lvgl", "bdf"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> command = {"glyphs", "--format", format, "--font",
+                                                  kDejaVu,  "--size",   "12",   "OK"};
+        const CliRun printed = run(command);
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        const std::string file = dir_.file("font." + format);
+        std::vector<std::string> toFile = command;
+        toFile.insert(toFile.end() - 1, {"--output", file});
+        const CliRun written = run(toFile);
+        ASSERT_EQ(written.status, 0) << written.err;
+        EXPECT_EQ(written.out, "");
+        const Bytes bytes = readFile(file);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), printed.out);
+    }
+    const CliRun arrays = run({"glyphs", "--output", dir_.file("a.c"), "OK"});
+    EXPECT_EQ(arrays.status, 2);
+    EXPECT_NE(arrays.err.find("--output writes the font of --format u8g2, lvgl, lvgl-bin or bdf"),
+              std::string::npos)
+        << arrays.err;
+    const CliRun nowhere = run({"glyphs", "--format", "bdf", "--font", kDejaVu, "--size", "12",
+                                "--output", dir_.file("no/such/folder/f.bdf"), "OK"});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("no")));
 }
 
 }  // namespace

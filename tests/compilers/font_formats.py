@@ -169,6 +169,12 @@ def lvgl_large(cli, work):
     check(refused.returncode != 0 and "set LV_FONT_FMT_TXT_LARGE to 1 in lv_conf.h" in said,
           "LVGL large: without LV_FONT_FMT_TXT_LARGE the font compiled, or said: " + said)
     run(["gcc", "-DLV_FONT_FMT_TXT_LARGE=1"] + flags + ["-o", program])
+    binary = os.path.join(work, "lv_font_large.bin")
+    noted = subprocess.run([cli, "glyphs", "--format", "lvgl-bin", "--output", binary] + common,
+                           capture_output=True)
+    check(noted.returncode == 0 and os.path.getsize(binary) > 1 << 20
+          and b"LV_FONT_FMT_TXT_LARGE set to 1" in noted.stderr,
+          "LVGL large: the binary font over 1 MB was not written with a note: %r" % noted.stderr)
     last = sorted(set(ord(c) for c in text))[-3:]
     bdf = bdf_glyphs(run([cli, "glyphs", "--format", "bdf"] + common).decode())
     printed = run([program] + ["%X" % c for c in last]).decode().splitlines()
