@@ -249,17 +249,36 @@ bool FreeTypeFace::hasGlyph(char32_t character) const {
     return FT_Get_Char_Index(handle_->face, character) != 0;
 }
 
+// Auto: the font's own hinting unless the fitted outline, drawn, parts more
+// horizontal strokes; the slot holds the one chosen, drawn.
+bool FreeTypeFace::loadAuto(unsigned index) const {
+    const FT_Face face = handle_->face;
+    if (FT_Load_Glyph(face, index, loadFlags(Hinting::Native)) != 0) return false;
+    if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
+        return false;
+    }
+    const int native = horizontalStrokes(face->glyph->bitmap);
+    if (FT_Load_Glyph(face, index, loadFlags(Hinting::Auto)) != 0) return false;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return true;  // an embedded bitmap
+    fitHorizontalStrokes(handle_->library, face->glyph->outline);
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) return false;
+    if (horizontalStrokes(face->glyph->bitmap) > native) return true;
+    return FT_Load_Glyph(face, index, loadFlags(Hinting::Native)) == 0;
+}
+
 std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hinting) const {
     const FT_Face face = handle_->face;
     const FT_UInt index = FT_Get_Char_Index(face, character);
     if (index == 0) return std::nullopt;
     // A strike is drawn as it is: the hinting choice is for outlines.
     const Hinting used = handle_->strike ? Hinting::Native : hinting;
-    if (FT_Load_Glyph(face, index, loadFlags(used)) != 0) return std::nullopt;
-    const FT_GlyphSlot slot = face->glyph;
-    if (used == Hinting::Auto && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        fitHorizontalStrokes(handle_->library, slot->outline);
+    if (used == Hinting::Auto) {
+        if (!loadAuto(index)) return std::nullopt;
+    } else if (FT_Load_Glyph(face, index, loadFlags(used)) != 0) {
+        return std::nullopt;
     }
+    const FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
         return std::nullopt;
     }

@@ -36,9 +36,12 @@ inline int floorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) 
 
 // How render() and renderCoverage() fit outlines to the pixel grid
 // (core/hinting.h):
-//  - Auto: the outline unhinted, its horizontal strokes then fitted to rows
-//    of their own (fontdata/freetype_strokes.h), so that none merges with
-//    its neighbour where the rows allow it; columns as the outline has them.
+//  - Auto: in render(), the font's own hinting (as Native), unless the
+//    outline drawn unhinted with its horizontal strokes fitted to rows of
+//    their own (fontdata/freetype_strokes.h: none merges with its neighbour
+//    where the rows allow it, columns as the outline has them) parts more
+//    strokes, counted in each one's pixels; then that. In renderCoverage(),
+//    always the fitted outline.
 //  - Native: the font's own hinting instructions (FreeType's monochrome
 //    hinter; FreeType autohints a font without instructions).
 //  - Light: FreeType's light autohinter (vertical fitting only).
@@ -140,6 +143,7 @@ class FreeTypeFace {
     std::optional<CoverageGlyph> renderCoverage(char32_t character, Hinting hinting) const;
 
   private:
+    bool loadAuto(unsigned index) const;
     struct Handle;
     explicit FreeTypeFace(std::shared_ptr<Handle> handle);
     std::shared_ptr<Handle> handle_;  // shared with the twins, which read its bytes

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -244,18 +245,52 @@ bool inkRows(FT_Library library, FT_Outline& outline, int& bottom, int& top) {
 
 }  // namespace
 
-void fitHorizontalStrokes(FT_Library library, FT_Outline& outline) {
-    if (outline.n_points == 0) return;
+int horizontalStrokes(const FT_Bitmap& bitmap) {
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return 0;
+    const int width = static_cast<int>(bitmap.width);
+    const int height = static_cast<int>(bitmap.rows);
+    const int pitch = std::abs(bitmap.pitch);
+    auto lit = [&](int x, int y) { return (bitmap.buffer[y * pitch + x / 8] >> (7 - x % 8)) & 1; };
+    int left = width, right = -1;
+    std::vector<int> longest(static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        int run = 0;
+        for (int x = 0; x < width; ++x) {
+            run = lit(x, y) ? run + 1 : 0;
+            longest[static_cast<std::size_t>(y)] =
+                std::max(longest[static_cast<std::size_t>(y)], run);
+            if (run > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    // At least 3 pixels: the 2-pixel ends of a small letter's curves are no
+    // strokes.
+    const int need =
+        std::max(3, static_cast<int>(std::ceil((right - left + 1) * kStrokeShare)));
+    int strokes = 0;
+    bool inStroke = false;
+    for (int runLength : longest) {
+        const bool stroke = runLength >= need;
+        strokes += stroke && !inStroke;
+        inStroke = stroke;
+    }
+    return strokes;
+}
+
+int fitHorizontalStrokes(FT_Library library, FT_Outline& outline) {
+    if (outline.n_points == 0) return 0;
     FineRows fine;
-    if (!measure(library, outline, fine)) return;  // no ink
+    if (!measure(library, outline, fine)) return 0;  // no ink
     std::vector<Stretch> stretches = stretchesOf(fine);
-    if (strokeCount(stretches) == 0) return;
+    if (strokeCount(stretches) == 0) return 0;
     // The ink keeps the rows it fills unfitted: the fitting moves strokes
     // within them, never the glyph's top or bottom.
     int top = 0, bottom = 0;
-    if (!inkRows(library, outline, bottom, top)) return;
+    if (!inkRows(library, outline, bottom, top)) return 0;
     const int rows = top - bottom;
-    if (rows < 1) return;
+    if (rows < 1) return 0;
     joinUntilParted(stretches, rows);
     const std::vector<int> given = rowsOf(stretches, rows, fine.top() - fine.bottom);
     // Fine rows are 64 / kFine units of 26.6 apart.
@@ -269,6 +304,7 @@ void fitHorizontalStrokes(FT_Library library, FT_Outline& outline) {
         to.push_back(row * 64.0);
     }
     mapRows(outline, from, to);
+    return strokeCount(stretches);
 }
 
 }  // namespace dotmold

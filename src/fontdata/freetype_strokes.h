@@ -20,8 +20,12 @@
 namespace dotmold {
 
 // Moves the points of an outline at its final size (26.6 pixels, unhinted) as
-// above; leaves an outline without ink or without a horizontal stroke as it
-// is.
-void fitHorizontalStrokes(FT_Library library, FT_Outline& outline);
+// above and returns how many strokes it parts; leaves an outline without ink
+// or without a horizontal stroke as it is (0).
+int fitHorizontalStrokes(FT_Library library, FT_Outline& outline);
+
+// The horizontal strokes a monochrome bitmap parts, found by the same rule
+// at its own pixels (0 for another kind of bitmap).
+int horizontalStrokes(const FT_Bitmap& bitmap);
 
 }  // namespace dotmold

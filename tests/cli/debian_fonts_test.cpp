@@ -89,6 +89,14 @@ class FreeTypeReference {
 
     bool opened() const { return face_ != nullptr; }
 
+    // Whether a drawing is the whole glyph as --hinting auto draws it: the
+    // font's own hinting, or the fitted outline (which of the two is the
+    // strokes test's business, tests/fonts/strokes_test.cpp).
+    bool drawnByDefault(const Drawing& drawn, char32_t character) const {
+        return drawn == drawing(character, kMonochromeHinting) ||
+               drawn == drawing(character, FT_LOAD_NO_HINTING, true);
+    }
+
     // The character's bitmap loaded with `flags`, cut to its ink; empty when
     // it has none. `fitted`: the unhinted outline (FT_LOAD_NO_HINTING) with
     // its horizontal strokes fitted to rows as --hinting auto fits them
@@ -273,8 +281,8 @@ class NothingCutOff : public ::testing::TestWithParam<CutCase> {};
 // of GB2312 and the printable ASCII in one text: every glyph holds the whole
 // of FreeType's own bitmap of it at the em glyphs drew the font with (the
 // cell's, or the smaller one its warning names), unclipped: nothing is lost,
-// nothing added. The default hinting draws outlines unhinted with their
-// strokes fitted to rows; strikes are drawn as they are.
+// nothing added. The default hinting draws outlines with the font's own
+// hinting or fitted (drawnByDefault); strikes are drawn as they are.
 TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
     const CutCase c = GetParam();
     const std::string file = fontFile(c.family, c.side);
@@ -304,7 +312,7 @@ TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
     int lostHanzi = 0, lostAscii = 0;
     std::string first;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (drawn[i] == reference.drawing(text[i], FT_LOAD_NO_HINTING, true)) continue;
+        if (reference.drawnByDefault(drawn[i], text[i])) continue;
         ++(text[i] < 0x80 ? lostAscii : lostHanzi);
         if (first.size() < 200) first += utf8(std::u32string(1, text[i])) + " ";
     }
@@ -314,8 +322,8 @@ TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
 
 // font-image with its defaults: every GB2312 hanzi's slot of WenQuanYi Zen
 // Hei's 16x16 image (which the cell cannot hold at 16 px) holds the whole of
-// FreeType's own bitmap at the em its note names, fitted as the default
-// hinting fits it.
+// FreeType's own bitmap at the em its note names, as the default hinting
+// draws it.
 TEST(DebianFontsImage, NoSlotOfAZenHeiImageLosesInk) {
     const std::string file = fontFile("WenQuanYi Zen Hei", 16);
     ASSERT_FALSE(file.empty()) << "WenQuanYi Zen Hei is not installed (scripts/install-deps.sh)";
@@ -352,7 +360,7 @@ TEST(DebianFontsImage, NoSlotOfAZenHeiImageLosesInk) {
                 rows.push_back(line);
             }
             const char32_t character = hanzi[k++];
-            if (trimmed(rows) == reference.drawing(character, FT_LOAD_NO_HINTING, true)) continue;
+            if (reference.drawnByDefault(trimmed(rows), character)) continue;
             ++lost;
             if (first.size() < 120) first += utf8(std::u32string(1, character)) + " ";
         }

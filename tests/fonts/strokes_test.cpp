@@ -143,6 +143,26 @@ TEST(Strokes, TheFittingKeepsTheStrokesOfUMingsOutline) {
     }
 }
 
+bool samePixels(const PixelGrid& a, const PixelGrid& b);
+
+// Where a font's own hinting keeps the strokes, as DejaVu Sans's does for these
+// letters, the default draws them with it: FreeType's own hinted bitmaps.
+TEST(Strokes, AFontsOwnHintingThatKeepsTheStrokesIsKept) {
+    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    for (int pixels : {12, 16, 24}) {
+        Expected<std::unique_ptr<GlyphSource>> source =
+            openGlyphSource(font, CellSize{pixels, pixels});
+        ASSERT_TRUE(source.ok()) << source.message();
+        for (char32_t character : {U'e', U'a', U'H', U'8', U'E', U'B'}) {
+            SCOPED_TRACE(characterLabel(character) + " at " + std::to_string(pixels) + " px");
+            const std::optional<FontGlyph> glyph = (*source)->glyph(character);
+            ASSERT_TRUE(glyph);
+            EXPECT_TRUE(samePixels(glyph->ink,
+                                   freetypeInk(font, pixels, character, Drawn::FontsOwnHinting)));
+        }
+    }
+}
+
 // FreeType's own strike of AR PL UMing, cut to its ink.
 PixelGrid strikeInk(int pixels, char32_t character) {
     FT_Library library = nullptr;
