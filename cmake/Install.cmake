@@ -5,6 +5,40 @@ include(GNUInstallDirs)
 set(DOTMOLD_INSTALL_APPDIR "${CMAKE_INSTALL_LIBEXECDIR}/dotmold"
     CACHE STRING "The installed programs' application directory (relative to the prefix)")
 
+# Every folder the install rules below put files in. mkdir applies the umask,
+# and so does CMake to CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS: under a
+# umask of 077 the folders it makes would be 0700, which no other user can
+# enter. The first rule notes which of these folders (and of their parents)
+# are missing; the last one gives those it made 0755, and fails on a file the
+# rules put in a folder this list lacks. Files get their modes from the rules
+# (0644 data, 0755 programs) whatever the umask.
+set(dotmold_icon_sizes 16 22 24 32 48 64 128 256)
+set(dotmold_install_dirs ${CMAKE_INSTALL_BINDIR} ${DOTMOLD_INSTALL_APPDIR}
+    ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+if(TARGET dotmold)
+  list(APPEND dotmold_install_dirs ${CMAKE_INSTALL_DATADIR}/applications
+       ${CMAKE_INSTALL_DATADIR}/metainfo ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  foreach(size IN LISTS dotmold_icon_sizes)
+    list(APPEND dotmold_install_dirs ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+endif()
+install(CODE "set(dotmold_install_dirs)
+foreach(dir IN ITEMS ${dotmold_install_dirs})
+  if(NOT IS_ABSOLUTE \"\${dir}\")
+    set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
+  endif()
+  cmake_path(SET dir NORMALIZE \"\${dir}\")
+  list(APPEND dotmold_install_dirs \"\${dir}\")
+endforeach()
+set(dotmold_made_dirs)
+foreach(dir IN LISTS dotmold_install_dirs)
+  set(dir \"\$ENV{DESTDIR}\${dir}\")
+  while(dir AND NOT IS_DIRECTORY \"\${dir}\")
+    list(APPEND dotmold_made_dirs \"\${dir}\")
+    get_filename_component(dir \"\${dir}\" DIRECTORY)
+  endwhile()
+endforeach()")
+
 set(dotmold_programs dotmold-cli)
 if(TARGET dotmold)
   list(APPEND dotmold_programs dotmold)
@@ -103,7 +137,7 @@ if(TARGET dotmold)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/io.github.dotmold.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  foreach(size 16 22 24 32 48 64 128 256)
+  foreach(size IN LISTS dotmold_icon_sizes)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/dotmold-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME dotmold.png)
@@ -133,5 +167,22 @@ if(DOTMOLD_GZIP)
   add_custom_target(dotmold_changelog ALL DEPENDS ${dotmold_changelog}.gz)
   install(FILES ${dotmold_changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
+
+# The last rule: the folders the install made get 0755 (see the first rule).
+install(CODE [[
+foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+  cmake_path(GET file PARENT_PATH dir)
+  cmake_path(NORMAL_PATH dir)
+  list(FIND dotmold_install_dirs "${dir}" listed)
+  if(listed EQUAL -1)
+    message(FATAL_ERROR "the install put ${file} in a folder that cmake/Install.cmake does not "
+                        "list in dotmold_install_dirs: add it there, so it gets mode 0755")
+  endif()
+endforeach()
+foreach(dir IN LISTS dotmold_made_dirs)
+  file(CHMOD "${dir}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
+]])
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

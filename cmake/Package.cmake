@@ -23,6 +23,8 @@ they read.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Stripped as Debian's dh_strip does: no symbols, no .comment or .note section.
 set(CPACK_STRIP_FILES ON)
+# Standard folder modes in the package whatever the builder's umask.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${dotmold_maintainer}")
