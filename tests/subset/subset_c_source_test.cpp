@@ -239,13 +239,14 @@ TEST(SubsetCSource, Gb2312TextIsSteppedCodeByCodeWithEachWidth) {
         const SubsetFont font = halfWidthGlyphs(CodeKind::Gb2312);
         writeText(dir.file("font.h"), subsetCHeader(font, "menu", "font.h"));
         writeText(dir.file("font.c"), subsetCSource(font, "menu", "font.h"));
-        // "A 中A", then 啊 (not held), the euro sign's byte 0x80, 0xFF and a lead
-        // byte the string ends after: each of those one code the font lacks.
+        // "A 中A", then 啊 (not held), 丂 (GBK, lead byte 0x81), the euro sign's
+        // byte 0x80, 0xFF and a lead byte the string ends after: each of those one
+        // code the font lacks.
         EXPECT_EQ(compileAndRun(dir, compiler,
                                 stepDriver("uint16_t", "\"A \\xD6\\xD0\" \"A\"",
-                                           "\"\\xB0\\xA1\\x80\\xFF\\xD6\"")),
+                                           "\"\\xB0\\xA1\\x81\\x40\\x80\\xFF\\xD6\"")),
                   "41:4 20:4 D6D0:8 41:4 end\n"
-                  "B0A1:0 80:0 FF:0 D6:0 end\n");
+                  "B0A1:0 8140:0 80:0 FF:0 D6:0 end\n");
     }
 }
 
