@@ -143,6 +143,19 @@ TEST(FittedRuns, TheOneBaselineMovesAsLittleAsLetsTheTextFit) {
     }
 }
 
+TEST(FittedRuns, ProportionalGlyphsShareTheMovedBaselineToo) {
+    FixedSource source;
+    source.glyphs[U'a'] = inkAt(kHook, 4, -1);  // rows -1..1
+    source.glyphs[U'b'] = inkAt(kBar, 2, 1);    // rows 1..3
+    Placement placement = fitIn({8, 5}, HalfWidth::Auto);
+    placement.proportional = true;
+    Expected<GlyphRun> run = renderText(source, {U'a', U'b'}, placement, MissingGlyphs::Error);
+    ASSERT_TRUE(run.ok()) << run.message();
+    // Trimmed to the ink and one blank column; both one row down; no half cells.
+    EXPECT_EQ(run->glyphs[0].pixels, gridOf({"##..", "#...", "#.#.", "....", "...."}));
+    EXPECT_EQ(run->glyphs[1].pixels, gridOf({"..", "..", "#.", "#.", "#."}));
+}
+
 TEST(FittedRuns, GlyphsMoveOnTheirOwnWhereTheTextIsTallerThanTheCell) {
     FixedSource source;
     source.glyphs[U'a'] = inkAt(kHook, 0, -1);  // rows -1..1
