@@ -5,6 +5,8 @@
 #include "jobs/font_format_output.h"
 #include "output/gfx_font.h"
 #include "output/lvgl_font.h"
+#include "patch/patch_file.h"
+#include "patch/proportional_fixes.h"
 
 namespace dotmold {
 
@@ -17,14 +19,24 @@ std::string fontChoice(const std::string& font, const std::filesystem::path& pro
     return std::filesystem::is_regular_file(file, error) ? file.string() : font;
 }
 
-Expected<std::string> gfxFont(const ProjectOutput& output, const std::string& font, Hinting hinting,
-                              const std::vector<char32_t>& characters,
+// The output's pixel fixes, from its patch file in the project's folder;
+// none without one.
+Expected<PatchSet> outputPatches(const ProjectOutput& output,
+                                 const std::filesystem::path& projectDirectory) {
+    if (output.patch.empty()) return PatchSet();
+    Expected<PatchSet> read = readPatchFile((projectDirectory / output.patch).string());
+    if (!read) return Status::failure("output '" + output.name + "': " + read.message());
+    return read;
+}
+
+Expected<std::string> gfxFont(const ProjectOutput& output, GlyphSource& source,
+                              const PatchSet& patches, const std::vector<char32_t>& characters,
                               std::vector<std::string>& warnings) {
-    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size, hinting);
-    if (!source) return source.status();
-    Expected<ProportionalFont> drawn =
-        renderProportional(**source, characters, MissingGlyphs::Error);
+    Expected<ProportionalFont> drawn = renderProportional(source, characters, MissingGlyphs::Error);
     if (!drawn) return drawn.status();
+    // Fixes are kept for the font as the output names it, as for its arrays.
+    ProportionalFixes fixes(&patches, output.font, output.size, source);
+    applyPatches(fixes, drawn->glyphs);
     for (std::string& warning : drawn->warnings) warnings.push_back(std::move(warning));
     const Expected<output::GfxFont> gfx = output::buildGfxFont(*drawn);
     if (!gfx) return gfx.status();
@@ -55,16 +67,22 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
                const std::vector<char32_t>& characters) -> Expected<std::string> {
         const std::string font = fontChoice(output.font, projectDirectory);
         const Hinting used = hinting.value_or(output.hinting);
+        const Expected<PatchSet> patches = outputPatches(output, projectDirectory);
+        if (!patches) return patches.status();
+        Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size, used);
+        if (!source) return source.status();
         if (output.format == OutputFormat::Gfx) {
-            return gfxFont(output, font, used, characters, *warnings);
+            return gfxFont(output, **source, *patches, characters, *warnings);
         }
         FontFormatRequest request;
         request.font = font;
         request.pixelSize = output.size.height;
+        request.cellWidth = output.size.width;
         request.characters = characters;
         request.bpp = output.bpp;
         request.hinting = used;
-        Expected<output::BitmapFont> drawn = renderBitmapFont(request, *warnings);
+        ProportionalFixes fixes(&*patches, output.font, output.size, **source);
+        Expected<output::BitmapFont> drawn = renderBitmapFont(**source, request, fixes, *warnings);
         if (!drawn) return drawn.status();
         if (output.format == OutputFormat::LvglBinary && output::lvglNeedsLarge(*drawn)) {
             warnings->push_back("output '" + output.name +

@@ -328,12 +328,6 @@ class Reader {
                                    inQuotes(key) + " belongs to format = \"subset\"; " + aFont +
                                        " is laid out and looked up as its library does");
             }
-            if (key == "patch") {
-                return problem_.at(node->source(),
-                                   "'patch' works for format = \"subset\" only: pixel fixes "
-                                   "do not reach the font formats yet (fix the glyphs in the "
-                                   "font, or build a subset font)");
-            }
             if (key == "bpp" && output.bpp > 1 && output.format != OutputFormat::Lvgl &&
                 output.format != OutputFormat::LvglBinary) {
                 return problem_.at(node->source(),

@@ -175,6 +175,41 @@ TEST_F(BuildFontFormats, AGfxFontOfLatinLetters) {
     EXPECT_EQ(gfx->glyphs[0], (output::GfxGlyph{0, 3, 4, 6, 0, -3}));
 }
 
+// An output's patch file fixes its font as glyphs --patch does. 'A' is 3x4
+// on the baseline at bearing 0; the fonts' baseline in the 8x8 cell lies under
+// row 6 (中's six rows centred: floor((8 - 6) / 2) + 6 = 7 rows from the top)
+// and the ink is centred, at column 2. The fix's 2x2 box at column 1, rows 6
+// and 7 therefore stands one column left of the pen, its top row on the
+// baseline's row and its bottom row below it.
+TEST_F(BuildFontFormats, AnOutputsFixesAreInItsFont) {
+    writeText(project() / "src/menu.c", "int menu;\n");
+    writeText(project() / "fixes.patch",
+              "dotmold-patch 1\n\nfont fonts/hand.bdf\nsize 8x8\n\nglyph U+0041 A\n"
+              "........\n........\n........\n........\n........\n........\n.##.....\n"
+              "..#.....\n");
+    writeProject(
+        output("menu_bdf", "bdf", "gen/menu.bdf", "extra = \"A\"\npatch = \"fixes.patch\"\n") +
+        output("menu_gfx", "gfx", "gen/menu_gfx.h", "extra = \"A\"\npatch = \"fixes.patch\"\n"));
+    CliRun built = build();
+    ASSERT_EQ(built.status, 0) << built.err;
+    const Expected<output::BitmapFont> bdf =
+        output::readBdfFont(readText(project() / "gen/menu.bdf"));
+    ASSERT_TRUE(bdf.ok()) << bdf.message();
+    expectHandGlyphs(*bdf, {{U'A', -1, -1, {"##", ".#"}}}, 1);
+    const Expected<output::GfxFont> gfx =
+        output::readGfxFont(readText(project() / "gen/menu_gfx.h"));
+    ASSERT_TRUE(gfx.ok()) << gfx.message();
+    // ## .#: 1101 (0000); yOffset = 1 - 1 row above the baseline.
+    EXPECT_EQ(gfx->bitmap, (std::vector<std::uint8_t>{0xD0}));
+    ASSERT_EQ(gfx->glyphs.size(), 1u);
+    EXPECT_EQ(gfx->glyphs[0], (output::GfxGlyph{0, 2, 2, 6, -1, 0}));
+
+    writeText(project() / "fixes.patch", "dotmold-patch 1\nfont\n");
+    const CliRun broken = build();
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("fixes.patch"), std::string::npos) << broken.err;
+}
+
 TEST_F(BuildFontFormats, CheckAndBudgetsCountTheFontsBytes) {
     writeText(project() / "src/menu.c", "const char *m = \"中\";\n");
     writeProject(output("menu_lvgl", "lvgl", "gen/menu_lvgl.c", "budget = 100\nlvgl = 8\n"));

@@ -265,8 +265,6 @@ TEST(ProjectFile, AFontFormatsKeyOutOfPlaceNamesItsLine) {
                   "laid out and looked up as its library does"},
              Case{"[[output]]\nformat = \"u8g2\"\nfile = \"f.c\"\ncodes = \"gbk\"\n",
                   "dotmold.toml:4:9: 'codes' belongs to format = \"subset\""},
-             Case{"[[output]]\nformat = \"u8g2\"\nfile = \"f.c\"\npatch = \"p\"\n",
-                  "dotmold.toml:4:9: 'patch' works for format = \"subset\" only"},
              Case{"[[output]]\nformat = \"u8g2\"\nfile = \"f.c\"\nbpp = 4\n",
                   "dotmold.toml:4:7: 'bpp' = 4: a u8g2 font is 1 bit a pixel (grey levels need "
                   "format = \"lvgl\" or \"lvgl-bin\")"},
