@@ -4,7 +4,13 @@
 # the same size on the same number of threads (bench/freetype_only.cpp, built
 # here), whole process against whole process, alternating them in one run, and
 # prints each median as a ratio to FreeType's: the engine's overhead. The aim
-# is 1.5 or less. Both run on every core, and once more on one thread each.
+# is 1.1 or less for `--hinting native --overflow clip`, which draws the same
+# glyphs as FreeType alone (its own monochrome hinting, at 24 px), once each.
+# The defaults are timed too, and do more work by design: `--hinting auto`
+# fits each glyph's horizontal strokes to rows of their own itself, and
+# `--overflow fit`, where some ink leaves the cell (WenQuanYi Zen Hei at 24 px
+# cuts 101 glyphs), draws the set again at 24 px and at 23 px to place it whole.
+# All run on every core, and once more on one thread each.
 #
 # Usage: bench/font_image.sh [DOTMOLD_CLI]
 #   DOTMOLD_CLI  the program to time (default: build/bin/dotmold-cli; build it in
@@ -50,12 +56,19 @@ echo "font: $font (face $index), program: $cli, $(wc -l <"$work/codes.txt") GBK 
     "$threads threads, $runs rounds"
 echo
 
+image="--charset gbk --size 24 --font $font --output $work/gbk24.bin"
 alternate "$runs" "$warmup" \
     "FreeType alone, $threads threads" \
     "$work/freetype_only $font 0 24 $threads <$work/codes.txt >/dev/null" \
-    "font-image gbk 24x24, $threads threads" \
-    "$cli font-image --charset gbk --size 24 --font $font --output $work/gbk24.bin >/dev/null 2>&1" \
+    "font-image native clip, $threads threads" \
+    "$cli font-image $image --hinting native --overflow clip >/dev/null 2>&1" \
+    "font-image (defaults), $threads threads" \
+    "$cli font-image $image >/dev/null 2>&1"
+echo
+alternate "$runs" "$warmup" \
     "FreeType alone, 1 thread" \
     "$work/freetype_only $font 0 24 1 <$work/codes.txt >/dev/null" \
-    "font-image gbk 24x24, 1 thread" \
-    "$cli font-image --charset gbk --size 24 --font $font --jobs 1 --output $work/gbk24.bin >/dev/null 2>&1"
+    "font-image native clip, 1 thread" \
+    "$cli font-image $image --hinting native --overflow clip --jobs 1 >/dev/null 2>&1" \
+    "font-image (defaults), 1 thread" \
+    "$cli font-image $image --jobs 1 >/dev/null 2>&1"

@@ -45,7 +45,7 @@ PY
 echo "program: $cli, $runs rounds, file system: $(stat -f -c %T "$work")"
 xxd -i "$work/glyphs.bin" > "$work/xxd.c"
 echo "xxd -i: $(wc -c < "$work/xxd.c") bytes of output"
-for mode in "" "--vertical --byte-reverse"; do
+for mode in "" "--vertical" "--vertical --byte-reverse"; do
   # shellcheck disable=SC2086
   "$cli" --dir "$dir" $mode --input-file "$work/hanzi.txt" single > "$work/out.c"
   echo

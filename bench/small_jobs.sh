@@ -50,7 +50,7 @@ encoding=${encoding:-utf-8}
 echo "== scan and build --check on examples/menu"
 alternate "$runs" "$warmup" \
     "cat (dotmold.toml and the sources)" "(cd $project && cat dotmold.toml $sources >/dev/null)" \
-    "dotmold-cli scan" "(cd $project && $cli scan --source-encoding $encoding $sources >/dev/null)" \
+    "dotmold-cli scan" "(cd $project && $cli scan --source-encoding $encoding $sources >/dev/null 2>&1)" \
     "dotmold-cli build --check" "(cd $project && $cli build --check >/dev/null)"
 
 echo "== decode of two glyphs' C"
