@@ -68,7 +68,12 @@ build_freetype() {
   local source_tree
   source_tree="$(find "$out/freetype-source" -mindepth 1 -maxdepth 1 -type d -name 'freetype-*' | head -n 1)"
   [ -n "$source_tree" ] || { echo "build-web.sh: no FreeType source tree in $out/freetype-source" >&2; exit 1; }
-  if [ -f "$out/freetype/lib/libfreetype.a" ] && [ "$out/freetype/lib/libfreetype.a" -nt "$out/freetype-source/version" ]; then
+  # The modules the page needs, in place of FreeType's own list of them all.
+  if ! cmp -s web/freetype/ftmodule.h "$source_tree/include/freetype/config/ftmodule.h"; then
+    cp web/freetype/ftmodule.h "$source_tree/include/freetype/config/ftmodule.h"
+  fi
+  if [ -f "$out/freetype/lib/libfreetype.a" ] && [ "$out/freetype/lib/libfreetype.a" -nt "$out/freetype-source/version" ] &&
+    [ "$out/freetype/lib/libfreetype.a" -nt "$source_tree/include/freetype/config/ftmodule.h" ]; then
     return
   fi
   echo "== FreeType with emcc"
