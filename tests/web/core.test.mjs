@@ -16,17 +16,31 @@ const site = process.env.DOTMOLD_SITE;
 const cli = process.env.DOTMOLD_CLI;
 assert.ok(site && cli, 'DOTMOLD_SITE and DOTMOLD_CLI must be set (tests/web/run.sh sets them)');
 
-// The site's data scripts, as the page reads them.
-function shipped(script) {
+// A shipped file as a served page fetches it.
+function shipped(name) {
+  return { name, bytes: gunzipSync(fs.readFileSync(path.join(site, 'data', `${name}.gz`))) };
+}
+
+// The same file as a page opened from disk loads it, from its script.
+function offlineCopy(script) {
   const sandbox = { self: {} };
-  vm.runInNewContext(fs.readFileSync(path.join(site, 'data', script), 'utf8'), sandbox);
+  vm.runInNewContext(fs.readFileSync(path.join(site, 'offline', script), 'utf8'), sandbox);
   const [name, packed] = Object.entries(sandbox.self.dotmoldData)[0];
   return { name, bytes: gunzipSync(Buffer.from(packed, 'base64')) };
 }
 
+test('a page opened from disk loads the same files as a served one', () => {
+  for (const [script, name] of [['core-wasm.js', 'dotmold-core.wasm'], ['hzk16.js', 'Hzk16.fnb'],
+                                ['wqy-12.js', 'wenquanyi_9pt.pcf'], ['wqy-16.js', 'wenquanyi_12pt.pcf']]) {
+    const copy = offlineCopy(script);
+    assert.equal(copy.name, name);
+    assert.ok(copy.bytes.equals(shipped(name).bytes), name);
+  }
+});
+
 async function loadCore() {
   const createDotmoldCore = require(path.resolve(site, 'dotmold-core.js'));
-  const wasm = shipped('core-wasm.js').bytes;
+  const wasm = shipped('dotmold-core.wasm').bytes;
   const core = await createDotmoldCore({
     instantiateWasm(imports, done) {
       WebAssembly.instantiate(wasm, imports).then((result) => done(result.instance));
@@ -35,8 +49,8 @@ async function loadCore() {
   });
   // The fonts at the same paths as the native run reads them, so that the
   // commands are word for word the same.
-  for (const script of ['wqy-12.js', 'wqy-16.js']) {
-    const { name, bytes } = shipped(script);
+  for (const file of ['wenquanyi_9pt.pcf', 'wenquanyi_12pt.pcf']) {
+    const { name, bytes } = shipped(file);
     core.FS.mkdirTree('/usr/share/fonts/X11/misc');
     core.FS.writeFile(`/usr/share/fonts/X11/misc/${name}`, bytes);
   }

@@ -38,10 +38,12 @@ let origin;
 let browser;
 let page;
 const foreignRequests = [];
+const served = [];  // the paths the server was asked for
 
 before(async () => {
   server = http.createServer((request, response) => {
     const wanted = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    served.push(wanted);
     const file = path.join(site, wanted === '/' ? 'index.html' : wanted);
     if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
@@ -499,6 +501,43 @@ test('a picture bomb and a non-picture give a message and leave the tab working'
   assert.deepEqual(got.source, nativeImage(['scene.png']));
   await page.click('[data-tab="glyphs"]');
   openedPicture = null;
+});
+
+// The 16 px strike is the largest file: a visitor fetches it only on choosing it.
+test('the 16 px font is fetched when it is first used', async () => {
+  served.length = 0;
+  await openPage();
+  await generateWith({ ...defaults, font: '/app/Hzk16.fnb' });
+  assert.ok(served.includes('/data/dotmold-core.wasm.gz'));
+  assert.ok(!served.includes('/data/wenquanyi_12pt.pcf.gz'), served.join(' '));
+  assert.deepEqual(await outputBytes(), native(['glyphs', '--font', hzk16, '--size', '16', '中文']));
+  await generateWith({ ...defaults });
+  assert.ok(served.includes('/data/wenquanyi_12pt.pcf.gz'));
+  assert.ok(!served.some((wanted) => wanted.startsWith('/offline/')), served.join(' '));
+  assert.deepEqual(await outputBytes(), native(['glyphs', '--font', wqy16, '--size', '16', '中文']));
+});
+
+// Opened from a folder on disk: no worker, nothing fetched; the engine runs
+// on the page with the files from offline/.
+test('the page works from a folder on disk', async () => {
+  const local = await browser.newPage();
+  try {
+    await local.goto(`file://${site}/index.html`);
+    await local.waitForSelector('body[data-ready="true"]', { timeout: 60000 });
+    const first = Buffer.from(await local.evaluate(() => Array.from(state.output.source)));
+    assert.deepEqual(first, native(['glyphs', '--font', hzk16, '--size', '16', '中文字模']));
+    await local.evaluate(() => {
+      document.getElementById('font').value = '/fonts/wenquanyi_9pt.pcf';
+      document.getElementById('font').dispatchEvent(new Event('change'));
+      document.getElementById('generate').click();
+    });
+    await local.waitForFunction(() => !document.getElementById('generate').disabled
+      && state.settingsOfGlyphs && state.settingsOfGlyphs.font === '/fonts/wenquanyi_9pt.pcf', { timeout: 60000 });
+    const second = Buffer.from(await local.evaluate(() => Array.from(state.output.source)));
+    assert.deepEqual(second, native(['glyphs', '--font', wqy12, '--size', '12', '中文字模']));
+  } finally {
+    await local.close();
+  }
 });
 
 test('the page asks for nothing but its own files', () => {

@@ -63,8 +63,7 @@ class Engine {
 
   onThePage() {
     const loaded = (async () => {
-      for (const script of ['dotmold-core.js', 'data/core-wasm.js', 'data/hzk16.js', 'data/wqy-12.js',
-                            'data/wqy-16.js', 'worker.js']) {
+      for (const script of ['dotmold-core.js', 'worker.js']) {
         await new Promise((resolve, reject) => {
           const element = document.createElement('script');
           element.src = script;

@@ -1,6 +1,7 @@
 // The page's engine: dotmold's core module, run in a Web Worker (or, where the
-// browser allows no worker, on the page itself: see app.js). It answers one
-// message at a time:
+// browser allows no worker, on the page itself: see app.js). The shipped
+// fonts are fetched the first time they are used. It answers one message at a
+// time:
 //   {id, kind: 'file', path, bytes}          place a file in the module's file system
 //   {id, kind: 'run', args, input, outputs}  run a dotmold-cli command; read back
 //                                            the files named in `outputs`
@@ -17,19 +18,59 @@
 
 (function () {
   const inWorker = typeof importScripts === 'function';
-  if (inWorker) {
-    importScripts('dotmold-core.js', 'data/core-wasm.js', 'data/hzk16.js', 'data/wqy-12.js', 'data/wqy-16.js');
+  if (inWorker) importScripts('dotmold-core.js');
+
+  // The binary files the page ships, gzip-compressed: fetched from data/ when
+  // the page is served over http; from a folder on disk, where nothing may be
+  // fetched, loaded as scripts from offline/ instead.
+  const shipped = {
+    'dotmold-core.wasm': 'core-wasm.js',
+    'Hzk16.fnb': 'hzk16.js',
+    'wenquanyi_9pt.pcf': 'wqy-12.js',
+    'wenquanyi_12pt.pcf': 'wqy-16.js',
+  };
+  // The shipped fonts, placed in the module's file system the first time a
+  // command or a glyph job names them.
+  const shippedFonts = new Map([
+    ['/fonts/wenquanyi_9pt.pcf', 'wenquanyi_9pt.pcf'],
+    ['/fonts/wenquanyi_12pt.pcf', 'wenquanyi_12pt.pcf'],
+  ]);
+  const served = /^https?:$/.test(self.location.protocol);
+
+  function loadScript(source) {
+    if (inWorker) {
+      importScripts(source);
+      return Promise.resolve();
+    }
+    return new Promise((resolve, reject) => {
+      const element = document.createElement('script');
+      element.src = source;
+      element.onload = resolve;
+      element.onerror = () => reject(new Error(`cannot load ${source}`));
+      document.head.append(element);
+    });
   }
 
-  async function unpack(name) {
-    const packed = self.dotmoldData[name];
-    if (!packed) throw new Error(`${name} is not in the page`);
-    const text = atob(packed);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  async function gunzip(bytes) {
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
     return new Uint8Array(await new Response(stream).arrayBuffer());
   }
+
+  async function packedBytes(name) {
+    if (served) {
+      const response = await fetch(`data/${name}.gz`);
+      if (!response.ok) throw new Error(`data/${name}.gz: ${response.status} ${response.statusText}`);
+      return new Uint8Array(await response.arrayBuffer());
+    }
+    await loadScript(`offline/${shipped[name]}`);
+    const text = atob(self.dotmoldData[name]);
+    delete self.dotmoldData[name];
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  const unpack = async (name) => gunzip(await packedBytes(name));
 
   async function start() {
     const wasm = await unpack('dotmold-core.wasm');
@@ -45,10 +86,22 @@
     core.FS.mkdir('/fonts');
     core.FS.mkdir('/work');
     core.FS.writeFile('/app/Hzk16.fnb', await unpack('Hzk16.fnb'));
-    for (const name of ['wenquanyi_9pt.pcf', 'wenquanyi_12pt.pcf']) {
-      core.FS.writeFile(`/fonts/${name}`, await unpack(name));
-    }
     return core;
+  }
+
+  const placedFonts = new Map();  // path -> the promise of its placing
+  function placeShippedFonts(core, words) {
+    const waits = [];
+    for (const word of words) {
+      const name = shippedFonts.get(word);
+      if (!name) continue;
+      if (!placedFonts.has(word)) {
+        placedFonts.set(word, unpack(name).then((bytes) => core.FS.writeFile(word, bytes))
+          .catch((error) => { placedFonts.delete(word); throw error; }));
+      }
+      waits.push(placedFonts.get(word));
+    }
+    return Promise.all(waits);
   }
 
   const ready = start();
@@ -114,6 +167,7 @@
           post({ id: message.id, result: true });
           break;
         case 'run': {
+          await placeShippedFonts(core, message.args);
           for (const path of message.outputs || []) {
             try { core.FS.unlink(path); } catch (error) { /* not there */ }
           }
@@ -124,6 +178,7 @@
           break;
         }
         case 'glyphs': {
+          await placeShippedFonts(core, [message.settings.font]);
           let told = 0;
           const result = core.glyphs(message.settings, (done, total) => {
             const now = Date.now();

@@ -1,7 +1,9 @@
 // Puts the page together in a site folder (scripts/build-web.sh runs it):
-// the page's own files, the core module, and the shipped fonts. Binary files
-// travel gzip-compressed inside small scripts ("data/*.js"), because a page
-// opened from a folder on disk may load scripts but may not fetch files.
+// the page's own files, the core module, and the shipped fonts. Each binary
+// file is there twice, gzip-compressed: as itself ("data/NAME.gz"), which a
+// page served over http fetches, and inside a small script in "offline/",
+// which only a page opened from a folder on disk loads, as it may load
+// scripts but may not fetch files.
 //   node make-site.mjs --core DIR --native DIR --freetype DIR --site DIR
 import { gzipSync } from 'node:zlib';
 import fs from 'node:fs';
@@ -28,9 +30,8 @@ function options() {
 }
 
 // A script that hands the page one compressed file: dotmoldData[name].
-function dataScript(name, bytes) {
-  const packed = gzipSync(bytes, { level: 9 }).toString('base64');
-  return `(self.dotmoldData = self.dotmoldData || {})[${JSON.stringify(name)}] = "${packed}";\n`;
+function dataScript(name, packed) {
+  return `(self.dotmoldData = self.dotmoldData || {})[${JSON.stringify(name)}] = "${packed.toString('base64')}";\n`;
 }
 
 function copyTree(from, to) {
@@ -56,7 +57,9 @@ function main() {
   fs.copyFileSync(need(path.join(given.core, 'dotmold-core.js'), 'the core module'),
                   path.join(staging, 'dotmold-core.js'));
   const data = path.join(staging, 'data');
+  const offline = path.join(staging, 'offline');
   fs.mkdirSync(data, { recursive: true });
+  fs.mkdirSync(offline, { recursive: true });
   const shipped = [
     ['core-wasm.js', 'dotmold-core.wasm', path.join(given.core, 'dotmold-core.wasm'), 'the core module'],
     ['wqy-12.js', 'wenquanyi_9pt.pcf', path.join(given.fonts, 'wenquanyi_9pt.pcf'), 'WenQuanYi Bitmap Song 12 px'],
@@ -64,7 +67,9 @@ function main() {
     ['hzk16.js', 'Hzk16.fnb', path.join(given.native, 'Hzk16.fnb'), 'the Hzk16 image'],
   ];
   for (const [script, name, file, what] of shipped) {
-    fs.writeFileSync(path.join(data, script), dataScript(name, fs.readFileSync(need(file, what))));
+    const packed = gzipSync(fs.readFileSync(need(file, what)), { level: 9 });
+    fs.writeFileSync(path.join(data, `${name}.gz`), packed);
+    fs.writeFileSync(path.join(offline, script), dataScript(name, packed));
   }
   const licences = path.join(staging, 'licences');
   fs.mkdirSync(licences, { recursive: true });
