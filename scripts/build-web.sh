@@ -19,7 +19,7 @@ done
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
 
-for tool in emcc em++ emcmake dpkg-source apt-get g++; do
+for tool in emcc em++ emcmake dpkg-source apt-get g++ zopfli; do
   command -v "$tool" >/dev/null || { echo "build-web.sh: $tool is missing; run scripts/install-deps.sh" >&2; exit 1; }
 done
 # emscripten's tools load Debian's node modules (acorn and others), which a
@@ -101,8 +101,10 @@ make_cp936_table() {
 
 build_core() {
   echo "== dotmold's core with em++"
-  # Optimised for size: the module is most of what a visitor loads.
-  emcmake cmake -S "$root" -B "$out/core" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  # Optimised for speed: at -Os the module took 2.4 to 3.4 times dotmold-cli's
+  # time for the GB2312 hanzi, at -O3 1.0 to 1.3 (bench/web.sh); it is 146 KB
+  # larger compressed, which zopfli wins back on the fonts.
+  emcmake cmake -S "$root" -B "$out/core" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DDOTMOLD_WERROR=ON -DDOTMOLD_WEB_FREETYPE="$out/freetype" \
     -DDOTMOLD_WEB_CP936_TABLE="$out/generated/cp936_table.cpp" >/dev/null
   cmake --build "$out/core" -j "$jobs"
@@ -126,5 +128,5 @@ native_font_data
 echo "== the site"
 freetype_tree="$(find "$out/freetype-source" -mindepth 1 -maxdepth 1 -type d -name 'freetype-*' | head -n 1)"
 node web/tools/make-site.mjs --core "$out/core/web" --native "$native" --freetype "$freetype_tree" \
-  --site "$out/site"
+  --site "$out/site" --cache "$out/packed"
 echo "build-web.sh: the site is in $out/site"

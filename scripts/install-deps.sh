@@ -42,6 +42,8 @@ test_packages=(
   # the page: its core with emscripten (FreeType from its source package, which
   # dpkg-dev unpacks), tested in headless Chromium
   emscripten chromium
+  # the page's binary files compressed tighter than zlib does (web/tools/make-site.mjs)
+  zopfli
 )
 
 case "${1:-}" in

@@ -4,8 +4,11 @@
 // page served over http fetches, and inside a small script in "offline/",
 // which only a page opened from a folder on disk loads, as it may load
 // scripts but may not fetch files.
-//   node make-site.mjs --core DIR --native DIR --freetype DIR --site DIR
-import { gzipSync } from 'node:zlib';
+// The gzip files are made by zopfli, a fifth smaller than zlib's best for the
+// fonts, and kept in a cache folder by their content, as they take seconds.
+//   node make-site.mjs --core DIR --native DIR --freetype DIR --site DIR --cache DIR
+import { execFile } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,11 +21,11 @@ function options() {
   const words = process.argv.slice(2);
   for (let i = 0; i < words.length; i += 2) {
     if (!words[i].startsWith('--') || i + 1 >= words.length) {
-      throw new Error(`usage: make-site.mjs --core DIR --native DIR --freetype DIR --site DIR`);
+      throw new Error(`usage: make-site.mjs --core DIR --native DIR --freetype DIR --site DIR --cache DIR`);
     }
     given[words[i].slice(2)] = words[i + 1];
   }
-  for (const name of ['core', 'native', 'freetype', 'site']) {
+  for (const name of ['core', 'native', 'freetype', 'site', 'cache']) {
     if (!given[name]) throw new Error(`make-site.mjs: --${name} is missing`);
   }
   given.fonts = given.fonts || '/usr/share/fonts/X11/misc';
@@ -32,6 +35,24 @@ function options() {
 // A script that hands the page one compressed file: dotmoldData[name].
 function dataScript(name, packed) {
   return `(self.dotmoldData = self.dotmoldData || {})[${JSON.stringify(name)}] = "${packed.toString('base64')}";\n`;
+}
+
+// The file gzip-compressed by zopfli (`iterations` rounds), from the cache
+// when it holds the same bytes compressed alike.
+async function packed(file, iterations, cache) {
+  const bytes = fs.readFileSync(file);
+  const key = crypto.createHash('sha256').update(bytes).digest('hex');
+  const cached = path.join(cache, `${key}-${iterations}.gz`);
+  if (fs.existsSync(cached)) return fs.readFileSync(cached);
+  const made = await new Promise((resolve, reject) => {
+    execFile('zopfli', ['--gzip', `--i${iterations}`, '-c', file], { encoding: 'buffer', maxBuffer: 1 << 28 },
+             (error, stdout) => (error ? reject(new Error(`make-site.mjs: zopfli failed on ${file} (scripts/install-deps.sh installs it): ${error.message}`))
+                                       : resolve(stdout)));
+  });
+  fs.mkdirSync(cache, { recursive: true });
+  fs.writeFileSync(`${cached}.part`, made);
+  fs.renameSync(`${cached}.part`, cached);
+  return made;
 }
 
 function copyTree(from, to) {
@@ -49,7 +70,7 @@ function need(file, what) {
   return file;
 }
 
-function main() {
+async function main() {
   const given = options();
   const staging = `${given.site}.part`;
   fs.rmSync(staging, { recursive: true, force: true });
@@ -60,17 +81,18 @@ function main() {
   const offline = path.join(staging, 'offline');
   fs.mkdirSync(data, { recursive: true });
   fs.mkdirSync(offline, { recursive: true });
+  // The module changes with every build: fewer rounds for it.
   const shipped = [
-    ['core-wasm.js', 'dotmold-core.wasm', path.join(given.core, 'dotmold-core.wasm'), 'the core module'],
-    ['wqy-12.js', 'wenquanyi_9pt.pcf', path.join(given.fonts, 'wenquanyi_9pt.pcf'), 'WenQuanYi Bitmap Song 12 px'],
-    ['wqy-16.js', 'wenquanyi_12pt.pcf', path.join(given.fonts, 'wenquanyi_12pt.pcf'), 'WenQuanYi Bitmap Song 16 px'],
-    ['hzk16.js', 'Hzk16.fnb', path.join(given.native, 'Hzk16.fnb'), 'the Hzk16 image'],
+    ['core-wasm.js', 'dotmold-core.wasm', path.join(given.core, 'dotmold-core.wasm'), 'the core module', 5],
+    ['wqy-12.js', 'wenquanyi_9pt.pcf', path.join(given.fonts, 'wenquanyi_9pt.pcf'), 'WenQuanYi Bitmap Song 12 px', 15],
+    ['wqy-16.js', 'wenquanyi_12pt.pcf', path.join(given.fonts, 'wenquanyi_12pt.pcf'), 'WenQuanYi Bitmap Song 16 px', 15],
+    ['hzk16.js', 'Hzk16.fnb', path.join(given.native, 'Hzk16.fnb'), 'the Hzk16 image', 15],
   ];
-  for (const [script, name, file, what] of shipped) {
-    const packed = gzipSync(fs.readFileSync(need(file, what)), { level: 9 });
-    fs.writeFileSync(path.join(data, `${name}.gz`), packed);
-    fs.writeFileSync(path.join(offline, script), dataScript(name, packed));
-  }
+  await Promise.all(shipped.map(async ([script, name, file, what, iterations]) => {
+    const bytes = await packed(need(file, what), iterations, given.cache);
+    fs.writeFileSync(path.join(data, `${name}.gz`), bytes);
+    fs.writeFileSync(path.join(offline, script), dataScript(name, bytes));
+  }));
   const licences = path.join(staging, 'licences');
   fs.mkdirSync(licences, { recursive: true });
   fs.copyFileSync(need('/usr/share/doc/xfonts-wqy/copyright', 'the WenQuanYi licence'),
@@ -83,9 +105,7 @@ function main() {
   fs.renameSync(staging, given.site);
 }
 
-try {
-  main();
-} catch (error) {
+main().catch((error) => {
   console.error(error.message);
   process.exit(1);
-}
+});
