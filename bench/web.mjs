@@ -4,7 +4,9 @@
 //  - the time for the 6,763 GB2312 hanzi at 16 px, the page (its two passes:
 //    the preview's placed glyphs and the output) and its core's command alone,
 //    against dotmold-cli glyphs with the same settings;
-//  - the site's size, every file a visitor's browser loads, fonts included.
+//  - the site's size: what a visitor of a host loads to the first output and
+//    with every shipped font (data/ and the page's own files), and the whole
+//    folder (offline/ too, loaded only by a page opened from disk).
 // Runs alternate page and native, ROUNDS times; prints medians and ratios.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -85,7 +87,11 @@ async function timePageStart() {
 const page = await browser.newPage();
 await page.goto(`${origin}/index.html`);
 await page.waitForSelector('body[data-ready="true"]', { timeout: 120000 });
-await page.evaluate((text) => { document.getElementById('text').value = text; }, hanzi);
+const loadedAtStart = [...loaded.values()].reduce((sum, size) => sum + size, 0);
+await page.evaluate((text) => {
+  document.getElementById('text').value = text;
+  document.getElementById('font').value = '/fonts/wenquanyi_12pt.pcf';
+}, hanzi);
 
 async function timePageAll() {
   return page.evaluate(async () => {
@@ -109,7 +115,8 @@ async function timeCoreAll() {
 }
 
 const figures = { pageStart: [], nativeFirst: [], pageAll: [], coreAll: [], nativeAll: [] };
-const nativeFirstArgs = ['glyphs', '--font', wqy16, '--size', '16', '中文字模'];
+// The page's first output is drawn from the Hzk16 image.
+const nativeFirstArgs = ['glyphs', '--font', path.join(path.dirname(cli), 'Hzk16.fnb'), '--size', '16', '中文字模'];
 const nativeAllArgs = ['glyphs', '--font', wqy16, '--size', '16', '--input-file', hanziFile];
 await timePageAll();  // warm-up: the text file is placed, the module compiled
 for (let round = 0; round < rounds; ++round) {
@@ -128,15 +135,18 @@ server.close();
 
 const show = (name, values) => `${name.padEnd(44)} ${median(values).toFixed(0).padStart(6)} ms  (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)})`;
 console.log(`${rounds} rounds, page and dotmold-cli alternating; medians (range)`);
-console.log(show('page: open to first output (中文字模, 16 px)', figures.pageStart));
+console.log(show('page: open to first output (中文字模, Hzk16)', figures.pageStart));
 console.log(show('dotmold-cli: the same glyphs, whole process', figures.nativeFirst));
 console.log(show('page: 6,763 GB2312 hanzi, preview and output', figures.pageAll));
 console.log(show('page core: the glyphs command alone', figures.coreAll));
 console.log(show('dotmold-cli: 6,763 hanzi, whole process', figures.nativeAll));
 console.log(`ratio, page / dotmold-cli, all hanzi: ${(median(figures.pageAll) / median(figures.nativeAll)).toFixed(2)} (core alone ${(median(figures.coreAll) / median(figures.nativeAll)).toFixed(2)}; goal 3)`);
-const total = siteFiles(site).reduce((sum, file) => sum + fs.statSync(file).size, 0);
-const transferred = [...loaded.values()].reduce((sum, size) => sum + size, 0);
-console.log(`site: ${(total / 1e6).toFixed(2)} MB in all; a visitor loads ${(transferred / 1e6).toFixed(2)} MB (goal: under 3 MB)`);
+const sizeOf = (files) => files.reduce((sum, file) => sum + fs.statSync(file).size, 0);
+const total = sizeOf(siteFiles(site));
+const served = sizeOf(siteFiles(site).filter((file) => !path.relative(site, file).startsWith('offline')
+                                                  && !path.relative(site, file).startsWith('licences')));
+console.log(`site: a visitor loads ${(loadedAtStart / 1e6).toFixed(2)} MB to the first output, ${(served / 1e6).toFixed(2)} MB with every font (goal: under 3 MB);`);
+console.log(`      the folder holds ${(total / 1e6).toFixed(2)} MB with offline/ (for a page opened from disk) and licences/`);
 for (const file of siteFiles(site).sort((a, b) => fs.statSync(b).size - fs.statSync(a).size).slice(0, 6)) {
   console.log(`  ${path.relative(site, file).padEnd(28)} ${(fs.statSync(file).size / 1e6).toFixed(2)} MB`);
 }
