@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "picture/grey_picture.h"
 #include "picture/picture_source.h"
 #include "picture/preview.h"
 #include "picture/resample.h"
@@ -73,6 +74,11 @@ Expected<std::vector<std::uint8_t>> previewPng(const PixelGrid&, int, int) {
 }
 
 Status writePreview(const std::string& path, const PixelGrid&, int, int) {
+    return Status::failure("cannot write " + path +
+                           ": the page writes no preview PNG: it draws the preview itself");
+}
+
+Status writeGreyPreview(const std::string& path, const LevelGrid&, int, int) {
     return Status::failure("cannot write " + path +
                            ": the page writes no preview PNG: it draws the preview itself");
 }
