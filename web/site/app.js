@@ -13,6 +13,12 @@ const kPatchPath = '/work/fixes.patch';
 const kHeaderPath = '/work/glyphs.h';
 const kDecodePath = '/work/decode.bin';
 const kMaxPreviewGlyphs = 256;
+// The output box shows at most this much of the source: a box of megabytes
+// takes a second to lay out. Copy and the downloads take the whole source.
+const kMaxShownSource = 256 * 1024;
+const kLitColour = [0x10, 0x18, 0x20, 255];
+const kBandColour = [0xdc, 0xe6, 0xf5, 255];
+const kPaperColour = [0xff, 0xff, 0xff, 255];
 
 // ---- words ----------------------------------------------------------------
 
@@ -264,9 +270,8 @@ async function generate() {
     state.characterCount = characters.length;
     state.settingsOfGlyphs = { ...s, layout, text };
     state.output = { source: run.out, header: run.files[kHeaderPath] || null, encoding: s.encoding };
-    $('output').value = s.format === 'lvgl-bin'
-      ? word('binaryOutput', { n: run.out.length })
-      : decoder(s.encoding).decode(run.out);
+    state.output.text = s.format === 'lvgl-bin' ? '' : decoder(s.encoding).decode(run.out);
+    $('output').value = s.format === 'lvgl-bin' ? word('binaryOutput', { n: run.out.length }) : shownSource(state.output.text);
     $('header-output').hidden = !state.output.header;
     $('header-output').value = state.output.header ? decoder(s.encoding).decode(state.output.header) : '';
     $('download-h').disabled = !state.output.header;
@@ -282,6 +287,14 @@ async function generate() {
     $('cancel').hidden = true;
     $('generate').disabled = false;
   }
+}
+
+// The source as the output box shows it: whole, or its first lines and a
+// note where it is longer than kMaxShownSource.
+function shownSource(text) {
+  if (text.length <= kMaxShownSource) return text;
+  const cut = text.lastIndexOf('\n', kMaxShownSource) + 1;
+  return `${text.slice(0, cut)}\n${word('moreSource', { shown: Math.round(cut / 1024), n: Math.round(text.length / 1024) })}\n`;
 }
 
 // The characters of a text, each once, in order, without CR and LF: those
@@ -320,14 +333,21 @@ function drawGlyph(glyph, zoom, layout) {
   const g = canvas.getContext('2d');
   const scan = scanOf(layout);
   const pages = scan.startsWith('pages') || scan.startsWith('column-');
+  // The pixels at one to one, then enlarged without smoothing: one drawing
+  // call a glyph rather than one a pixel.
+  const pixels = new ImageData(glyph.width, glyph.height);
   for (let y = 0; y < glyph.height; ++y) {
     const band = pages && Math.floor(y / 8) % 2 === 1;
     for (let x = 0; x < glyph.width; ++x) {
-      const lit = glyph.pixels[y * glyph.width + x];
-      g.fillStyle = lit ? '#101820' : band ? '#dce6f5' : '#ffffff';
-      g.fillRect(x * zoom, y * zoom, zoom, zoom);
+      const colour = glyph.pixels[y * glyph.width + x] ? kLitColour : band ? kBandColour : kPaperColour;
+      pixels.data.set(colour, (y * glyph.width + x) * 4);
     }
   }
+  const small = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(glyph.width, glyph.height)
+    : Object.assign(document.createElement('canvas'), { width: glyph.width, height: glyph.height });
+  small.getContext('2d').putImageData(pixels, 0, 0);
+  g.imageSmoothingEnabled = false;
+  g.drawImage(small, 0, 0, glyph.width * zoom, glyph.height * zoom);
   g.strokeStyle = '#c8ccd2';
   g.lineWidth = 1;
   g.beginPath();
@@ -756,7 +776,8 @@ function wire() {
   $('show-bytes').addEventListener('change', drawPreview);
   $('screen-size').addEventListener('change', drawScreen);
   $('copy').addEventListener('click', async () => {
-    try { await navigator.clipboard.writeText($('output').value); setStatus(word('copied')); } catch (error) {
+    const text = state.output && state.output.text ? state.output.text : $('output').value;
+    try { await navigator.clipboard.writeText(text); setStatus(word('copied')); } catch (error) {
       $('output').select();
       document.execCommand('copy');
       setStatus(word('copied'));

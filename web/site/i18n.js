@@ -33,6 +33,7 @@ self.dotmoldWords = {
     noPicture: '请先打开一张图片（PNG、BMP、JPEG 或 GIF）。', pictureDone: '完成：{width}×{height} 像素',
     pictureOpened: '已打开图片 {name}（{width}×{height}）',
     hinting: '轮廓微调', hintingAuto: '自动', hintingNative: '字体自带', hintingLight: '轻度自动（只调横向）', hintingNone: '不微调',
+    moreSource: '……（这里显示源代码的前 {shown} KB，共 {n} KB；复制和下载得到全部。）',
     language: 'English',
   },
   en: {
@@ -65,6 +66,7 @@ self.dotmoldWords = {
     noPicture: 'Open a picture first (PNG, BMP, JPEG or GIF).', pictureDone: 'Done: {width}×{height} pixels',
     pictureOpened: 'Opened the picture {name} ({width}×{height})',
     hinting: 'Hinting', hintingAuto: 'Auto', hintingNative: 'The font\'s own', hintingLight: 'Light (rows only)', hintingNone: 'None',
+    moreSource: '... (the first {shown} KB of {n} KB of source are shown; copy and download take it all.)',
     language: '中文',
   },
 };
