@@ -14,6 +14,7 @@
 #include "cli/usage.h"
 
 #include "core/code_kind.h"
+#include "core/counted.h"
 #include "core/files.h"
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
@@ -236,9 +237,8 @@ class BuildCommandImpl final : public Command {
         for (const std::string& problem : over) run.out << "over budget: " << problem << "\n";
         const bool fine = check.upToDate() && over.empty();
         if (fine) {
-            run.out << "up to date: " << build.outputs.size()
-                    << (build.outputs.size() == 1 ? " output, " : " outputs, ")
-                    << build.characters.size() << " characters\n";
+            run.out << "up to date: " << counted(build.outputs.size(), "output") << ", "
+                    << counted(build.characters.size(), "character") << "\n";
         } else {
             run.err << "dotmold-cli: the subset fonts are not up to date (run dotmold-cli build)\n";
         }

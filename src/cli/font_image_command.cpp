@@ -11,6 +11,7 @@
 #include "cli/layout_options.h"
 #include "cli/output_text.h"
 #include "cli/usage.h"
+#include "core/counted.h"
 #include "core/files.h"
 #include "fonts/charset_image.h"
 
@@ -147,15 +148,16 @@ class FontImageCommandImpl final : public Command {
             reportLine(run.err,
                        std::string(kProgramName) +
                            " font-image: note: " + std::to_string(image.missing) + " of the " +
-                           std::to_string(image.characters) + " characters have no glyph in " +
-                           image.source + " and stay blank in " + path,
+                           std::to_string(image.characters) + " characters " +
+                           (image.missing == 1 ? "has" : "have") + " no glyph in " + image.source +
+                           " and stay blank in " + path,
                        run.global.outputEncoding);
         }
         if (image.clipped > 0) {
             reportLine(run.err,
                        std::string(kProgramName) + " font-image: note: the ink of " +
-                           std::to_string(image.clipped) +
-                           " glyphs reaches outside the cell and was cut off; --offset X,Y "
+                           counted(image.clipped, "glyph") +
+                           " reaches outside the cell and was cut off; --offset X,Y "
                            "moves it",
                        run.global.outputEncoding);
         }

@@ -8,6 +8,7 @@
 #include "cli/exit_status.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
+#include "core/counted.h"
 #include "core/files.h"
 #include "fontdata/font_builder.h"
 #include "fontdata/numbered_glyphs.h"
@@ -23,12 +24,14 @@ void reportShortfalls(const std::vector<FontImage>& images, std::ostream& err) {
     for (const FontImage& image : images) {
         if (image.missing > 0) {
             err << kPrefix << "note: " << image.missing << " of the " << image.characters
-                << " characters of " << image.fileName << " have no glyph in " << image.fontFile
-                << " and stay blank\n";
+                << " characters of " << image.fileName << (image.missing == 1 ? " has" : " have")
+                << " no glyph in " << image.fontFile << " and stay blank\n";
         }
         if (image.clipped > 0) {
-            err << kPrefix << "note: " << image.clipped << " glyphs of " << image.fontFile
-                << " are larger than the cells of " << image.fileName << " and were cut\n";
+            const bool one = image.clipped == 1;
+            err << kPrefix << "note: " << counted(image.clipped, "glyph") << " of "
+                << image.fontFile << (one ? " is" : " are") << " larger than the cells of "
+                << image.fileName << (one ? " and was cut\n" : " and were cut\n");
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "cli/exit_status.h"
 #include "cli/usage.h"
 #include "core/code_kind.h"
+#include "core/counted.h"
 #include "core/text_encoding.h"
 #include "scan/character_order.h"
 #include "scan/source_files.h"
@@ -109,8 +110,8 @@ class ScanCommandImpl final : public Command {
             text = converted.text;
         }
         run.out << text;
-        run.err << "dotmold-cli scan: " << sorted->size() << " characters in " << files->size()
-                << (files->size() == 1 ? " file\n" : " files\n");
+        run.err << "dotmold-cli scan: " << counted(sorted->size(), "character") << " in "
+                << counted(files->size(), "file") << "\n";
         run.out.flush();
         return run.out ? kExitSuccess : kExitFailure;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/counted.h"
 #include "fonts/font_source.h"
 #include "output/bdf_font.h"
 #include "output/u8g2_font.h"
@@ -129,7 +130,8 @@ Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFor
 
 Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
                                               std::vector<std::string>& warnings) {
-    Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(request.font, cellOf(request), request.hinting);
+    Expected<std::unique_ptr<GlyphSource>> source =
+        openGlyphSource(request.font, cellOf(request), request.hinting);
     if (!source) return source.status();
     ProportionalFixes fixes(request.patches, request.font, cellOf(request), **source);
     return renderBitmapFont(**source, request, fixes, warnings);
@@ -148,8 +150,8 @@ Expected<std::string> writeFontFormat(const output::BitmapFont& font, FontFormat
     const std::string about =
         "dotmold " + std::string(fontFormatName(format)) +
         " font: " + (font.family.empty() ? std::string("glyphs") : font.family) + ", " +
-        std::to_string(font.pixelSize) + " pixels, " + std::to_string(font.glyphs.size()) +
-        " glyphs, " + std::to_string(font.bpp) + " bit" + (font.bpp > 1 ? "s" : "") + " a pixel";
+        std::to_string(font.pixelSize) + " pixels, " + counted(font.glyphs.size(), "glyph") + ", " +
+        counted(static_cast<std::uint64_t>(font.bpp), "bit") + " a pixel";
     switch (format) {
         case FontFormat::U8g2: {
             Expected<std::vector<std::uint8_t>> bytes = output::encodeU8g2Font(font);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/character_code.h"
+#include "core/counted.h"
 #include "core/files.h"
 #include "core/layout.h"
 #include "core/text_encoding.h"
@@ -437,7 +438,7 @@ std::vector<std::string> budgetProblems(const Build& build) {
                                std::to_string(built.totalBytes()) + " bytes exceed the budget of " +
                                std::to_string(*built.output.budget) + " by " +
                                std::to_string(built.totalBytes() - *built.output.budget) + " (" +
-                               std::to_string(built.fontGlyphs) + " glyphs in the " +
+                               counted(built.fontGlyphs, "glyph") + " in the " +
                                std::string(outputFormatName(built.output.format)) + " font)");
             continue;
         }
@@ -445,9 +446,9 @@ std::vector<std::string> budgetProblems(const Build& build) {
             where + outputName(built.output) + ": " + std::to_string(built.font.totalBytes()) +
             " bytes exceed the budget of " + std::to_string(*built.output.budget) + " by " +
             std::to_string(built.font.totalBytes() - *built.output.budget) + " (" +
-            std::to_string(built.font.glyphs.size()) + " glyphs of " +
-            std::to_string(built.font.bytesPerGlyph) + " bytes and " +
-            std::to_string(built.font.codeTableBytes()) + " bytes of codes" +
+            counted(built.font.glyphs.size(), "glyph") + " of " +
+            counted(built.font.bytesPerGlyph, "byte") + " and " +
+            counted(built.font.codeTableBytes(), "byte") + " of codes" +
             (built.font.widthTableBytes() > 0
                  ? " and " + std::to_string(built.font.widthTableBytes()) + " of widths"
                  : std::string()) +
@@ -461,13 +462,13 @@ std::string buildSummary(const Build& build) {
     for (const BuiltOutput& built : build.outputs) {
         const SubsetFont& font = built.font;
         if (built.output.fontFormat()) {
-            text += built.output.name + ": " + std::to_string(built.fontGlyphs) + " characters, " +
+            text += built.output.name + ": " + counted(built.fontGlyphs, "character") + ", " +
                     std::string(outputFormatName(built.output.format)) + " font, " +
-                    std::to_string(built.fontBytes) + " bytes";
+                    counted(built.fontBytes, "byte");
         } else {
-            text += built.output.name + ": " + std::to_string(font.glyphs.size()) +
-                    " characters, " + std::to_string(font.bytesPerGlyph) + " bytes a glyph, " +
-                    std::to_string(font.totalBytes()) + " bytes (" +
+            text += built.output.name + ": " + counted(font.glyphs.size(), "character") + ", " +
+                    counted(font.bytesPerGlyph, "byte") + " a glyph, " +
+                    counted(font.totalBytes(), "byte") + " (" +
                     std::to_string(font.glyphRecordBytes()) + " glyphs + " +
                     std::to_string(font.codeTableBytes()) + " codes" +
                     (font.widthTableBytes() > 0

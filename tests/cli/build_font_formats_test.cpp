@@ -163,7 +163,7 @@ TEST_F(BuildFontFormats, AGfxFontOfLatinLetters) {
     CliRun built = build();
     ASSERT_EQ(built.status, 0) << built.err;
     // 12 bits of 'A' in two bytes, one GFXglyph of 8 bytes.
-    EXPECT_EQ(built.out, "menu_gfx: 1 characters, gfx font, 10 bytes\n");
+    EXPECT_EQ(built.out, "menu_gfx: 1 character, gfx font, 10 bytes\n");
     const Expected<output::GfxFont> gfx =
         output::readGfxFont(readText(project() / "gen/menu_gfx.h"));
     ASSERT_TRUE(gfx.ok()) << gfx.message();
@@ -216,9 +216,18 @@ TEST_F(BuildFontFormats, CheckAndBudgetsCountTheFontsBytes) {
     CliRun built = build();
     ASSERT_EQ(built.status, 0) << built.err;
     // 4 bytes of bitmap, two descriptions, one map with one listed code.
-    EXPECT_EQ(built.out, "menu_lvgl: 1 characters, lvgl font, 42 bytes, budget 100: 58 left\n");
+    EXPECT_EQ(built.out, "menu_lvgl: 1 character, lvgl font, 42 bytes, budget 100: 58 left\n");
     EXPECT_NE(readText(project() / "gen/menu_lvgl.c").find("LV_VERSION_CHECK(8, 2, 0)"),
               std::string::npos);
+    // One glyph over its budget, in the singular.
+    writeProject(output("menu_lvgl", "lvgl", "gen/menu_lvgl.c", "budget = 41\nlvgl = 8\n"));
+    CliRun over = build({"--check"});
+    EXPECT_EQ(over.status, 1);
+    EXPECT_NE(over.out.find(": output 'menu_lvgl': 42 bytes exceed the budget of 41 by 1 (1 "
+                            "glyph in the lvgl font)\n"),
+              std::string::npos)
+        << over.out;
+    writeProject(output("menu_lvgl", "lvgl", "gen/menu_lvgl.c", "budget = 100\nlvgl = 8\n"));
 
     writeText(project() / "src/menu.c", "const char *m = \"中文\";\n");
     CliRun checked = build({"--check"});

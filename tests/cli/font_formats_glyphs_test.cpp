@@ -123,6 +123,23 @@ TEST_F(FontFormatsGlyphs, OptionsAndTheirMistakes) {
     EXPECT_NE(blank.err.find("left out"), std::string::npos) << blank.err;
 }
 
+TEST_F(FontFormatsGlyphs, TheFontsCommentCountsItsGlyphsAndBits) {
+    struct Case {
+        std::string format, bpp, text, counts;
+    };
+    for (const Case& c : {
+             Case{"u8g2", "1", "A", ", 12 pixels, 1 glyph, 1 bit a pixel"},
+             Case{"u8g2", "1", "AB", ", 12 pixels, 2 glyphs, 1 bit a pixel"},
+             Case{"lvgl", "2", "A", ", 12 pixels, 1 glyph, 2 bits a pixel"},
+         }) {
+        SCOPED_TRACE(c.format + " " + c.text);
+        const CliRun written = run({"glyphs", "--format", c.format, "--bpp", c.bpp, "--font",
+                                    kDejaVu, "--size", "12", c.text});
+        ASSERT_EQ(written.status, 0) << written.err;
+        EXPECT_NE(written.out.find(c.counts), std::string::npos) << written.out.substr(0, 300);
+    }
+}
+
 TEST_F(FontFormatsGlyphs, OutputWritesTheFontToAFile) {
     for (const std::string format : {"lvgl-bin", "u8g2", "lvgl", "bdf"}) {
         SCOPED_TRACE(format);

@@ -125,7 +125,7 @@ TEST_F(BuildCli, WritesTheOutputsAndSaysWhatTheyHold) {
     CliRun built = build();
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(built.out,
-              "menu: 1 characters, 32 bytes a glyph, 34 bytes (32 glyphs + 2 codes), "
+              "menu: 1 character, 32 bytes a glyph, 34 bytes (32 glyphs + 2 codes), "
               "budget 100: 66 left\n");
     const Bytes image = readFile((project() / "gen/menu.bin").string());
     ASSERT_EQ(image.size(), 28u + 8u + 4u + 32u);  // header, "rows-msb", code and padding
@@ -136,7 +136,7 @@ TEST_F(BuildCli, WritesTheOutputsAndSaysWhatTheyHold) {
 
     CliRun checked = build({"--check"});
     EXPECT_EQ(checked.status, 0) << checked.err;
-    EXPECT_EQ(checked.out, "up to date: 1 output, 1 characters\n");
+    EXPECT_EQ(checked.out, "up to date: 1 output, 1 character\n");
 }
 
 TEST_F(BuildCli, TheDisplayChoosesTheLayout) {
@@ -209,22 +209,37 @@ TEST_F(BuildCli, CheckCountsOutputsAndNamesAnOutputOverItsBudget) {
     ASSERT_EQ(build().status, 0);
     CliRun checked = build({"--check"});
     EXPECT_EQ(checked.status, 0) << checked.err;
-    EXPECT_EQ(checked.out, "up to date: 2 outputs, 1 characters\n");
+    EXPECT_EQ(checked.out, "up to date: 2 outputs, 1 character\n");
 
     // The files stay as they are; only the budget shrinks to the 34 bytes,
     // which still fit, then below them.
     writeProject(kOutput + "budget = 34\n" + second);
     checked = build({"--check"});
     EXPECT_EQ(checked.status, 0) << checked.err;
-    EXPECT_EQ(checked.out, "up to date: 2 outputs, 1 characters\n");
+    EXPECT_EQ(checked.out, "up to date: 2 outputs, 1 character\n");
     writeProject(kOutput + "budget = 33\n" + second);
     checked = build({"--check"});
     EXPECT_EQ(checked.status, 1);
     // at the line of 'budget', after kOutput's six lines from line 4
     EXPECT_EQ(checked.out, "over budget: " + (project() / "dotmold.toml").string() +
                                ":10: output 'menu': 34 bytes exceed the budget of 33 by 1 (1 "
-                               "glyphs of 32 bytes and 2 bytes of codes)\n");
+                               "glyph of 32 bytes and 2 bytes of codes)\n");
     EXPECT_NE(checked.err.find("not up to date"), std::string::npos) << checked.err;
+
+    // Two characters, in the plural: two glyphs of 32 bytes and two codes of
+    // 2 bytes are 68 bytes.
+    writeText(project() / "src/menu.c", "const char *m = \"中文\";\n");
+    writeProject(kOutput + "budget = 100\n" + second);
+    ASSERT_EQ(build().status, 0);
+    checked = build({"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, "up to date: 2 outputs, 2 characters\n");
+    writeProject(kOutput + "budget = 67\n" + second);
+    checked = build({"--check"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out, "over budget: " + (project() / "dotmold.toml").string() +
+                               ":10: output 'menu': 68 bytes exceed the budget of 67 by 1 (2 "
+                               "glyphs of 32 bytes and 4 bytes of codes)\n");
 }
 
 TEST_F(BuildCli, NothingIsWrittenWhenAnOutputFails) {
@@ -238,7 +253,7 @@ TEST_F(BuildCli, NothingIsWrittenWhenAnOutputFails) {
                   "dotmold.toml:15: output 'big': font = \"hzk16\": the Hzk16 font file holds "
                   "16x16 glyphs, not 24x24"},
              Case{kOutput + "budget = 33\n",
-                  "output 'menu': 34 bytes exceed the budget of 33 by 1 (1 glyphs of 32 bytes and "
+                  "output 'menu': 34 bytes exceed the budget of 33 by 1 (1 glyph of 32 bytes and "
                   "2 bytes of codes)"},
              Case{kOutput +
                       "\n[[output]]\nname = \"out\"\nimage = \"../out.bin\"\nfont = \"hzk16\"\n",
@@ -285,7 +300,7 @@ TEST_F(BuildCli, AFontFileOfTheProjectAndACutGlyphFailsUnlessTheOutputSaysClip) 
     writeProject(output + "overflow = \"clip\"\n");
     built = build();
     ASSERT_EQ(built.status, 0) << built.err;
-    EXPECT_EQ(built.out, "dotmold: 1 characters, 8 bytes a glyph, 10 bytes (8 glyphs + 2 codes)\n");
+    EXPECT_EQ(built.out, "dotmold: 1 character, 8 bytes a glyph, 10 bytes (8 glyphs + 2 codes)\n");
     EXPECT_NE(built.err.find("note: "), std::string::npos) << built.err;
     EXPECT_NE(built.err.find("(U+4E2D) is larger than 8x8 and was cut"), std::string::npos)
         << built.err;
@@ -331,7 +346,7 @@ TEST_F(BuildCli, ProjectErrorsPointAtTheirKeyAndTheFontLackingACharacterNamesOne
     CliRun built = build();
     EXPECT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(built.out,
-              "dotmold: 1 characters, 24 bytes a glyph, 26 bytes (24 glyphs + 2 codes)\n");
+              "dotmold: 1 character, 24 bytes a glyph, 26 bytes (24 glyphs + 2 codes)\n");
 
     // A font that is not installed: the 'font' line of the project file.
     writeProject("[[output]]\nname = \"m\"\nimage = \"a.bin\"\nfont = \"No Such Font Sans\"\n");
