@@ -45,10 +45,13 @@ bool looksLikeSubsetImage(std::span<const std::uint8_t> bytes) {
 
 Bytes subsetImage(const SubsetFont& font) {
     const int codeBytes = font.codeBytes();
+    const bool widths = font.widthsDiffer();
+    const int widthBytes = font.width > 0xFF ? 2 : 1;
     const std::size_t tableOffset = roundUp4(kSubsetImageHeaderBytes + font.layout.size());
-    const std::size_t glyphOffset = roundUp4(tableOffset + font.codeTableBytes());
+    const std::size_t widthOffset = roundUp4(tableOffset + font.codeTableBytes());
+    const std::size_t glyphOffset = roundUp4(widthOffset + font.widthTableBytes());
     Bytes out(kMagic.begin(), kMagic.end());
-    out.push_back(kSubsetImageVersion);
+    out.push_back(widths ? kSubsetImageWidthsVersion : kSubsetImageVersion);
     out.push_back(codeKindNumber(font.codes));
     out.push_back(static_cast<std::uint8_t>(codeBytes));
     out.push_back(static_cast<std::uint8_t>(font.layout.size()));
@@ -61,6 +64,11 @@ Bytes subsetImage(const SubsetFont& font) {
     out.insert(out.end(), font.layout.begin(), font.layout.end());
     out.resize(tableOffset, 0);
     for (const SubsetGlyph& glyph : font.glyphs) putLittle(out, glyph.code, codeBytes);
+    out.resize(widthOffset, 0);
+    if (widths) {
+        for (const SubsetGlyph& glyph : font.glyphs)
+            putLittle(out, font.widthOf(glyph), widthBytes);
+    }
     out.resize(glyphOffset, 0);
     for (const SubsetGlyph& glyph : font.glyphs) {
         out.insert(out.end(), glyph.bytes.begin(), glyph.bytes.end());
@@ -71,8 +79,9 @@ Bytes subsetImage(const SubsetFont& font) {
 Expected<SubsetFont> readSubsetImage(std::span<const std::uint8_t> bytes) {
     if (!looksLikeSubsetImage(bytes)) return bad("it does not start with \"DMSF\"");
     if (bytes.size() < kSubsetImageHeaderBytes) return bad("the header is cut short");
-    if (bytes[4] != kSubsetImageVersion) {
-        return bad("version " + std::to_string(bytes[4]) + " is not known (this reads 1)");
+    const bool widths = bytes[4] == kSubsetImageWidthsVersion;
+    if (bytes[4] != kSubsetImageVersion && !widths) {
+        return bad("version " + std::to_string(bytes[4]) + " is not known (this reads 1 and 2)");
     }
     SubsetFont font;
     switch (bytes[5]) {
@@ -108,7 +117,9 @@ Expected<SubsetFont> readSubsetImage(std::span<const std::uint8_t> bytes) {
     // A file holds at most its size in codes; this bounds the products below.
     if (count > bytes.size())
         return bad("it is too short for " + std::to_string(count) + " glyphs");
-    const std::size_t expectedGlyphOffset = roundUp4(tableOffset + count * codeBytes);
+    const std::size_t widthOffset = roundUp4(tableOffset + count * codeBytes);
+    const std::size_t widthBytes = widths ? (font.width > 0xFF ? 2 : 1) : 0;
+    const std::size_t expectedGlyphOffset = roundUp4(widthOffset + count * widthBytes);
     if (glyphOffset != expectedGlyphOffset) {
         return bad("the glyph offset " + std::to_string(glyphOffset) + " (offset 24) should be " +
                    std::to_string(expectedGlyphOffset));
@@ -125,13 +136,25 @@ Expected<SubsetFont> readSubsetImage(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = kSubsetImageHeaderBytes + layoutLength; i < tableOffset; ++i) {
         if (bytes[i] != 0) return bad("padding byte at offset " + std::to_string(i) + " is not 0");
     }
-    for (std::size_t i = tableOffset + count * codeBytes; i < glyphOffset; ++i) {
+    for (std::size_t i = tableOffset + count * codeBytes; i < widthOffset; ++i) {
+        if (bytes[i] != 0) return bad("padding byte at offset " + std::to_string(i) + " is not 0");
+    }
+    for (std::size_t i = widthOffset + count * widthBytes; i < glyphOffset; ++i) {
         if (bytes[i] != 0) return bad("padding byte at offset " + std::to_string(i) + " is not 0");
     }
     font.glyphs.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         SubsetGlyph& glyph = font.glyphs[i];
         glyph.code = little(bytes, tableOffset + i * codeBytes, codeBytes);
+        if (widths) {
+            const std::size_t at = widthOffset + i * widthBytes;
+            const auto width = static_cast<int>(little(bytes, at, static_cast<int>(widthBytes)));
+            if (width < 1 || width > font.width) {
+                return bad("the width " + std::to_string(width) + " at offset " +
+                           std::to_string(at) + " is not 1 to " + std::to_string(font.width));
+            }
+            glyph.width = width == font.width ? 0 : width;
+        }
         const std::uint8_t* record = bytes.data() + glyphOffset + i * font.bytesPerGlyph;
         glyph.bytes.assign(record, record + font.bytesPerGlyph);
     }
@@ -139,6 +162,8 @@ Expected<SubsetFont> readSubsetImage(std::span<const std::uint8_t> bytes) {
     if (codeBytes == 4 && font.codeBytes() != 4) {
         return bad("4-byte codes, yet none lies above U+FFFF");
     }
+    if (widths && !font.widthsDiffer())
+        return bad("version 2, yet every glyph is the font's width");
     return font;
 }
 

@@ -93,7 +93,8 @@ TEST(SubsetImage, RefusesWhatIsNotExactlyTheFormat) {
     };
     for (const Case& c : {
              Case{"magic", 0, 'X', "DMSF"},
-             Case{"version", 4, 2, "version 2"},
+             Case{"version", 4, 3, "version 3"},
+             Case{"version 2 without widths", 4, 2, "glyph offset 40 (offset 24) should be 44"},
              Case{"code kind", 5, 4, "code kind 4"},
              Case{"4-byte GB2312 codes", 6, 4, "do not fit gb2312"},
              Case{"layout length", 7, 9, "code table offset"},
@@ -121,6 +122,50 @@ TEST(SubsetImage, RefusesWhatIsNotExactlyTheFormat) {
         Expected<SubsetFont> read = readSubsetImage(image);
         ASSERT_FALSE(read.ok());
         EXPECT_NE(read.message().find(c.said), std::string::npos) << read.message();
+    }
+}
+
+// A half-width A (0x41, 4 of 8 columns) and 中 (0xD6D0) the full 8.
+const Bytes kHalfWidthImage = {
+    'D',  'M',  'S',  'F',                       // magic
+    0x02, 0x01, 0x02, 0x08,                      // version 2 (widths), gb2312, 2-byte codes, L = 8
+    0x08, 0x00, 0x02, 0x00,                      // 8 wide, 2 tall
+    0x02, 0x00, 0x00, 0x00,                      // 2 bytes a glyph
+    0x02, 0x00, 0x00, 0x00,                      // 2 glyphs
+    0x24, 0x00, 0x00, 0x00,                      // code table at 28 + 8 = 36
+    0x2C, 0x00, 0x00, 0x00,                      // glyphs at 40 + 2 (widths), rounded: 44
+    'r',  'o',  'w',  's',  '-', 'm', 's', 'b',  // layout
+    0x41, 0x00, 0xD0, 0xD6,                      // codes: A by its one byte, 中
+    0x04, 0x08, 0x00, 0x00,                      // widths at 36 + 4 = 40, then padding
+    0xF0, 0x90, 0xFF, 0x00,                      // glyph records
+};
+
+TEST(SubsetImage, HoldsTheWidthsWhenTheyDiffer) {
+    SubsetFont font = twoGlyphs();
+    font.glyphs = {{0x41, "A", {0xF0, 0x90}, 4}, {0xD6D0, "中", {0xFF, 0x00}}};
+    EXPECT_EQ(subsetImage(font), kHalfWidthImage);
+    Expected<SubsetFont> read = readSubsetImage(kHalfWidthImage);
+    ASSERT_TRUE(read.ok()) << read.message();
+    ASSERT_EQ(read->glyphs.size(), 2u);
+    EXPECT_EQ(read->glyphs[0].width, 4);
+    EXPECT_EQ(read->glyphs[1].width, 0);  // the font's
+    EXPECT_EQ(read->glyphs[0].bytes, (Bytes{0xF0, 0x90}));
+
+    struct Case {
+        std::size_t offset;
+        std::uint8_t value;
+        const char* said;
+    };
+    for (const Case& c : {Case{40, 0, "the width 0 at offset 40 is not 1 to 8"},
+                          Case{41, 9, "the width 9 at offset 41 is not 1 to 8"},
+                          Case{40, 8, "every glyph is the font's width"},
+                          Case{42, 1, "padding byte at offset 42"}}) {
+        SCOPED_TRACE(c.said);
+        Bytes image = kHalfWidthImage;
+        image[c.offset] = c.value;
+        Expected<SubsetFont> refused = readSubsetImage(image);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_NE(refused.message().find(c.said), std::string::npos) << refused.message();
     }
 }
 
