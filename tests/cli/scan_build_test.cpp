@@ -312,6 +312,29 @@ TEST_F(BuildCli, AFontFileOfTheProjectAndACutGlyphFailsUnlessTheOutputSaysClip) 
     EXPECT_NE(built.err.find("'overflow' should be \"fit\""), std::string::npos) << built.err;
 }
 
+// WenQuanYi Zen Hei's 中 at 12 px: its own hinting and the default's fitting
+// draw it differently, so the image shows which one reached the glyphs: the
+// key of the output, else the project's, and build --hinting over both.
+TEST_F(BuildCli, TheHintingOfTheFileOrTheOptionReachesTheGlyphs) {
+    const std::string zenHei =
+        "[[output]]\nimage = \"a.bin\"\nfont = \"WenQuanYi Zen Hei\"\nsize = \"12x12\"\n";
+    auto imageWith = [&](const std::string& before, const std::string& inOutput,
+                         std::vector<std::string> options) {
+        writeText(project() / "dotmold.toml",
+                  before + "[scan]\nsources = [\"src\"]\n\n" + zenHei + inOutput);
+        const CliRun built = build(std::move(options));
+        EXPECT_EQ(built.status, 0) << built.err;
+        return readFile((project() / "a.bin").string());
+    };
+    const Bytes byDefault = imageWith("", "", {});
+    const Bytes native = imageWith("", "hinting = \"native\"\n", {});
+    ASSERT_FALSE(byDefault.empty());
+    EXPECT_NE(native, byDefault);
+    EXPECT_EQ(imageWith("hinting = \"native\"\n", "", {}), native);
+    EXPECT_EQ(imageWith("hinting = \"native\"\n", "hinting = \"auto\"\n", {}), byDefault);
+    EXPECT_EQ(imageWith("", "hinting = \"auto\"\n", {"--hinting", "native"}), native);
+}
+
 TEST_F(BuildCli, ABadHintingIsRefusedNamingTheOptionOrTheKey) {
     writeProject(kOutput);
     const CliRun option = build({"--hinting", "sharp"});
