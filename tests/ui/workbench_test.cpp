@@ -24,6 +24,7 @@
 
 #include "core/files.h"
 #include "core/layout.h"
+#include "fontdata/bdf_fixture.h"
 #include "patch/patch_file.h"
 #include "ui/workbench/glyph_pipeline.h"
 #include "ui/workbench/glyph_sheet.h"
@@ -50,6 +51,30 @@ std::vector<std::uint8_t> literals(const QByteArray& source) {
         const int value = source.mid(at + 2, 2).toInt(&ok, 16);
         if (ok) bytes.push_back(static_cast<std::uint8_t>(value));
     }
+    return bytes;
+}
+
+// An 8-pixel BDF font drawn by hand: 中 rows 0-6 of an 8x8 cell (its baseline
+// on row 6), A rows 1-5, g rows 4-7.
+testing::BdfFont halfWidthFont() {
+    testing::BdfFont font;
+    font.pixelSize = 8;
+    font.ascent = 7;
+    font.descent = 1;
+    font.glyphs = {
+        {U'中',
+         0,
+         -1,
+         {"...#...", "#######", "#..#..#", "#######", "...#...", "...#...", "...#..."}},
+        {U'A', 0, 0, {".#.", "#.#", "###", "#.#", "#.#"}},
+        {U'g', 0, -2, {".##", "#.#", ".##", "##."}},
+    };
+    return font;
+}
+
+std::vector<std::uint8_t> bytesFrom(std::initializer_list<int> values) {
+    std::vector<std::uint8_t> bytes;
+    for (int value : values) bytes.push_back(static_cast<std::uint8_t>(value));
     return bytes;
 }
 
@@ -304,17 +329,90 @@ class WorkbenchTest : public QObject {
         QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
     }
 
-    // 偏移 moves the ink as --offset does (the workbench cuts off what leaves the
-    // cell, as --overflow clip does); ink pushed out of the cell is named in
-    // Chinese, pointing to that control.
+    // 半角 and 超出格子 are glyphs' --halfwidth and --overflow, with its defaults:
+    // the window's glyphs are drawn by hand (rows-msb, one byte a row) and its
+    // text is what dotmold-cli glyphs prints for the same options.
+    void halfWidthCellsAndOverflowAreDotmoldClisOptions_data() {
+        QTest::addColumn<bool>("halfwidth");
+        QTest::addColumn<int>("overflow");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("narrowWidth");
+        QTest::addColumn<std::vector<std::uint8_t>>("a");
+        QTest::addColumn<std::vector<std::uint8_t>>("g");
+        // A and g in 4x8 half cells at column floor((4 - 3) / 2) = 0.
+        QTest::newRow("defaults") << true << int(Overflow::Fit) << QStringList() << 4
+                                  << bytesFrom({0x00, 0x40, 0xA0, 0xE0, 0xA0, 0xA0, 0x00, 0x00})
+                                  << bytesFrom({0x00, 0x00, 0x00, 0x00, 0x60, 0xA0, 0x60, 0xC0});
+        // Whole 8x8 cells: A and g at column floor((8 - 3) / 2) = 2.
+        QTest::newRow("halfwidth off, overflow clip")
+            << false << int(Overflow::Clip)
+            << QStringList{"--halfwidth", "off", "--overflow", "clip"} << 8
+            << bytesFrom({0x00, 0x10, 0x28, 0x38, 0x28, 0x28, 0x00, 0x00})
+            << bytesFrom({0x00, 0x00, 0x00, 0x00, 0x18, 0x28, 0x18, 0x30});
+    }
+
+    void halfWidthCellsAndOverflowAreDotmoldClisOptions() {
+        QFETCH(bool, halfwidth);
+        QFETCH(int, overflow);
+        QFETCH(QStringList, options);
+        QFETCH(int, narrowWidth);
+        QFETCH(std::vector<std::uint8_t>, a);
+        QFETCH(std::vector<std::uint8_t>, g);
+        // A fresh window shows glyphs' defaults.
+        QVERIFY(control<QCheckBox>("halfwidth")->isChecked());
+        QCOMPARE(control<QComboBox>("overflow")->currentData().toInt(), int(Overflow::Fit));
+        const QString font =
+            QString::fromStdString(testing::writeBdf(*directory_, "half.bdf", halfWidthFont()));
+        control<QLineEdit>("fontChoice")->setText(font);
+        control<QSpinBox>("cellWidth")->setValue(8);
+        control<QCheckBox>("halfwidth")->setChecked(halfwidth);
+        choose("overflow", overflow);
+        setText(QStringLiteral("Ag") + QString::fromUtf8("中"));
+        QCOMPARE(window_->error(), QString());
+        QCOMPARE(control<QLabel>("layoutName")->text(), QStringLiteral("rows-msb"));
+        const std::vector<workbench::WorkbenchGlyph>& glyphs = window_->result().glyphs;
+        QCOMPARE(glyphs.size(), std::size_t(3));
+        QCOMPARE(glyphs.at(0).pixels.width(), narrowWidth);
+        QCOMPARE(glyphs.at(1).pixels.width(), narrowWidth);
+        QCOMPARE(glyphs.at(2).pixels.width(), 8);
+        QCOMPARE(bytesOf(0), a);
+        QCOMPARE(bytesOf(1), g);
+        QCOMPARE(bytesOf(2), bytesFrom({0x10, 0xFE, 0x92, 0xFE, 0x10, 0x10, 0x10, 0x00}));
+        int exitCode = -1;
+        const QByteArray cli =
+            testing::runCli(QStringList{"glyphs", "--font", font, "--size", "8"} + options +
+                                QStringList{QStringLiteral("Ag") + QString::fromUtf8("中")},
+                            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+    }
+
+    // 偏移 moves the ink as --offset does. With 不裁切 (the default), ink pushed
+    // out of the cell fails as glyphs fails, naming the character in Chinese
+    // and pointing to 裁切; with 裁切 it is cut off as --overflow clip cuts it,
+    // and the status line names it, pointing to 偏移.
     void theOffsetControlMovesTheInkAsDotmoldCliDoes() {
         control<QSpinBox>("offsetX")->setValue(1);
         control<QSpinBox>("offsetY")->setValue(2);
         setText(QString::fromUtf8("中"));
+        const QString failed = control<QLabel>("message")->text();
+        QCOMPARE(failed, window_->error());
+        QVERIFY2(failed.startsWith(QString::fromUtf8("无法生成字模：「中」")), qPrintable(failed));
+        QVERIFY2(failed.contains(QString::fromUtf8("16×16")), qPrintable(failed));
+        QVERIFY2(failed.contains(QString::fromUtf8("「裁切」")), qPrintable(failed));
+        QVERIFY2(!failed.contains(QStringLiteral("--overflow")), qPrintable(failed));
+        QVERIFY(window_->result().glyphs.empty());
+        int exitCode = -1;
+        testing::runCli({"glyphs", "--font", QString::fromStdString(file("Hzk16.fnb")), "--offset",
+                         "1,2", QString::fromUtf8("中")},
+                        &exitCode);
+        QCOMPARE(exitCode, 1);
+        choose("overflow", int(Overflow::Clip));
+        settle();
+        QCOMPARE(window_->error(), QString());
         // 中's row 1 "........#......." lands on row 3, one column right: row 3's right byte
         // holds column 9 as bit 6.
         QCOMPARE(int(bytesOf(0).at(7)) & 0x40, 0x40);
-        int exitCode = -1;
         const QByteArray cli =
             testing::runCli({"glyphs", "--font", QString::fromStdString(file("Hzk16.fnb")),
                              "--offset", "1,2", "--overflow", "clip", QString::fromUtf8("中")},

@@ -16,6 +16,8 @@ Placement placementOf(const TextRequest& request) {
     placement.proportional = request.proportional;
     placement.offsetX = request.proportional ? 0 : request.offsetX;
     placement.offsetY = request.offsetY;
+    placement.halfwidth = request.halfwidth;
+    placement.overflow = request.overflow;
     return placement;
 }
 
@@ -50,7 +52,8 @@ std::vector<std::string> notesOf(const std::vector<WorkbenchGlyph>& glyphs, Cell
     if (!clipped.empty()) {
         notes.push_back(namedList(clipped) + "的笔画超出 " + std::to_string(cell.width) + "×" +
                         std::to_string(cell.height) +
-                        " 的格子，已裁掉：用「偏移」把它移回格子里，或放大尺寸");
+                        " 的格子，已裁掉：用「偏移」把它移回格子里，或放大尺寸，"
+                        "或选「不裁切」");
     }
     return notes;
 }
@@ -88,6 +91,25 @@ void takeText(GlyphsText text, TextResult& result) {
     result.header = text.header ? std::move(*text.header) : std::string();
 }
 
+// Why a fitted run failed, in Chinese: the glyphs the same run cuts when
+// clipped, and the ways out. Any other failure is passed on as it is.
+Status fitFailure(const GlyphsJob& fitted, Status failure, const JobCallbacks& callbacks) {
+    GlyphsJob clipped = fitted;
+    clipped.placement.overflow = Overflow::Clip;
+    Expected<GlyphsOutput> output = runGlyphsJob(clipped, callbacks);
+    if (!output) return output.message() == kCancelled ? output.status() : failure;
+    std::vector<std::string> cut;
+    for (const PlacedGlyph& glyph : output->arrays.glyphs) {
+        if (glyph.clipped) cut.push_back(utf8Of(glyph.character));
+    }
+    if (cut.empty()) return failure;
+    const CellSize cell = fitted.placement.cell;
+    return Status::failure(
+        namedList(cut) + "的笔画放不进 " + std::to_string(cell.width) + "×" +
+        std::to_string(cell.height) +
+        " 的格子：放大尺寸、减小「偏移」或换一个字体，或选「裁切」裁掉超出的部分");
+}
+
 void encodeEach(const Layout& layout, TextResult& result) {
     result.image.clear();
     for (WorkbenchGlyph& glyph : result.glyphs) {
@@ -122,7 +144,13 @@ Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patc
     // The cells, shown and edited, are the arrays' whatever the format.
     GlyphsJob cells = glyphsJob(request, patches);
     cells.writing.format = GlyphsFormat::Arrays;
+    // A GFX font is whole; its cells are only previewed, clipped as glyphs
+    // --format gfx previews them.
+    if (request.format == GlyphsFormat::Gfx) cells.placement.overflow = Overflow::Clip;
     Expected<GlyphsOutput> output = runGlyphsJob(cells, callbacks);
+    if (!output && output.message() != kCancelled && cells.placement.overflow == Overflow::Fit) {
+        return fitFailure(cells, output.status(), callbacks);
+    }
     if (!output) return output.status();
     if (request.format == GlyphsFormat::Gfx) {
         Expected<std::string> source = gfxSource(request, patches, callbacks);

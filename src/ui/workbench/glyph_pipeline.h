@@ -26,6 +26,11 @@ struct TextRequest {
     bool proportional = false;
     int offsetX = 0;  // columns right; not for proportional glyphs, trimmed to their ink
     int offsetY = 0;  // rows down
+    // As glyphs --halfwidth and --overflow, with their defaults: narrow
+    // characters in half-width cells, and no ink cut off (or a failure
+    // naming the characters that cannot be fitted).
+    HalfWidth halfwidth = HalfWidth::Auto;
+    Overflow overflow = Overflow::Fit;
     output::Style style = output::kDefaultStyle;
     // Arrays in `style`, or a GFX font (the cells still shown, for editing).
     GlyphsFormat format = GlyphsFormat::Arrays;
@@ -73,8 +78,9 @@ const ByteMap* byteMapFor(const std::vector<ByteMap>& maps, int width, int heigh
 GlyphsJob glyphsJob(const TextRequest& request, const PatchSet& patches);
 
 // Runs that job and takes its glyphs apart for the window. Fails (with the
-// message the user sees) when the font cannot be opened; a cancelled run fails
-// with kCancelled.
+// message the user sees) when the font cannot be opened or, with
+// Overflow::Fit, when some ink cannot be fitted into the cell (named in
+// Chinese); a cancelled run fails with kCancelled.
 Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patches,
                                 const JobCallbacks& callbacks = {});
 

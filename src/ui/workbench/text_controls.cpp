@@ -1,6 +1,7 @@
 #include "ui/workbench/text_controls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -88,6 +89,19 @@ TextControls::TextControls(const FileChooser& chooser) : chooser_(chooser) {
     offset->addStretch();
     form->addRow(workbench::text("偏移："), offset);
 
+    halfwidth_ = new QCheckBox(workbench::text("半角"));
+    halfwidth_->setObjectName(QStringLiteral("halfwidth"));
+    halfwidth_->setToolTip(workbench::text("ASCII 等窄字符用半宽的格子"));
+    halfwidth_->setChecked(true);
+    overflow_ =
+        comboBox("overflow", {{"不裁切", int(Overflow::Fit)}, {"裁切", int(Overflow::Clip)}});
+    overflow_->setToolTip(workbench::text("不裁切：笔画放不进格子就报错；裁切：裁掉格子外的笔画"));
+    auto* cells = new QHBoxLayout;
+    cells->addWidget(halfwidth_);
+    cells->addWidget(overflow_);
+    cells->addStretch();
+    form->addRow(workbench::text("格子："), cells);
+
     connect(textInput_, &QPlainTextEdit::textChanged, this, &TextControls::changed);
     connect(fontChoice_, &QLineEdit::textChanged, this, &TextControls::changed);
     connect(fontFilter_, &QLineEdit::textChanged, this, &TextControls::filterFonts);
@@ -110,6 +124,8 @@ TextControls::TextControls(const FileChooser& chooser) : chooser_(chooser) {
     for (QSpinBox* box : {offsetX_, offsetY_}) {
         connect(box, &QSpinBox::valueChanged, this, &TextControls::changed);
     }
+    connect(halfwidth_, &QCheckBox::toggled, this, &TextControls::changed);
+    connect(overflow_, &QComboBox::currentIndexChanged, this, &TextControls::changed);
 }
 
 QString TextControls::text() const { return textInput_->toPlainText(); }
@@ -118,6 +134,10 @@ CellSize TextControls::size() const { return CellSize{cellWidth_->value(), cellH
 bool TextControls::proportional() const { return proportional_->isChecked(); }
 int TextControls::offsetX() const { return proportional() ? 0 : offsetX_->value(); }
 int TextControls::offsetY() const { return offsetY_->value(); }
+HalfWidth TextControls::halfwidth() const {
+    return halfwidth_->isChecked() ? HalfWidth::Auto : HalfWidth::Off;
+}
+Overflow TextControls::overflow() const { return Overflow(overflow_->currentData().toInt()); }
 
 void TextControls::setText(const QString& text) { textInput_->setPlainText(text); }
 void TextControls::setFont(const QString& font) { fontChoice_->setText(font); }
@@ -167,6 +187,8 @@ void TextControls::load(const QSettings& settings, const QString& defaultFont) {
     offsetX_->setEnabled(!proportional_->isChecked());
     offsetX_->setValue(settings.value(QStringLiteral("offsetX"), 0).toInt());
     offsetY_->setValue(settings.value(QStringLiteral("offsetY"), 0).toInt());
+    halfwidth_->setChecked(settings.value(QStringLiteral("halfwidth"), true).toBool());
+    selectData(overflow_, settings.value(QStringLiteral("overflow"), int(Overflow::Fit)).toInt());
 }
 
 void TextControls::save(QSettings& settings) const {
@@ -177,6 +199,8 @@ void TextControls::save(QSettings& settings) const {
     settings.setValue(QStringLiteral("proportional"), proportional_->isChecked());
     settings.setValue(QStringLiteral("offsetX"), offsetX_->value());
     settings.setValue(QStringLiteral("offsetY"), offsetY_->value());
+    settings.setValue(QStringLiteral("halfwidth"), halfwidth_->isChecked());
+    settings.setValue(QStringLiteral("overflow"), overflow_->currentData().toInt());
 }
 
 }  // namespace dotmold::workbench

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "core/layout.h"
+#include "engine/glyph_source.h"
 #include "ui/workbench/file_chooser.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -16,7 +18,8 @@ class QSpinBox;
 namespace dotmold::workbench {
 
 // The 文字 tab: the text, the font (a name, a file, or one of the installed
-// families, filtered), the cell size and proportional width. Says changed()
+// families, filtered), the cell size, proportional width, half-width cells
+// and whether ink outside the cell is cut off. Says changed()
 // after any of them changes.
 class TextControls : public QWidget {
     Q_OBJECT
@@ -31,6 +34,8 @@ class TextControls : public QWidget {
     // Columns right and rows down (the columns 0 for proportional glyphs).
     int offsetX() const;
     int offsetY() const;
+    HalfWidth halfwidth() const;
+    Overflow overflow() const;
 
     void setText(const QString& text);
     void setFont(const QString& font);
@@ -62,6 +67,8 @@ class TextControls : public QWidget {
     QCheckBox* proportional_ = nullptr;
     QSpinBox* offsetX_ = nullptr;
     QSpinBox* offsetY_ = nullptr;
+    QCheckBox* halfwidth_ = nullptr;
+    QComboBox* overflow_ = nullptr;
 };
 
 }  // namespace dotmold::workbench

@@ -192,6 +192,8 @@ TextRequest WorkbenchWindow::request() const {
     request.proportional = text_->proportional();
     request.offsetX = text_->offsetX();
     request.offsetY = text_->offsetY();
+    request.halfwidth = text_->halfwidth();
+    request.overflow = text_->overflow();
     request.style = layout_->style();
     request.format = layout_->format();
     request.name = layout_->arrayName();
