@@ -128,4 +128,6 @@ if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "under umask 077: installed tree and $(basename "$deb") hold standard modes, lintian clean"
+verdict=", lintian clean"
+[ "$sanitized" = 1 ] && verdict=" (lintian not run)"
+echo "under umask 077: installed tree and $(basename "$deb") hold standard modes$verdict"
