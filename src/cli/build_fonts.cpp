@@ -57,12 +57,24 @@ FontFormat fontFormatOf(OutputFormat format) {
     }
 }
 
+// A project has no --missing: the way out is the output's font key, at its
+// line, or the key to add to the output's table.
+std::string missingGlyphWayOut(const ProjectOutput& output, const std::string& projectFile) {
+    const int line = output.lineOf("font");
+    if (output.keyLines.contains("font")) {
+        return "choose another font for the output (" + projectFile + ":" + std::to_string(line) +
+               ": font = \"" + output.font + "\")";
+    }
+    return "give the output a font that has it (font = \"...\" in its table at " + projectFile +
+           ":" + std::to_string(line) + ")";
+}
+
 }  // namespace
 
 FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
-                           std::optional<Hinting> hinting,
+                           const std::string& projectFile, std::optional<Hinting> hinting,
                            std::shared_ptr<std::vector<std::string>> warnings) {
-    return [projectDirectory, hinting, warnings](
+    return [projectDirectory, projectFile, hinting, warnings](
                const ProjectOutput& output,
                const std::vector<char32_t>& characters) -> Expected<std::string> {
         const std::string font = fontChoice(output.font, projectDirectory);
@@ -81,6 +93,7 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
         request.characters = characters;
         request.bpp = output.bpp;
         request.hinting = used;
+        request.missingWayOut = missingGlyphWayOut(output, projectFile);
         ProportionalFixes fixes(&*patches, output.font, output.size, **source);
         Expected<output::BitmapFont> drawn = renderBitmapFont(**source, request, fixes, *warnings);
         if (!drawn) return drawn.status();

@@ -15,9 +15,10 @@ namespace dotmold {
 // and name. A font file is found from the project's folder first; an output
 // without a font takes the fonts glyphs takes. Outlines are fitted as
 // `hinting` says when it is given, else as the output's hinting. Notes for
-// standard error go to `warnings`.
+// standard error go to `warnings`; `projectFile` names the project file in
+// what a missing glyph's failure says to change.
 FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
-                           std::optional<Hinting> hinting,
+                           const std::string& projectFile, std::optional<Hinting> hinting,
                            std::shared_ptr<std::vector<std::string>> warnings);
 
 }  // namespace dotmold

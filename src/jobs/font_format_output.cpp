@@ -101,9 +101,9 @@ Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFor
         std::optional<GreyGlyph> drawn = source.greyGlyph(code, request.bpp);
         if (!drawn) {
             if (request.missing == MissingGlyphs::Error) {
-                return Expected<output::BitmapFont>::failure(
-                    source.name() + " has no glyph of " + characterLabel(code) +
-                    "; choose another --font, or give --missing blank to leave it out");
+                return Expected<output::BitmapFont>::failure(source.name() + " has no glyph of " +
+                                                             characterLabel(code) + "; " +
+                                                             request.missingWayOut);
             }
             if (!fixes.has(code)) {
                 missing.push_back(characterLabel(code));

@@ -34,6 +34,9 @@ struct FontFormatRequest {
     // (cellWidth 0: square).
     const PatchSet* patches = nullptr;
     int cellWidth = 0;
+    // What a missing glyph's failure tells the user to do: the options of
+    // glyphs, or a project's key.
+    std::string missingWayOut = "choose another --font, or give --missing blank to leave it out";
 };
 
 // The proportional font of the characters, ascending by code: each glyph's

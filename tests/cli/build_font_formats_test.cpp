@@ -275,5 +275,29 @@ TEST_F(BuildFontFormats, AFailureNamesTheOutputAndItsLine) {
     }
 }
 
+// The hand font has no B: a project's way out is its output's font key, at
+// its line; the command line's is --font or --missing blank.
+TEST_F(BuildFontFormats, AMissingGlyphSaysWhatToChangeWhereItIsGiven) {
+    writeProject(output("menu_u8g2", "u8g2", "gen/u.c", "extra = \"B\"\n"));
+    const std::string file = (project() / "dotmold.toml").string();
+    const CliRun built = build();
+    EXPECT_EQ(built.status, 1);
+    EXPECT_NE(built.err.find("has no glyph of 'B' (U+0042); choose another font for the output (" +
+                             file + ":7: font = \"fonts/hand.bdf\")\n"),
+              std::string::npos)
+        << built.err;
+    EXPECT_EQ(built.err.find("--missing"), std::string::npos) << built.err;
+
+    const CliRun glyphs =
+        runCliCapture({"glyphs", "--format", "u8g2", "--font",
+                       (project() / "fonts/hand.bdf").string(), "--size", "8", "AB"},
+                      dir_.path());
+    EXPECT_EQ(glyphs.status, 1);
+    EXPECT_NE(glyphs.err.find("has no glyph of 'B' (U+0042); choose another --font, or give "
+                              "--missing blank to leave it out\n"),
+              std::string::npos)
+        << glyphs.err;
+}
+
 }  // namespace
 }  // namespace dotmold::testing
