@@ -30,6 +30,17 @@ std::string codeText(std::uint32_t code, CodeKind kind) {
     return buffer;
 }
 
+// A glyph narrower than its record: the record's left columns, which are all
+// the image says it is (the rest is padding firmware never draws).
+PixelGrid leftColumns(const PixelGrid& record, int width) {
+    if (width >= record.width()) return record;
+    PixelGrid glyph(width, record.height());
+    for (int y = 0; y < record.height(); ++y) {
+        for (int x = 0; x < width; ++x) glyph.set(x, y, record.at(x, y));
+    }
+    return glyph;
+}
+
 }  // namespace
 
 Expected<std::vector<ViewedGlyph>> decodeSubsetImageGlyphs(std::span<const std::uint8_t> image,
@@ -75,13 +86,14 @@ Expected<std::vector<ViewedGlyph>> decodeSubsetImageGlyphs(std::span<const std::
         const SubsetGlyph& glyph = font->glyphs[i];
         Expected<PixelGrid> pixels = decodeGlyph(glyph.bytes, font->width, font->height, *layout);
         if (!pixels) return Result::failure(where + ": " + pixels.message());
+        const int width = font->widthOf(glyph);
         const std::string character = characterOf(glyph.code, font->codes);
         const std::string heading =
             (character.empty() ? "" : character + "  ") + "code " +
             codeText(glyph.code, font->codes) + "  glyph " + std::to_string(i) + " of " +
-            std::to_string(font->glyphs.size()) + "  " + std::to_string(font->width) + "x" +
+            std::to_string(font->glyphs.size()) + "  " + std::to_string(width) + "x" +
             std::to_string(font->height) + " " + font->layout;
-        glyphs.push_back(ViewedGlyph{heading, std::move(*pixels), character});
+        glyphs.push_back(ViewedGlyph{heading, leftColumns(*pixels, width), character});
     }
     return glyphs;
 }

@@ -116,6 +116,41 @@ TEST_F(DecodeCli, BadTextSizesAndSelectionsFailWithAClearMessage) {
     }
 }
 
+// A subset image holding the widths (version 2): A is 3 of the record's 8
+// columns, 中 all 8. Drawn by hand: A "###" over "#.#" (0xE0, 0xA0), 中
+// "#.#.#.#." over "########" (0xAA, 0xFF).
+TEST_F(DecodeCli, ASubsetImageGlyphIsDrawnAtItsOwnWidth) {
+    const Bytes image = {
+        'D',  'M',  'S',  'F',                       // magic
+        0x02, 0x01, 0x02, 0x08,                      // version 2, gb2312, 2-byte codes, L = 8
+        0x08, 0x00, 0x02, 0x00,                      // records 8 wide, 2 tall
+        0x02, 0x00, 0x00, 0x00,                      // 2 bytes a glyph
+        0x02, 0x00, 0x00, 0x00,                      // 2 glyphs
+        0x24, 0x00, 0x00, 0x00,                      // code table at 36
+        0x2C, 0x00, 0x00, 0x00,                      // records at 44
+        'r',  'o',  'w',  's',  '-', 'm', 's', 'b',  // layout
+        0x41, 0x00, 0xD0, 0xD6,                      // codes: A, 中
+        0x03, 0x08, 0x00, 0x00,                      // widths 3 and 8, padding
+        0xE0, 0xA0, 0xAA, 0xFF,                      // records
+    };
+    const std::string path = dir_.file("menu.dmsf");
+    writeFile(path, image);
+    const Drawing letter = {"###", "#.#"};
+    const Drawing hanzi = {"#.#.#.#.", "########"};
+
+    const CliRun decoded = run({"decode", "--plain", path});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(drawingsOfArt(decoded.out), (std::vector<Drawing>{letter, hanzi})) << decoded.out;
+    EXPECT_NE(decoded.out.find("A  code 0x0041  glyph 0 of 2  3x2 rows-msb"), std::string::npos)
+        << decoded.out;
+    EXPECT_NE(decoded.out.find("中  code 0xD6D0  glyph 1 of 2  8x2 rows-msb"), std::string::npos)
+        << decoded.out;
+
+    const CliRun shown = run({"show", "--plain", "--subset", path, "中A"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(drawingsOfArt(shown.out), (std::vector<Drawing>{hanzi, letter})) << shown.out;
+}
+
 TEST_F(DecodeCli, CharAndIndexSelectInTheOrderGiven) {
     // 34 blank 8x16 records: 'A' (0x41) is record 0x41 - 0x20 = 33 at byte 33 * 16 = 528.
     const std::string bin = dir_.file("ascii.bin");
