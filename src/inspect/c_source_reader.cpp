@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/counted.h"
 #include "core/text_encoding.h"
 
 namespace dotmold {
@@ -268,8 +269,8 @@ class Reader {
             return Status::success();
         }
         if (count != 32 && count != 16) {
-            return fail(what + " holds " + std::to_string(count) +
-                            " bytes, which fill no glyph (a 16x16 glyph is 32 bytes, an 8x16 one "
+            return fail(what + " holds " + counted(count, "byte") +
+                            ", which fill no glyph (a 16x16 glyph is 32 bytes, an 8x16 one "
                             "16)",
                         startLine);
         }
@@ -380,8 +381,8 @@ class Reader {
         if (!run) return run.status();
         if (run->bytes.size() != 32) {
             return fail("row " + std::to_string(row) + " (\"" + label + "\") of " + what +
-                            " holds " + std::to_string(run->bytes.size()) +
-                            " bytes; a 16x16 glyph is 32",
+                            " holds " + counted(run->bytes.size(), "byte") +
+                            "; a 16x16 glyph is 32",
                         rowLine);
         }
         glyphs.push_back({"GB_16 row " + std::to_string(row),

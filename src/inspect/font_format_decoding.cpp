@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/character_code.h"
+#include "core/counted.h"
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
 #include "output/bdf_font.h"
@@ -112,7 +113,7 @@ Glyphs viewFontGlyphs(const output::BitmapFont& font, const std::string& format,
             if (static_cast<std::size_t>(*selection.index) >= font.glyphs.size()) {
                 return Glyphs::failure("--index " + std::to_string(*selection.index) +
                                        " is out of range: " + where + " holds " +
-                                       std::to_string(font.glyphs.size()) + " glyphs (0 to " +
+                                       counted(font.glyphs.size(), "glyph") + " (0 to " +
                                        std::to_string(font.glyphs.size() - 1) + ")");
             }
             viewed.push_back(view(font, format, static_cast<std::size_t>(*selection.index)));

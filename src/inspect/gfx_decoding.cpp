@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/character_code.h"
+#include "core/counted.h"
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
 #include "output/gfx_font.h"
@@ -51,7 +52,7 @@ Glyphs decodeGfxGlyphs(std::string_view text, const std::string& where,
             if (static_cast<std::size_t>(*selection.index) >= drawn.size()) {
                 return Glyphs::failure("--index " + std::to_string(*selection.index) +
                                        " is out of range: " + where + " holds " +
-                                       std::to_string(drawn.size()) + " glyphs (0 to " +
+                                       counted(drawn.size(), "glyph") + " (0 to " +
                                        std::to_string(drawn.size() - 1) + ")");
             }
             const auto k = static_cast<std::size_t>(*selection.index);

@@ -7,6 +7,7 @@
 
 #include "core/character_code.h"
 #include "core/chinese_glyph.h"
+#include "core/counted.h"
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
 #include "inspect/c_source_reader.h"
@@ -63,7 +64,7 @@ Expected<std::vector<const SourceGlyph*>> selectSourceGlyphs(
         if (selection.index) {
             if (static_cast<std::size_t>(*selection.index) >= glyphs.size()) {
                 return Chosen::failure(outOfRange(*selection.index, where,
-                                                  std::to_string(glyphs.size()) + " glyphs (0 to " +
+                                                  counted(glyphs.size(), "glyph") + " (0 to " +
                                                       std::to_string(glyphs.size() - 1) + ")"));
             }
             chosen.push_back(&glyphs[static_cast<std::size_t>(*selection.index)]);
@@ -98,8 +99,7 @@ GlyphSize guessImageSize(const DecodeRequest& request, const std::string& fileNa
 }
 
 std::string glyphCount(std::size_t count, const GlyphDimensions& dimensions) {
-    return std::to_string(count) + " glyphs of " + std::to_string(dimensions.recordBytes) +
-           " bytes";
+    return counted(count, "glyph") + " of " + std::to_string(dimensions.recordBytes) + " bytes";
 }
 
 // The glyph a character has in an image, by the address rule of the status lines.
@@ -148,11 +148,11 @@ Expected<std::vector<ImagePick>> selectImageGlyphs(const DecodeRequest& request,
     std::vector<ImagePick> picks;
     if (request.selections.empty()) {
         if (bytes % dimensions.recordBytes != 0) {
-            return Picks::failure(where + " holds " + std::to_string(bytes) +
-                                  " bytes, which do not fill whole " +
-                                  std::string(glyphSizeName(size)) + " glyphs of " +
-                                  std::to_string(dimensions.recordBytes) + " bytes (" +
-                                  std::to_string(bytes % dimensions.recordBytes) + " left over)");
+            return Picks::failure(where + " holds " + counted(bytes, "byte") +
+                                  ", which do not fill whole " + std::string(glyphSizeName(size)) +
+                                  " glyphs of " + std::to_string(dimensions.recordBytes) +
+                                  " bytes (" + std::to_string(bytes % dimensions.recordBytes) +
+                                  " left over)");
         }
         for (std::size_t i = 0; i < count; ++i) picks.push_back({i, {}});
         return picks;
@@ -261,14 +261,13 @@ Expected<std::vector<ImagePick>> selectAnyImageGlyphs(const AnyLayoutRequest& re
                                                       std::size_t record,
                                                       const std::string& where) {
     using Picks = Expected<std::vector<ImagePick>>;
-    const std::string holds =
-        std::to_string(count) + " glyphs of " + std::to_string(record) + " bytes";
+    const std::string holds = counted(count, "glyph") + " of " + std::to_string(record) + " bytes";
     std::vector<ImagePick> picks;
     if (request.selections.empty()) {
         if (bytes == 0 || bytes % record != 0) {
-            return Picks::failure(where + " holds " + std::to_string(bytes) +
-                                  " bytes, which do not fill whole glyphs of " +
-                                  std::to_string(record) + " bytes");
+            return Picks::failure(where + " holds " + counted(bytes, "byte") +
+                                  ", which do not fill whole glyphs of " + std::to_string(record) +
+                                  " bytes");
         }
         for (std::size_t i = 0; i < count; ++i) picks.push_back({i, {}});
         return picks;
@@ -439,10 +438,9 @@ Glyphs decodeSourceGlyphs(std::string_view data, const std::string& where,
         const GlyphDimensions dimensions = glyphDimensions(size);
         if (glyph->bytes.size() != dimensions.recordBytes) {
             return Glyphs::failure(where + ": line " + std::to_string(glyph->line) + ": " +
-                                   glyph->name + " holds " + std::to_string(glyph->bytes.size()) +
-                                   " bytes, which do not fill one " +
-                                   std::string(glyphSizeName(size)) + " glyph (" +
-                                   std::to_string(dimensions.recordBytes) + " bytes)");
+                                   glyph->name + " holds " + counted(glyph->bytes.size(), "byte") +
+                                   ", which do not fill one " + std::string(glyphSizeName(size)) +
+                                   " glyph (" + std::to_string(dimensions.recordBytes) + " bytes)");
         }
         const bool nameShowsLabel = glyph->name.find('\'') != std::string::npos;
         viewed.push_back({glyph->name + (nameShowsLabel ? "" : quoted(glyph->label)) + "  line " +
@@ -457,9 +455,9 @@ Glyphs decodeImageGlyphs(std::span<const std::uint8_t> image, const std::string&
     const GlyphSize size = guessImageSize(request, fileName, image.size());
     const GlyphDimensions dimensions = glyphDimensions(size);
     if (image.size() < dimensions.recordBytes) {
-        return Glyphs::failure(where + " holds " + std::to_string(image.size()) +
-                               " bytes, less than one " + std::string(glyphSizeName(size)) +
-                               " glyph (" + std::to_string(dimensions.recordBytes) + " bytes)");
+        return Glyphs::failure(where + " holds " + counted(image.size(), "byte") +
+                               ", less than one " + std::string(glyphSizeName(size)) + " glyph (" +
+                               std::to_string(dimensions.recordBytes) + " bytes)");
     }
     const Expected<std::vector<ImagePick>> picks =
         selectImageGlyphs(request, size, image.size(), where);

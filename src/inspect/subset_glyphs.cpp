@@ -4,6 +4,7 @@
 
 #include "core/character_code.h"
 #include "core/code_kind.h"
+#include "core/counted.h"
 #include "core/layout.h"
 #include "core/text_encoding.h"
 #include "engine/glyph_source.h"
@@ -58,8 +59,8 @@ Expected<std::vector<ViewedGlyph>> decodeSubsetImageGlyphs(std::span<const std::
         if (selection.index) {
             if (*selection.index < 0 ||
                 static_cast<std::size_t>(*selection.index) >= font->glyphs.size()) {
-                return Result::failure(where + " holds " + std::to_string(font->glyphs.size()) +
-                                       " glyphs: no glyph " + std::to_string(*selection.index));
+                return Result::failure(where + " holds " + counted(font->glyphs.size(), "glyph") +
+                                       ": no glyph " + std::to_string(*selection.index));
             }
             chosen.push_back(static_cast<std::size_t>(*selection.index));
         }

@@ -86,6 +86,10 @@ TEST_F(DecodeCli, BadTextSizesAndSelectionsFailWithAClearMessage) {
     std::string image(32 * 3, '\0');
     const std::string bin = saved("three.bin", image);
     const std::string ragged = saved("ragged.bin", image + "x");
+    const std::string one = saved("one.bin", std::string(32, '\0'));
+    const std::string two = saved("two.bin", std::string(32 * 2, '\0'));
+    const std::string pair = saved("pair.c", run({"single", "中文"}).out);
+    const std::string tiny = saved("tiny.bin", std::string(1, '\0'));
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -96,10 +100,17 @@ TEST_F(DecodeCli, BadTextSizesAndSelectionsFailWithAClearMessage) {
         {{"decode", "--size", "8x16", good},
          good + ": line 3: gm0 holds 32 bytes, which do not fill one 8x16 glyph (16 bytes)"},
         {{"decode", "--index", "1", good},
-         "--index 1 is out of range: " + good + " holds 1 glyphs"},
+         "--index 1 is out of range: " + good + " holds 1 glyph (0 to 0)"},
+        {{"decode", "--index", "2", pair},
+         "--index 2 is out of range: " + pair + " holds 2 glyphs (0 to 1)"},
         {{"decode", "--char", "文", good}, "--char: " + good + " holds no glyph of"},
         {{"decode", "--index", "3", bin},
          "--index 3 is out of range: " + bin + " holds 3 glyphs of 32 bytes (0 to 2)"},
+        {{"decode", "--index", "1", one},
+         "--index 1 is out of range: " + one + " holds 1 glyph of 32 bytes (0 to 0)"},
+        {{"decode", "--index", "2", two},
+         "--index 2 is out of range: " + two + " holds 2 glyphs of 32 bytes (0 to 1)"},
+        {{"decode", tiny}, tiny + " holds 1 byte, less than one 16x16 glyph (32 bytes)"},
         {{"decode", "--char", "中", bin},
          "--char: the glyph of “中” (number 5029) lies outside " + bin},
         {{"decode", "--size", "8x16", "--char", "中", bin}, "has no glyph in an ASCII image"},
