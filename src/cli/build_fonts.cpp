@@ -29,11 +29,31 @@ Expected<PatchSet> outputPatches(const ProjectOutput& output,
     return read;
 }
 
-Expected<std::string> gfxFont(const ProjectOutput& output, GlyphSource& source,
-                              const PatchSet& patches, const std::vector<char32_t>& characters,
+// A project has no --missing: the way out is the output's font key, at its
+// line, or the key to add to the output's table.
+std::string missingGlyphWayOut(const ProjectOutput& output, const std::string& projectFile) {
+    const int line = output.lineOf("font");
+    if (output.keyLines.contains("font")) {
+        return "choose another font for the output (" + projectFile + ":" + std::to_string(line) +
+               ": font = \"" + output.font + "\")";
+    }
+    return "give the output a font that has it (font = \"...\" in its table at " + projectFile +
+           ":" + std::to_string(line) + ")";
+}
+
+Expected<std::string> gfxFont(const ProjectOutput& output, const std::string& projectFile,
+                              GlyphSource& source, const PatchSet& patches,
+                              const std::vector<char32_t>& characters,
                               std::vector<std::string>& warnings) {
-    Expected<ProportionalFont> drawn = renderProportional(source, characters, MissingGlyphs::Error);
+    Expected<ProportionalFont> drawn = renderProportional(source, characters, MissingGlyphs::Blank);
     if (!drawn) return drawn.status();
+    for (const ProportionalGlyph& glyph : drawn->glyphs) {
+        if (glyph.missing) {
+            return Status::failure(source.name() + " has no glyph of " +
+                                   characterLabel(glyph.character) + "; " +
+                                   missingGlyphWayOut(output, projectFile));
+        }
+    }
     // Fixes are kept for the font as the output names it, as for its arrays.
     ProportionalFixes fixes(&patches, output.font, output.size, source);
     applyPatches(fixes, drawn->glyphs);
@@ -57,18 +77,6 @@ FontFormat fontFormatOf(OutputFormat format) {
     }
 }
 
-// A project has no --missing: the way out is the output's font key, at its
-// line, or the key to add to the output's table.
-std::string missingGlyphWayOut(const ProjectOutput& output, const std::string& projectFile) {
-    const int line = output.lineOf("font");
-    if (output.keyLines.contains("font")) {
-        return "choose another font for the output (" + projectFile + ":" + std::to_string(line) +
-               ": font = \"" + output.font + "\")";
-    }
-    return "give the output a font that has it (font = \"...\" in its table at " + projectFile +
-           ":" + std::to_string(line) + ")";
-}
-
 }  // namespace
 
 FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
@@ -84,7 +92,7 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
         Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size, used);
         if (!source) return source.status();
         if (output.format == OutputFormat::Gfx) {
-            return gfxFont(output, **source, *patches, characters, *warnings);
+            return gfxFont(output, projectFile, **source, *patches, characters, *warnings);
         }
         FontFormatRequest request;
         request.font = font;

@@ -278,15 +278,31 @@ TEST_F(BuildFontFormats, AFailureNamesTheOutputAndItsLine) {
 // The hand font has no B: a project's way out is its output's font key, at
 // its line; the command line's is --font or --missing blank.
 TEST_F(BuildFontFormats, AMissingGlyphSaysWhatToChangeWhereItIsGiven) {
-    writeProject(output("menu_u8g2", "u8g2", "gen/u.c", "extra = \"B\"\n"));
+    writeText(project() / "src/menu.c", "int menu;\n");
     const std::string file = (project() / "dotmold.toml").string();
-    const CliRun built = build();
-    EXPECT_EQ(built.status, 1);
-    EXPECT_NE(built.err.find("has no glyph of 'B' (U+0042); choose another font for the output (" +
-                             file + ":7: font = \"fonts/hand.bdf\")\n"),
+    for (const char* format : {"u8g2", "lvgl", "bdf", "gfx"}) {
+        SCOPED_TRACE(format);
+        writeProject(output("menu", format, "gen/menu.out", "extra = \"AB\"\n"));
+        const CliRun built = build();
+        EXPECT_EQ(built.status, 1);
+        EXPECT_NE(built.err.find("has no glyph of 'B' (U+0042); choose another font for the "
+                                 "output (" +
+                                 file + ":7: font = \"fonts/hand.bdf\")\n"),
+                  std::string::npos)
+            << built.err;
+        EXPECT_EQ(built.err.find("--missing"), std::string::npos) << built.err;
+    }
+    // Without a font key the output's table is where to add one.
+    writeProject(
+        "[[output]]\nname = \"menu\"\nformat = \"u8g2\"\nsize = 16\n"
+        "file = \"gen/menu.c\"\nextra = \"\\uE000\"\n");
+    const CliRun unnamed = build();
+    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_NE(unnamed.err.find("has no glyph of '\uE000' (U+E000); give the output a font that "
+                               "has it (font = \"...\" in its table at " +
+                               file + ":4)\n"),
               std::string::npos)
-        << built.err;
-    EXPECT_EQ(built.err.find("--missing"), std::string::npos) << built.err;
+        << unnamed.err;
 
     const CliRun glyphs =
         runCliCapture({"glyphs", "--format", "u8g2", "--font",
