@@ -1,7 +1,7 @@
 // The project-file reader over arbitrary text: it fails with a message that
 // names the file, or gives a project whose every output writes a file under a
 // C name of its own, a font format's one file with a bpp it can hold. The same
-// bytes, as a font format output's file found on disk, are read for build
+// bytes, as a font format's or arrays output's file found on disk, are read for build
 // --check without a crash.
 
 #include <cstdint>
@@ -16,8 +16,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace dotmold;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (OutputFormat format : {OutputFormat::Gfx, OutputFormat::U8g2, OutputFormat::Lvgl,
-                                OutputFormat::LvglBinary, OutputFormat::Bdf}) {
+    for (OutputFormat format : {OutputFormat::Arrays, OutputFormat::Gfx, OutputFormat::U8g2,
+                                OutputFormat::Lvgl, OutputFormat::LvglBinary, OutputFormat::Bdf}) {
         (void)readFontFile(format, text);
     }
     const Expected<Project> project = parseProject(text, "dotmold.toml");
@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             DOTMOLD_FUZZ_CHECK(output.bpp == 1 || output.format == OutputFormat::Lvgl ||
                                    output.format == OutputFormat::LvglBinary,
                                output.name);
-            DOTMOLD_FUZZ_CHECK(output.size.width == output.size.height, output.name);
+            DOTMOLD_FUZZ_CHECK(
+                output.format == OutputFormat::Arrays || output.size.width == output.size.height,
+                output.name);
         }
     }
     return 0;

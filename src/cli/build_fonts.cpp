@@ -3,8 +3,10 @@
 #include "engine/glyph_source.h"
 #include "fonts/font_source.h"
 #include "jobs/font_format_output.h"
+#include "jobs/glyphs_job.h"
 #include "output/gfx_font.h"
 #include "output/lvgl_font.h"
+#include "patch/apply_patches.h"
 #include "patch/patch_file.h"
 #include "patch/proportional_fixes.h"
 
@@ -64,6 +66,38 @@ Expected<std::string> gfxFont(const ProjectOutput& output, const std::string& pr
     return output::renderGfxFont(*gfx, output.name, render);
 }
 
+// The characters' arrays as `glyphs` writes them: placed in the output's
+// cell and layout, fixes applied, in its style, named after the output.
+Expected<std::string> glyphArrays(const ProjectOutput& output, GlyphSource& source,
+                                  const PatchSet& patches, const std::vector<char32_t>& characters,
+                                  std::vector<std::string>& warnings) {
+    if (characters.empty()) {
+        return Expected<std::string>::failure(
+            "no characters to draw: the sources use none and 'extra' gives none");
+    }
+    Placement placement{output.size};
+    placement.halfwidth = output.halfwidth ? HalfWidth::Auto : HalfWidth::Off;
+    placement.overflow = output.overflow;
+    Expected<GlyphRun> run = placeText(source, characters, placement, MissingGlyphs::Error);
+    if (!run) return run.status();
+    if (output.overflow == Overflow::Fit && !run->cut.empty()) {
+        return Expected<std::string>::failure(
+            "the ink of " + characterList(run->cut) + " does not fit the " +
+            cellSizeName(output.size) + " cell in " + run->source +
+            "; give a larger size, another font, or overflow = \"clip\" in the output to cut "
+            "it off");
+    }
+    applyPatches(patches, output.font, placement, run->glyphs);
+    for (std::string& warning : run->warnings) warnings.push_back(std::move(warning));
+    GlyphsWriting writing;
+    writing.style = output::parseStyle(output.style).value_or(output::kDefaultStyle);
+    writing.render.prefix = output.name + "_";
+    Expected<GlyphsText> text =
+        writeGlyphs(GlyphArrays{std::move(run->glyphs), output.layout, output.size}, writing);
+    if (!text) return text.status();
+    return std::move(text->source);
+}
+
 FontFormat fontFormatOf(OutputFormat format) {
     switch (format) {
         case OutputFormat::U8g2:
@@ -91,6 +125,9 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
         if (!patches) return patches.status();
         Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size, used);
         if (!source) return source.status();
+        if (output.format == OutputFormat::Arrays) {
+            return glyphArrays(output, **source, *patches, characters, *warnings);
+        }
         if (output.format == OutputFormat::Gfx) {
             return gfxFont(output, projectFile, **source, *patches, characters, *warnings);
         }

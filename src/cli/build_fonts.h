@@ -12,7 +12,8 @@ namespace dotmold {
 
 // The fonts of a project's font format outputs (u8g2, LVGL C and binary, BDF,
 // GFX), made as glyphs --format makes them from the output's font, size, bpp
-// and name. A font file is found from the project's folder first; an output
+// and name; its arrays outputs as glyphs writes arrays, in the output's cell,
+// layout and style. A font file is found from the project's folder first; an output
 // without a font takes the fonts glyphs takes. Outlines are fitted as
 // `hinting` says when it is given, else as the output's hinting. Notes for
 // standard error go to `warnings`; `projectFile` names the project file in

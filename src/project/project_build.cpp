@@ -7,6 +7,8 @@
 #include "core/files.h"
 #include "core/layout.h"
 #include "core/text_encoding.h"
+#include "inspect/c_source_reader.h"
+#include "inspect/styled_source.h"
 #include "output/bdf_font.h"
 #include "output/gfx_font.h"
 #include "output/lvgl_font.h"
@@ -25,6 +27,12 @@ std::string at(const Project& project, int line) {
 }
 
 std::string outputName(const ProjectOutput& output) { return "output '" + output.name + "'"; }
+
+// "u8g2 font", "arrays", as the summary and the budget name what was made.
+std::string formatShown(OutputFormat format) {
+    if (format == OutputFormat::Arrays) return "arrays";
+    return std::string(outputFormatName(format)) + " font";
+}
 
 // An output as it stands on disk; nothing when it is missing, unreadable or
 // larger than any output is.
@@ -271,6 +279,62 @@ std::set<std::uint32_t> codesOnDisk(const BuiltOutput& built) {
     return codes;
 }
 
+// The character a heading names by its code point: "gm0: A  U+0041  8x8",
+// "文字:  中  --U+4E2D  GBK D6D0 ...".
+std::optional<char32_t> codePointInHeading(std::string_view heading) {
+    const std::size_t at = heading.find("U+");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::uint32_t point = 0;
+    std::size_t digits = 0;
+    for (std::size_t k = at + 2; k < heading.size() && digits < 6; ++k, ++digits) {
+        const char c = heading[k];
+        const int value = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (value < 0) break;
+        point = point * 16 + static_cast<std::uint32_t>(value);
+    }
+    if (digits < 4 || point > 0x10FFFF) return std::nullopt;
+    return static_cast<char32_t>(point);
+}
+
+// The characters of glyph arrays as glyphs writes them, each named by the
+// code point in its array's heading, and the bytes of the arrays: keil read
+// by the C source reader, the other styles by the styled source reader.
+Expected<FontFileFacts> arraysFacts(std::string_view text) {
+    FontFileFacts facts;
+    const auto add = [&](const std::vector<std::string>& headings, std::size_t bytes,
+                         int line) -> Status {
+        for (const std::string& heading : headings) {
+            if (const std::optional<char32_t> point = codePointInHeading(heading)) {
+                facts.codes.insert(static_cast<std::uint32_t>(*point));
+                facts.deviceBytes += bytes;
+                return Status::success();
+            }
+        }
+        return Status::failure("line " + std::to_string(line) +
+                               ": the array there names no character (U+ in its heading)");
+    };
+    if (holdsStyledSource(text)) {
+        const Expected<StyledSource> source = readStyledSource(text);
+        if (!source) return source.status();
+        for (const StyledArray& array : source->arrays) {
+            if (array.numbers || array.rows.empty()) continue;
+            std::size_t bytes = 0;
+            for (const StyledRow& row : array.rows) bytes += row.bytes.size();
+            if (Status added = add(array.comments, bytes, array.line); !added.ok()) return added;
+        }
+    } else {
+        const Expected<std::vector<SourceGlyph>> glyphs =
+            readCSource(text, SourceRules{.anyArrayLength = true});
+        if (!glyphs) return glyphs.status();
+        for (const SourceGlyph& glyph : *glyphs) {
+            if (Status added = add({glyph.heading}, glyph.bytes.size(), glyph.line); !added.ok())
+                return added;
+        }
+    }
+    if (facts.codes.empty()) return Expected<FontFileFacts>::failure("no glyph arrays");
+    return facts;
+}
+
 std::set<std::uint32_t> codesOf(const output::BitmapFont& font) {
     std::set<std::uint32_t> codes;
     for (const output::FontGlyph& glyph : font.glyphs) codes.insert(glyph.code);
@@ -333,6 +397,8 @@ Expected<FontFileFacts> readFontFile(OutputFormat format, std::string_view bytes
             facts.deviceBytes = font->bitmap.size() + 8 * font->glyphs.size();
             return facts;
         }
+        case OutputFormat::Arrays:
+            return arraysFacts(bytes);
         case OutputFormat::Subset:
             break;
     }
@@ -439,7 +505,7 @@ std::vector<std::string> budgetProblems(const Build& build) {
                                std::to_string(*built.output.budget) + " by " +
                                std::to_string(built.totalBytes() - *built.output.budget) + " (" +
                                counted(built.fontGlyphs, "glyph") + " in the " +
-                               std::string(outputFormatName(built.output.format)) + " font)");
+                               formatShown(built.output.format) + ")");
             continue;
         }
         problems.push_back(
@@ -463,8 +529,7 @@ std::string buildSummary(const Build& build) {
         const SubsetFont& font = built.font;
         if (built.output.fontFormat()) {
             text += built.output.name + ": " + counted(built.fontGlyphs, "character") + ", " +
-                    std::string(outputFormatName(built.output.format)) + " font, " +
-                    counted(built.fontBytes, "byte");
+                    formatShown(built.output.format) + ", " + counted(built.fontBytes, "byte");
         } else {
             text += built.output.name + ": " + counted(font.glyphs.size(), "character") + ", " +
                     counted(font.bytesPerGlyph, "byte") + " a glyph, " +

@@ -34,7 +34,7 @@ struct GlyphProvider {
     std::function<std::optional<std::string>(char32_t character)> fontWith;
 };
 
-// A whole font of a font format output (u8g2, LVGL, BDF, GFX): the bytes of
+// The one file of a font format output (u8g2, LVGL, BDF, GFX) or of arrays: the bytes of
 // its file, for these characters (ascending, each once), drawn from the
 // output's font at its size and bpp. Fails naming what is missing.
 using FontMaker = std::function<Expected<std::string>(const ProjectOutput& output,
@@ -88,7 +88,8 @@ Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter>
 // codes (Unicode) and the bytes the font takes where it is used: u8g2 the
 // font's array; LVGL C the bitmap, the glyph descriptions and the character
 // maps; GFX the bitmap and the glyph table (8 bytes a glyph, as 32-bit
-// compilers lay GFXglyph out); lvgl-bin and BDF the file. Fails when the bytes
+// compilers lay GFXglyph out); lvgl-bin and BDF the file; arrays the bytes of
+// the arrays (their characters named by each array's heading). Fails when the bytes
 // are not such a font.
 struct FontFileFacts {
     std::set<std::uint32_t> codes;

@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "engine/displays.h"
+#include "output/style.h"
 #include "project/toml_text_check.h"
 #include "subset/subset_c_source.h"
 
@@ -15,9 +16,10 @@ namespace dotmold {
 namespace {
 
 constexpr std::pair<OutputFormat, std::string_view> kOutputFormats[] = {
-    {OutputFormat::Subset, "subset"},       {OutputFormat::Gfx, "gfx"},
-    {OutputFormat::U8g2, "u8g2"},           {OutputFormat::Lvgl, "lvgl"},
-    {OutputFormat::LvglBinary, "lvgl-bin"}, {OutputFormat::Bdf, "bdf"},
+    {OutputFormat::Subset, "subset"}, {OutputFormat::Arrays, "arrays"},
+    {OutputFormat::Gfx, "gfx"},       {OutputFormat::U8g2, "u8g2"},
+    {OutputFormat::Lvgl, "lvgl"},     {OutputFormat::LvglBinary, "lvgl-bin"},
+    {OutputFormat::Bdf, "bdf"},
 };
 
 }  // namespace
@@ -168,6 +170,7 @@ class Reader {
         const toml::node* layout = nullptr;
         const toml::node* display = nullptr;
         const toml::node* size = nullptr;
+        const toml::node* style = nullptr;
         // The keys given, for the checks that depend on the format.
         std::vector<std::pair<std::string, const toml::node*>> given;
         bool ownHinting = false;
@@ -202,11 +205,7 @@ class Reader {
                 read = readHalfwidth(node, output);
             } else if (name == "style") {
                 read = readString(node, name, output.style);
-                if (read.ok() && output.style != "c") {
-                    read = problem_.at(node.source(),
-                                       "'style' should be \"c\": the subset tables are portable C "
-                                       "that SDCC, Keil C51 and gcc compile as they are");
-                }
+                style = &node;
             } else if (name == "encoding") {
                 read = readEncoding(node, name, output.commentEncoding);
             } else if (name == "c_source") {
@@ -236,7 +235,13 @@ class Reader {
             }
             if (!read.ok()) return read;
         }
-        if (output.fontFormat()) {
+        if (Status read = checkStyle(style, output); !read.ok()) return read;
+        if (output.format == OutputFormat::Arrays) {
+            if (Status read = checkArraysKeys(given, output); !read.ok()) return read;
+            if (size) {
+                if (Status read = readSize(*size, output); !read.ok()) return read;
+            }
+        } else if (output.fontFormat()) {
             if (Status read = checkFontFormatKeys(given, output); !read.ok()) return read;
             if (size) {
                 if (Status read = readFontSize(*size, output); !read.ok()) return read;
@@ -259,8 +264,8 @@ class Reader {
         const std::optional<OutputFormat> format = parseOutputFormat(text);
         if (!format) {
             return problem_.at(node.source(),
-                               "'format' should be \"subset\", \"gfx\", \"u8g2\", \"lvgl\", "
-                               "\"lvgl-bin\" or \"bdf\", not " +
+                               "'format' should be \"subset\", \"arrays\", \"gfx\", \"u8g2\", "
+                               "\"lvgl\", \"lvgl-bin\" or \"bdf\", not " +
                                    inQuotes(text));
         }
         output.format = *format;
@@ -345,6 +350,59 @@ class Reader {
         return Status::success();
     }
 
+    // A subset's tables are C; arrays take the styles glyphs writes (keil
+    // when none is given); the font formats have none.
+    Status checkStyle(const toml::node* style, ProjectOutput& output) {
+        if (output.format == OutputFormat::Arrays) {
+            if (!style) {
+                output.style = std::string(output::styleName(output::kDefaultStyle));
+                return Status::success();
+            }
+            if (!output::parseStyle(output.style)) {
+                return problem_.at(style->source(), "'style' of arrays should be " +
+                                                        std::string(output::styleNames()) +
+                                                        ", not " + inQuotes(output.style));
+            }
+            return Status::success();
+        }
+        if (style && output.style != "c" && !output.fontFormat()) {
+            return problem_.at(style->source(),
+                               "'style' should be \"c\": the subset tables are portable C "
+                               "that SDCC, Keil C51 and gcc compile as they are");
+        }
+        return Status::success();
+    }
+
+    Status checkArraysKeys(const std::vector<std::pair<std::string, const toml::node*>>& given,
+                           ProjectOutput& output) {
+        bool fontGiven = false;
+        for (const auto& [key, node] : given) {
+            fontGiven = fontGiven || key == "font";
+            if (key == "c_source" || key == "header" || key == "image") {
+                return problem_.at(node->source(),
+                                   inQuotes(key) +
+                                       " belongs to format = \"subset\"; arrays are one file: "
+                                       "file = \"" +
+                                       exampleFile(output.format) + "\"");
+            }
+            if (key == "codes" || key == "encoding") {
+                return problem_.at(node->source(),
+                                   inQuotes(key) +
+                                       " belongs to format = \"subset\"; arrays hold no code "
+                                       "table: each array's heading names its character, in "
+                                       "UTF-8");
+            }
+            if (key == "bpp" || key == "lvgl") {
+                return problem_.at(node->source(),
+                                   inQuotes(key) +
+                                       " belongs to format = \"lvgl\" or \"lvgl-bin\"; arrays "
+                                       "are 1 bit a pixel in their layout");
+            }
+        }
+        if (!fontGiven) output.font.clear();
+        return Status::success();
+    }
+
     Status checkSubsetKeys(const std::vector<std::pair<std::string, const toml::node*>>& given,
                            const ProjectOutput& output) {
         (void)output;
@@ -366,6 +424,8 @@ class Reader {
 
     static std::string exampleFile(OutputFormat format) {
         switch (format) {
+            case OutputFormat::Arrays:
+                return "src/menu_glyphs.c";
             case OutputFormat::Gfx:
                 return "fonts/menu_font.h";
             case OutputFormat::LvglBinary:

@@ -56,6 +56,13 @@ namespace dotmold {
 //   lvgl = 8                              # lvgl: the LVGL version, 8 or 9 (default)
 //   file = "fonts/menu_font.c"            # the one file it writes
 //
+//   [[output]]                            # glyph arrays, as dotmold-cli glyphs writes them
+//   format = "arrays"                     # one array a character, named NAME_gm0, ...
+//   style = "sdcc"                        # keil (default), sdcc, c, arduino, a51 or python
+//   size = "16x16"                        # the cell, WxH (default 16x16)
+//   layout = "pages-lsb"                  # or display = "SSD1306"; halfwidth, overflow,
+//   file = "src/menu_glyphs.c"            #   hinting, patch, extra and budget as above
+//
 // A hinting = before the first table is every output's that gives none.
 // Paths are relative to the folder holding the project file.
 struct ProjectScan {
@@ -68,7 +75,8 @@ struct ProjectScan {
 
 // What an output writes: a subset font (code table and glyph records, read
 // through its lookup functions) or a whole font in a display library's format.
-enum class OutputFormat { Subset, Gfx, U8g2, Lvgl, LvglBinary, Bdf };
+// Arrays: one array a character, placed in its cell, as `glyphs` writes them.
+enum class OutputFormat { Subset, Arrays, Gfx, U8g2, Lvgl, LvglBinary, Bdf };
 
 std::optional<OutputFormat> parseOutputFormat(std::string_view name);
 std::string_view outputFormatName(OutputFormat format);
@@ -88,7 +96,7 @@ struct ProjectOutput {
     // Narrow characters (ASCII among them) in half-width cells, their width
     // in the C source's width table.
     bool halfwidth = true;
-    std::string style = "c";
+    std::string style = "c";  // arrays: keil (default), sdcc, c, arduino, a51 or python
     Encoding commentEncoding = Encoding::Utf8;
     std::string cSource;
     std::string header;
@@ -105,6 +113,8 @@ struct ProjectOutput {
 
     Hinting hinting = Hinting::Auto;  // its own, else the project's
 
+    // Whether it writes one file, made by the build's FontMaker: the font
+    // formats and the arrays.
     bool fontFormat() const { return format != OutputFormat::Subset; }
     Overflow overflow = Overflow::Fit;
 

@@ -249,8 +249,8 @@ TEST(ProjectFile, AFontFormatsKeyOutOfPlaceNamesItsLine) {
     };
     for (const Case& c : {
              Case{"[[output]]\nformat = \"png\"\nfile = \"f\"\n",
-                  "dotmold.toml:2:10: 'format' should be \"subset\", \"gfx\", \"u8g2\", \"lvgl\", "
-                  "\"lvgl-bin\" or \"bdf\", not 'png'"},
+                  "dotmold.toml:2:10: 'format' should be \"subset\", \"arrays\", \"gfx\", "
+                  "\"u8g2\", \"lvgl\", \"lvgl-bin\" or \"bdf\", not 'png'"},
              Case{"[[output]]\nformat = \"u8g2\"\n",
                   "dotmold.toml:1:1: this [[output]] writes no file (give file = "
                   "\"fonts/menu_font.c\")"},
