@@ -68,8 +68,9 @@ Expected<std::string> gfxFont(const ProjectOutput& output, const std::string& pr
 
 // The characters' arrays as `glyphs` writes them: placed in the output's
 // cell and layout, fixes applied, in its style, named after the output.
-Expected<std::string> glyphArrays(const ProjectOutput& output, GlyphSource& source,
-                                  const PatchSet& patches, const std::vector<char32_t>& characters,
+Expected<std::string> glyphArrays(const ProjectOutput& output, const std::string& projectFile,
+                                  GlyphSource& source, const PatchSet& patches,
+                                  const std::vector<char32_t>& characters,
                                   std::vector<std::string>& warnings) {
     if (characters.empty()) {
         return Expected<std::string>::failure(
@@ -78,8 +79,15 @@ Expected<std::string> glyphArrays(const ProjectOutput& output, GlyphSource& sour
     Placement placement{output.size};
     placement.halfwidth = output.halfwidth ? HalfWidth::Auto : HalfWidth::Off;
     placement.overflow = output.overflow;
-    Expected<GlyphRun> run = placeText(source, characters, placement, MissingGlyphs::Error);
+    Expected<GlyphRun> run = placeText(source, characters, placement, MissingGlyphs::Blank);
     if (!run) return run.status();
+    for (std::size_t k = 0; k < run->glyphs.size(); ++k) {
+        if (run->glyphs[k].missing) {
+            return Status::failure(source.name() + " has no glyph of " +
+                                   characterLabel(run->glyphs[k].character) + "; " +
+                                   missingGlyphWayOut(output, projectFile));
+        }
+    }
     if (output.overflow == Overflow::Fit && !run->cut.empty()) {
         return Expected<std::string>::failure(
             "the ink of " + characterList(run->cut) + " does not fit the " +
@@ -126,7 +134,7 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
         Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size, used);
         if (!source) return source.status();
         if (output.format == OutputFormat::Arrays) {
-            return glyphArrays(output, **source, *patches, characters, *warnings);
+            return glyphArrays(output, projectFile, **source, *patches, characters, *warnings);
         }
         if (output.format == OutputFormat::Gfx) {
             return gfxFont(output, projectFile, **source, *patches, characters, *warnings);

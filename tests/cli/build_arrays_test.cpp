@@ -216,6 +216,20 @@ TEST_F(BuildArrays, AGlyphCutOffFailsAtTheOutputUnlessItClips) {
               (std::vector<int>{0x30, 0xFE, 0x32, 0x32, 0xFE, 0x30, 0x30, 0x30}));
 }
 
+TEST_F(BuildArrays, AGlyphTheFontLacksNamesTheFontKey) {
+    writeProject(arrays("menu", "gen/menu.c", "extra = \"字\"\n"));
+    const CliRun built = build();
+    EXPECT_EQ(built.status, 1);
+    EXPECT_NE(built.err.find("dotmold.toml:4: output 'menu': "), std::string::npos) << built.err;
+    EXPECT_NE(
+        built.err.find("has no glyph of '字' (U+5B57); choose another font for the output "
+                       "(" +
+                       (project() / "dotmold.toml").string() + ":7: font = \"fonts/hand.bdf\")"),
+        std::string::npos)
+        << built.err;
+    EXPECT_FALSE(std::filesystem::exists(project() / "gen"));
+}
+
 TEST(ArraysProjectKeys, AKeyOutOfPlaceNamesItsLine) {
     struct Case {
         std::string more;
