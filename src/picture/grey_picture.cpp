@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "picture/error_diffusion.h"
 #include "picture/picture_arrays.h"
 
 namespace dotmold {
@@ -20,50 +21,18 @@ int nearestLevel(int ink, int top) {
     return std::clamp(level, 0, top);
 }
 
-class ErrorField {
-  public:
-    explicit ErrorField(const GrayImage& image) : width_(image.width), height_(image.height) {
-        values_.reserve(image.pixels.size());
-        for (std::uint8_t luminance : image.pixels) values_.push_back(255 - luminance);
-    }
-    int at(int x, int y) const { return values_[index(x, y)]; }
-    void carry(int x, int y, int error) {
-        if (x < 0 || x >= width_ || y >= height_) return;
-        values_[index(x, y)] += error;
-    }
-
-  private:
-    std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-               static_cast<std::size_t>(x);
-    }
-    int width_;
-    int height_;
-    std::vector<int> values_;
-};
-
-void floydSteinberg(ErrorField& field, int x, int y, int error) {
-    const int belowLeft = error * 3 / 16, below = error * 5 / 16, belowRight = error / 16;
-    field.carry(x + 1, y, error - belowLeft - below - belowRight);
-    field.carry(x - 1, y + 1, belowLeft);
-    field.carry(x, y + 1, below);
-    field.carry(x + 1, y + 1, belowRight);
-}
-
-void atkinson(ErrorField& field, int x, int y, int error) {
-    const int part = error / 8;
-    field.carry(x + 1, y, part);
-    field.carry(x + 2, y, part);
-    field.carry(x - 1, y + 1, part);
-    field.carry(x, y + 1, part);
-    field.carry(x + 1, y + 1, part);
-    field.carry(x, y + 2, part);
+// The ink a pixel asks for (255 for black), the value the levels quantise.
+ErrorField inkField(const GrayImage& image) {
+    std::vector<int> ink;
+    ink.reserve(image.pixels.size());
+    for (std::uint8_t luminance : image.pixels) ink.push_back(255 - luminance);
+    return ErrorField(image.width, image.height, std::move(ink));
 }
 
 template <typename Spread>
 LevelGrid diffused(const GrayImage& image, int top, Spread spread) {
     LevelGrid grid(image.width, image.height);
-    ErrorField field(image);
+    ErrorField field = inkField(image);
     const int step = 255 / top;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {

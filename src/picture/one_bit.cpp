@@ -2,37 +2,18 @@
 
 #include <string>
 
+#include "picture/error_diffusion.h"
+
 namespace dotmold {
 
 namespace {
 
 constexpr int kUnlit = 255;
 
-// Error diffusion over a copy of the luminance held as int, so carried
-// error may leave 0..255.
-class ErrorField {
-  public:
-    explicit ErrorField(const GrayImage& image)
-        : width_(image.width),
-          height_(image.height),
-          values_(image.pixels.begin(), image.pixels.end()) {}
-
-    int at(int x, int y) const { return values_[static_cast<std::size_t>(y) * width_ + x]; }
-    void carry(int x, int y, int error) {
-        if (x < 0 || x >= width_ || y >= height_) return;
-        values_[static_cast<std::size_t>(y) * width_ + x] += error;
-    }
-
-  private:
-    int width_;
-    int height_;
-    std::vector<int> values_;
-};
-
 template <typename Spread>
 PixelGrid diffuse(const GrayImage& image, int threshold, Spread spread) {
     PixelGrid grid(image.width, image.height);
-    ErrorField field(image);
+    ErrorField field(image.width, image.height, {image.pixels.begin(), image.pixels.end()});
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const int value = field.at(x, y);
@@ -42,24 +23,6 @@ PixelGrid diffuse(const GrayImage& image, int threshold, Spread spread) {
         }
     }
     return grid;
-}
-
-void floydSteinberg(ErrorField& field, int x, int y, int error) {
-    const int belowLeft = error * 3 / 16, below = error * 5 / 16, belowRight = error / 16;
-    field.carry(x + 1, y, error - belowLeft - below - belowRight);
-    field.carry(x - 1, y + 1, belowLeft);
-    field.carry(x, y + 1, below);
-    field.carry(x + 1, y + 1, belowRight);
-}
-
-void atkinson(ErrorField& field, int x, int y, int error) {
-    const int part = error / 8;
-    field.carry(x + 1, y, part);
-    field.carry(x + 2, y, part);
-    field.carry(x - 1, y + 1, part);
-    field.carry(x, y + 1, part);
-    field.carry(x + 1, y + 1, part);
-    field.carry(x, y + 2, part);
 }
 
 PixelGrid ordered(const GrayImage& image, int threshold, int n) {
