@@ -325,14 +325,9 @@ class ImageCommandImpl : public Command {
         const Encoding encoding = run.global.outputEncoding;
         const Expected<SourceTexts> texts = sourceTexts(arrays, request.output, encoding);
         if (!texts) return commandFailure(run.err, texts.message());
-        const Expected<std::string> source = encodeOutput(texts->source, encoding);
-        if (!source) return commandFailure(run.err, source.message());
-        std::optional<std::string> header;
-        if (texts->header) {
-            Expected<std::string> encoded = encodeOutput(*texts->header, encoding);
-            if (!encoded) return commandFailure(run.err, encoded.message());
-            header = std::move(*encoded);
-        }
+        const Expected<EncodedTexts> encoded =
+            encodeOutputTexts(texts->source, texts->header, encoding);
+        if (!encoded) return commandFailure(run.err, encoded.message());
 
         if (request.binFile) {
             const Status written =
@@ -344,11 +339,11 @@ class ImageCommandImpl : public Command {
                 writePreview(*request.previewFile, grid, kPreviewScale, request.pageHeight);
             if (!written.ok()) return commandFailure(run.err, written.message());
         }
-        if (header) {
-            const Status written = writeText(*request.output.headerFile, *header);
+        if (encoded->header) {
+            const Status written = writeText(*request.output.headerFile, *encoded->header);
             if (!written.ok()) return commandFailure(run.err, written.message());
         }
-        run.out << *source;
+        run.out << encoded->source;
         return kExitSuccess;
     }
 
@@ -371,14 +366,9 @@ class ImageCommandImpl : public Command {
                                                 frames, packing, request.art),
                          request.output, encoding == Encoding::Gbk);
         if (!styled) return commandFailure(run.err, styled.message());
-        const Expected<std::string> source = encodeOutput(styled->result, encoding);
-        if (!source) return commandFailure(run.err, source.message());
-        std::optional<std::string> header;
-        if (styled->header) {
-            Expected<std::string> encoded = encodeOutput(*styled->header, encoding);
-            if (!encoded) return commandFailure(run.err, encoded.message());
-            header = std::move(*encoded);
-        }
+        const Expected<EncodedTexts> encoded =
+            encodeOutputTexts(std::move(styled->result), std::move(styled->header), encoding);
+        if (!encoded) return commandFailure(run.err, encoded.message());
         if (request.binFile) {
             Bytes bytes;
             for (const LevelGrid& frame : frames) {
@@ -393,11 +383,11 @@ class ImageCommandImpl : public Command {
                 writeGreyPreview(*request.previewFile, grid, packing.bpp, kPreviewScale);
             if (!written.ok()) return commandFailure(run.err, written.message());
         }
-        if (header) {
-            const Status written = writeText(*request.output.headerFile, *header);
+        if (encoded->header) {
+            const Status written = writeText(*request.output.headerFile, *encoded->header);
             if (!written.ok()) return commandFailure(run.err, written.message());
         }
-        run.out << *source;
+        run.out << encoded->source;
         return kExitSuccess;
     }
 

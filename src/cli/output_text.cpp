@@ -17,6 +17,19 @@ Expected<std::string> encodeOutput(std::string text, Encoding encoding) {
     return std::move(converted.text);
 }
 
+Expected<EncodedTexts> encodeOutputTexts(std::string source, std::optional<std::string> header,
+                                         Encoding encoding) {
+    Expected<std::string> encodedSource = encodeOutput(std::move(source), encoding);
+    if (!encodedSource) return encodedSource.status();
+    EncodedTexts texts{std::move(*encodedSource), std::nullopt};
+    if (header) {
+        Expected<std::string> encodedHeader = encodeOutput(std::move(*header), encoding);
+        if (!encodedHeader) return encodedHeader.status();
+        texts.header = std::move(*encodedHeader);
+    }
+    return texts;
+}
+
 std::string messageInGbk(std::string_view message) {
     std::string text;
     for (std::string_view character : splitCharacterViews(message)) {

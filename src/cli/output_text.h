@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,6 +15,14 @@ inline constexpr const char* kProgramName = "dotmold-cli";
 // A text for standard output or error in `encoding`. Takes the text by value
 // so that a box's text is moved, not copied, on its way out.
 Expected<std::string> encodeOutput(std::string text, Encoding encoding);
+
+// A source text and the header that may go with it, both in `encoding`.
+struct EncodedTexts {
+    std::string source;
+    std::optional<std::string> header;
+};
+Expected<EncodedTexts> encodeOutputTexts(std::string source, std::optional<std::string> header,
+                                         Encoding encoding);
 
 // A message in GBK, every character that GBK cannot encode written as U+XXXX
 // (a byte that is not UTF-8 as "字节 0xXX"), so the rest stays readable.
