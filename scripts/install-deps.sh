@@ -71,7 +71,19 @@ if [ -z "${1:-}" ] && ! command -v npm >/dev/null; then
 fi
 if [ "${#missing[@]}" -gt 0 ]; then
   $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  # The downloaded packages go to a cache of this run's own, removed once they
+  # are installed: the builds and tests that follow need that disk.
+  downloads="$(mktemp -d "${TMPDIR:-/tmp}/dotmold-apt.XXXXXX")"
+  trap '$sudo rm -rf "$downloads"' EXIT
+  mkdir -p "$downloads/partial"
+  chmod 755 "$downloads" "$downloads/partial"
+  if id _apt >/dev/null 2>&1; then
+    $sudo chown _apt "$downloads/partial"  # apt downloads as its own user
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o "Dir::Cache::Archives=$downloads/" \
+    install -y --no-install-recommends "${missing[@]}"
+  $sudo rm -rf "$downloads"
+  trap - EXIT
 fi
 
 # The page's test driver (puppeteer-core, as the committed lock pins it).
