@@ -202,7 +202,7 @@ class BuildCommandImpl final : public Command {
             *project, std::move(*used),
             engineGlyphs(directory, project->directory,
                          hinting_->given() ? std::optional(*hinting) : std::nullopt, warnings),
-            projectFontMaker(project->directory, project->fileName,
+            projectFontMaker(project->directory,
                              hinting_->given() ? std::optional(*hinting) : std::nullopt, warnings));
         for (const std::string& warning : *warnings)
             run.err << "dotmold-cli: note: " << warning << "\n";

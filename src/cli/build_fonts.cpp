@@ -1,5 +1,7 @@
 #include "cli/build_fonts.h"
 
+#include <algorithm>
+
 #include "engine/glyph_source.h"
 #include "fonts/font_source.h"
 #include "jobs/font_format_output.h"
@@ -27,73 +29,93 @@ Expected<PatchSet> outputPatches(const ProjectOutput& output,
                                  const std::filesystem::path& projectDirectory) {
     if (output.patch.empty()) return PatchSet();
     Expected<PatchSet> read = readPatchFile((projectDirectory / output.patch).string());
-    if (!read) return Status::failure("output '" + output.name + "': " + read.message());
+    if (!read) return read.status();
     return read;
 }
 
-// A project has no --missing: the way out is the output's font key, at its
-// line, or the key to add to the output's table.
-std::string missingGlyphWayOut(const ProjectOutput& output, const std::string& projectFile) {
-    const int line = output.lineOf("font");
-    if (output.keyLines.contains("font")) {
-        return "choose another font for the output (" + projectFile + ":" + std::to_string(line) +
-               ": font = \"" + output.font + "\")";
-    }
-    return "give the output a font that has it (font = \"...\" in its table at " + projectFile +
-           ":" + std::to_string(line) + ")";
+FontMakerFailure failureAt(std::string key, std::string message) {
+    FontMakerFailure failure;
+    failure.key = std::move(key);
+    failure.message = std::move(message);
+    return failure;
 }
 
-Expected<std::string> gfxFont(const ProjectOutput& output, const std::string& projectFile,
-                              GlyphSource& source, const PatchSet& patches,
-                              const std::vector<char32_t>& characters,
-                              std::vector<std::string>& warnings) {
+// A character the font lacks: the project points at its use and names the
+// output's font key (a project has no --missing).
+FontMakerFailure lackedBy(const GlyphSource& source, char32_t character) {
+    FontMakerFailure failure;
+    failure.character = character;
+    failure.lacking = true;
+    failure.source = source.name();
+    return failure;
+}
+
+// What a maker's step failed with, at the key whose value it depends on.
+template <typename T>
+MadeFont failedAt(std::string key, const Expected<T>& failed) {
+    return failureAt(std::move(key), failed.message());
+}
+
+// A GFX font holds one range of codes: the character the range cannot
+// reach from the lowest one, if any.
+std::optional<char32_t> beyondGfxRange(const std::vector<char32_t>& characters) {
+    if (characters.empty()) return std::nullopt;
+    const auto [low, high] = std::minmax_element(characters.begin(), characters.end());
+    if (*high > 0xFFFF || static_cast<std::size_t>(*high - *low) + 1 > output::kMostGfxCodes) {
+        return *high;
+    }
+    return std::nullopt;
+}
+
+MadeFont gfxFont(const ProjectOutput& output, GlyphSource& source, const PatchSet& patches,
+                 const std::vector<char32_t>& characters, std::vector<std::string>& warnings) {
+    if (const std::optional<char32_t> beyond = beyondGfxRange(characters)) {
+        FontMakerFailure failure = failureAt(
+            "", "a GFX font holds at most " + std::to_string(output::kMostGfxCodes) +
+                    " consecutive codes, none above U+FFFF, and this character lies beyond them, "
+                    "counted from " +
+                    characterLabel(*std::min_element(characters.begin(), characters.end())) +
+                    "; take it out, or choose format = \"u8g2\" or \"lvgl\", which hold any "
+                    "codes");
+        failure.character = beyond;
+        return failure;
+    }
     Expected<ProportionalFont> drawn = renderProportional(source, characters, MissingGlyphs::Blank);
-    if (!drawn) return drawn.status();
+    if (!drawn) return failedAt("font", drawn);
     for (const ProportionalGlyph& glyph : drawn->glyphs) {
-        if (glyph.missing) {
-            return Status::failure(source.name() + " has no glyph of " +
-                                   characterLabel(glyph.character) + "; " +
-                                   missingGlyphWayOut(output, projectFile));
-        }
+        if (glyph.missing) return lackedBy(source, glyph.character);
     }
     // Fixes are kept for the font as the output names it, as for its arrays.
     ProportionalFixes fixes(&patches, output.font, output.size, source);
     applyPatches(fixes, drawn->glyphs);
     for (std::string& warning : drawn->warnings) warnings.push_back(std::move(warning));
     const Expected<output::GfxFont> gfx = output::buildGfxFont(*drawn);
-    if (!gfx) return gfx.status();
+    if (!gfx) return failedAt("size", gfx);
     output::RenderOptions render;
     return output::renderGfxFont(*gfx, output.name, render);
 }
 
 // The characters' arrays as `glyphs` writes them: placed in the output's
 // cell and layout, fixes applied, in its style, named after the output.
-Expected<std::string> glyphArrays(const ProjectOutput& output, const std::string& projectFile,
-                                  GlyphSource& source, const PatchSet& patches,
-                                  const std::vector<char32_t>& characters,
-                                  std::vector<std::string>& warnings) {
+MadeFont glyphArrays(const ProjectOutput& output, GlyphSource& source, const PatchSet& patches,
+                     const std::vector<char32_t>& characters, std::vector<std::string>& warnings) {
     if (characters.empty()) {
-        return Expected<std::string>::failure(
-            "no characters to draw: the sources use none and 'extra' gives none");
+        return failureAt("extra",
+                         "no characters to draw: the sources use none and 'extra' gives none");
     }
     Placement placement{output.size};
     placement.halfwidth = output.halfwidth ? HalfWidth::Auto : HalfWidth::Off;
     placement.overflow = output.overflow;
     Expected<GlyphRun> run = placeText(source, characters, placement, MissingGlyphs::Blank);
-    if (!run) return run.status();
-    for (std::size_t k = 0; k < run->glyphs.size(); ++k) {
-        if (run->glyphs[k].missing) {
-            return Status::failure(source.name() + " has no glyph of " +
-                                   characterLabel(run->glyphs[k].character) + "; " +
-                                   missingGlyphWayOut(output, projectFile));
-        }
+    if (!run) return failedAt("font", run);
+    for (const PlacedGlyph& glyph : run->glyphs) {
+        if (glyph.missing) return lackedBy(source, glyph.character);
     }
     if (output.overflow == Overflow::Fit && !run->cut.empty()) {
-        return Expected<std::string>::failure(
-            "the ink of " + characterList(run->cut) + " does not fit the " +
-            cellSizeName(output.size) + " cell in " + run->source +
-            "; give a larger size, another font, or overflow = \"clip\" in the output to cut "
-            "it off");
+        FontMakerFailure failure;
+        failure.cut = run->cut;
+        failure.source = run->source;
+        return failure;
     }
     applyPatches(patches, output.font, placement, run->glyphs);
     for (std::string& warning : run->warnings) warnings.push_back(std::move(warning));
@@ -102,7 +124,7 @@ Expected<std::string> glyphArrays(const ProjectOutput& output, const std::string
     writing.render.prefix = output.name + "_";
     Expected<GlyphsText> text =
         writeGlyphs(GlyphArrays{std::move(run->glyphs), output.layout, output.size}, writing);
-    if (!text) return text.status();
+    if (!text) return failedAt("size", text);
     return std::move(text->source);
 }
 
@@ -122,22 +144,21 @@ FontFormat fontFormatOf(OutputFormat format) {
 }  // namespace
 
 FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
-                           const std::string& projectFile, std::optional<Hinting> hinting,
+                           std::optional<Hinting> hinting,
                            std::shared_ptr<std::vector<std::string>> warnings) {
-    return [projectDirectory, projectFile, hinting, warnings](
-               const ProjectOutput& output,
-               const std::vector<char32_t>& characters) -> Expected<std::string> {
+    return [projectDirectory, hinting, warnings](
+               const ProjectOutput& output, const std::vector<char32_t>& characters) -> MadeFont {
         const std::string font = fontChoice(output.font, projectDirectory);
         const Hinting used = hinting.value_or(output.hinting);
         const Expected<PatchSet> patches = outputPatches(output, projectDirectory);
-        if (!patches) return patches.status();
+        if (!patches) return failedAt("patch", patches);
         Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size, used);
-        if (!source) return source.status();
+        if (!source) return failedAt("font", source);
         if (output.format == OutputFormat::Arrays) {
-            return glyphArrays(output, projectFile, **source, *patches, characters, *warnings);
+            return glyphArrays(output, **source, *patches, characters, *warnings);
         }
         if (output.format == OutputFormat::Gfx) {
-            return gfxFont(output, projectFile, **source, *patches, characters, *warnings);
+            return gfxFont(output, **source, *patches, characters, *warnings);
         }
         FontFormatRequest request;
         request.font = font;
@@ -146,10 +167,16 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
         request.characters = characters;
         request.bpp = output.bpp;
         request.hinting = used;
-        request.missingWayOut = missingGlyphWayOut(output, projectFile);
+        // A glyph the font lacks is found below, to be pointed at where it is used.
+        request.missing = MissingGlyphs::Blank;
         ProportionalFixes fixes(&*patches, output.font, output.size, **source);
-        Expected<output::BitmapFont> drawn = renderBitmapFont(**source, request, fixes, *warnings);
-        if (!drawn) return drawn.status();
+        std::vector<std::string> notes;
+        Expected<output::BitmapFont> drawn = renderBitmapFont(**source, request, fixes, notes);
+        if (!drawn) return failedAt("font", drawn);
+        for (char32_t character : characters) {
+            if (!drawn->find(character)) return lackedBy(**source, character);
+        }
+        for (std::string& note : notes) warnings->push_back(std::move(note));
         if (output.format == OutputFormat::LvglBinary && output::lvglNeedsLarge(*drawn)) {
             warnings->push_back("output '" + output.name +
                                 "': the font's bitmap passes 1 MB: LVGL loads it only with "
@@ -158,7 +185,10 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
         FontFormatOptions options;
         options.name = output.name;
         options.lvgl = output.lvgl == 8 ? output::LvglVersion::V8 : output::LvglVersion::V9;
-        return writeFontFormat(*drawn, fontFormatOf(output.format), options);
+        Expected<std::string> written =
+            writeFontFormat(*drawn, fontFormatOf(output.format), options);
+        if (!written) return failedAt("size", written);
+        return std::move(*written);
     };
 }
 

@@ -16,10 +16,10 @@ namespace dotmold {
 // layout and style. A font file is found from the project's folder first; an output
 // without a font takes the fonts glyphs takes. Outlines are fitted as
 // `hinting` says when it is given, else as the output's hinting. Notes for
-// standard error go to `warnings`; `projectFile` names the project file in
-// what a missing glyph's failure says to change.
+// standard error go to `warnings`. A failure says which key or character
+// causes it, for the build to point at.
 FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
-                           const std::string& projectFile, std::optional<Hinting> hinting,
+                           std::optional<Hinting> hinting,
                            std::shared_ptr<std::vector<std::string>> warnings);
 
 }  // namespace dotmold

@@ -100,6 +100,45 @@ std::string lacksMessage(const Project& project, const ProjectOutput& output,
     return text;
 }
 
+// An output's font as a message names it: its key and value, or the default.
+std::string fontShown(const ProjectOutput& output) {
+    return output.font.empty() ? "the default font" : "font = \"" + output.font + "\"";
+}
+
+// A failure of the output's font (it cannot be found, read or drawn at the
+// size), at the 'font' key, or at the table when the default font fails.
+std::string fontMessage(const Project& project, const ProjectOutput& output,
+                        const std::string& message) {
+    return atKey(project, output, "font") + outputName(output) + ": " + fontShown(output) + ": " +
+           message;
+}
+
+// A key of the output with its line, or how to give it when it is not given:
+// the text a message names it with.
+std::string keyWhere(const Project& project, const ProjectOutput& output, std::string_view key,
+                     const std::string& given, const std::string& otherwise) {
+    if (output.keyLines.count(key) == 0) return otherwise;
+    return "(" + atKey(project, output, key) + given + ")";
+}
+
+// Ink that no size lets fit the output's cell, at the 'size' key (the
+// table's line when the size is the default), naming the other keys that
+// would let it fit and where they are.
+std::string cutMessage(const Project& project, const ProjectOutput& output,
+                       const std::vector<char32_t>& cut, const std::string& source) {
+    const std::string cell = cellSizeName(output.size);
+    const bool sized = output.keyLines.count("size") > 0;
+    return atKey(project, output, "size") + outputName(output) + ": size = \"" + cell + "\"" +
+           (sized ? "" : ", the default") + ": the ink of " + characterList(cut) +
+           " does not fit the " + cell + " cell in " + source +
+           "; give a larger size, another font " +
+           keyWhere(project, output, "font", fontShown(output),
+                    "(font = \"...\" in the output; the default font now)") +
+           ", or overflow = \"clip\" " +
+           keyWhere(project, output, "overflow", "overflow = \"fit\"", "in the output") +
+           " to cut it off";
+}
+
 // A glyph narrower than the record in its left columns: the record's own size.
 PixelGrid inRecord(const PixelGrid& glyph, CellSize size) {
     if (glyph.width() == size.width && glyph.height() == size.height) return glyph;
@@ -138,12 +177,7 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
     placement.overflow = output.overflow;
     placement.halfwidth = output.halfwidth ? HalfWidth::Auto : HalfWidth::Off;
     Expected<GlyphRun> run = glyphs.glyphs(output.font, placement, output.hinting, points);
-    if (!run) {
-        return Expected<SubsetFont>::failure(
-            atKey(project, output, "font") + outputName(output) + ": " +
-            (output.font.empty() ? "the default font" : "font = \"" + output.font + "\"") + ": " +
-            run.message());
-    }
+    if (!run) return Expected<SubsetFont>::failure(fontMessage(project, output, run.message()));
     for (std::size_t k = 0; k < wanted.size(); ++k) {
         if (run->glyphs[k].missing) {
             return Expected<SubsetFont>::failure(lacksMessage(project, output, wanted[k], glyphs,
@@ -153,12 +187,7 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
             return Expected<SubsetFont>::failure(codeMessage(project, output, wanted[k]));
     }
     if (output.overflow == Overflow::Fit && !run->cut.empty()) {
-        return Expected<SubsetFont>::failure(
-            at(project, output.line) + outputName(output) + ": the ink of " +
-            characterList(run->cut) + " does not fit the " + cellSizeName(output.size) +
-            " cell in " + run->source +
-            "; give a larger size, another font, or overflow = \"clip\" in the output to cut "
-            "it off");
+        return Expected<SubsetFont>::failure(cutMessage(project, output, run->cut, run->source));
     }
     for (std::size_t k = 0; k < wanted.size(); ++k) {
         const int width = run->glyphs[k].pixels.width();
@@ -221,19 +250,45 @@ std::vector<char32_t> codePointsOf(const std::vector<FoundCharacter>& characters
     return {points.begin(), points.end()};
 }
 
+// Where a character of the output comes from: its first use, or 'extra'.
+const FoundCharacter* foundOf(const std::vector<FoundCharacter>& wanted, char32_t character) {
+    for (const FoundCharacter& found : wanted) {
+        if (found.codePoint == character) return &found;
+    }
+    return nullptr;
+}
+
+// A font maker's failure pointed at what causes it.
+std::string makerMessage(const Project& project, const ProjectOutput& output,
+                         const FontMakerFailure& failure, const std::vector<FoundCharacter>& wanted,
+                         const GlyphProvider& glyphs) {
+    const FoundCharacter* character =
+        failure.character ? foundOf(wanted, *failure.character) : nullptr;
+    if (failure.lacking && character) {
+        return lacksMessage(project, output, *character, glyphs, failure.source, true);
+    }
+    if (!failure.cut.empty()) return cutMessage(project, output, failure.cut, failure.source);
+    if (character) {
+        return usedAt(project, *character) + ": " + outputName(output) + ": " + failure.message;
+    }
+    if (failure.key == "font") return fontMessage(project, output, failure.message);
+    return atKey(project, output, failure.key) + outputName(output) + ": " + failure.message;
+}
+
 Expected<BuiltOutput> buildFontFormat(const Project& project, const ProjectOutput& output,
                                       const std::vector<FoundCharacter>& wanted,
-                                      const FontMaker& fonts) {
+                                      const FontMaker& fonts, const GlyphProvider& glyphs) {
     if (!fonts) {
         return Expected<BuiltOutput>::failure(
             at(project, output.line) + outputName(output) + ": no maker of " +
             std::string(outputFormatName(output.format)) + " fonts here");
     }
-    Expected<std::string> bytes = fonts(output, codePointsOf(wanted));
-    if (!bytes) {
-        return Expected<BuiltOutput>::failure(at(project, output.line) + outputName(output) + ": " +
-                                              bytes.message());
+    MadeFont made = fonts(output, codePointsOf(wanted));
+    if (const FontMakerFailure* failed = std::get_if<FontMakerFailure>(&made)) {
+        return Expected<BuiltOutput>::failure(
+            makerMessage(project, output, *failed, wanted, glyphs));
     }
+    const std::string* bytes = std::get_if<std::string>(&made);
     const Expected<FontFileFacts> facts = readFontFile(output.format, *bytes);
     if (!facts) {
         return Expected<BuiltOutput>::failure(
@@ -474,7 +529,7 @@ Expected<Build> buildProject(const Project& project, std::vector<FoundCharacter>
     for (const ProjectOutput& output : project.outputs) {
         if (output.fontFormat()) {
             Expected<BuiltOutput> built = buildFontFormat(
-                project, output, wantedBy(project, output, build.characters), fonts);
+                project, output, wantedBy(project, output, build.characters), fonts, glyphs);
             if (!built) return built.status();
             build.outputs.push_back(std::move(*built));
             continue;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/expected.h"
@@ -34,11 +35,29 @@ struct GlyphProvider {
     std::function<std::optional<std::string>(char32_t character)> fontWith;
 };
 
+// Why a font maker made no file, and what causes it, so that the message
+// points at that: a key of the output (at the key's line), a character the
+// font lacks (at its first use), or ink that no size lets fit the cell (at
+// 'size').
+struct FontMakerFailure {
+    std::string message;  // the maker's words; for `lacking` and `cut`, unused
+    // The output's key whose value causes it ("font", "size", "patch",
+    // "extra"); empty: the output's table as a whole.
+    std::string key;
+    std::optional<char32_t> character;  // a character that causes it, pointed at where used
+    bool lacking = false;               // `character` is one the font lacks
+    std::vector<char32_t> cut;          // the characters whose ink does not fit the cell
+    std::string source;                 // the font, as messages name it (lacking, cut)
+};
+
+// The bytes of a font maker's file, or why there are none.
+using MadeFont = std::variant<std::string, FontMakerFailure>;
+
 // The one file of a font format output (u8g2, LVGL, BDF, GFX) or of arrays: the bytes of
 // its file, for these characters (ascending, each once), drawn from the
-// output's font at its size and bpp. Fails naming what is missing.
-using FontMaker = std::function<Expected<std::string>(const ProjectOutput& output,
-                                                      const std::vector<char32_t>& characters)>;
+// output's font at its size and bpp. Fails naming what causes it.
+using FontMaker =
+    std::function<MadeFont(const ProjectOutput& output, const std::vector<char32_t>& characters)>;
 
 // The distinct characters the project's sources use, in the order first seen
 // (files in the order collectSourceFiles gives).

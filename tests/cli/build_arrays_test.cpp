@@ -196,14 +196,22 @@ TEST_F(BuildArrays, EveryStyleIsReadBackForTheCheck) {
     }
 }
 
-TEST_F(BuildArrays, AGlyphCutOffFailsAtTheOutputUnlessItClips) {
+TEST_F(BuildArrays, AGlyphCutOffFailsAtTheSizeUnlessItClips) {
     writeText(project() / "dotmold.toml",
               "[scan]\nsources = [\"src\"]\n\n[[output]]\nname = \"menu\"\nformat = \"arrays\"\n"
               "font = \"fonts/hand.bdf\"\nsize = \"7x8\"\nfile = \"gen/menu.c\"\n");
     const CliRun cut = build();
     EXPECT_EQ(cut.status, 1);
-    EXPECT_NE(cut.err.find("dotmold.toml:4: output 'menu': "), std::string::npos) << cut.err;
-    EXPECT_NE(cut.err.find("overflow = \"clip\""), std::string::npos) << cut.err;
+    const std::string file = (project() / "dotmold.toml").string();
+    EXPECT_EQ(cut.err.find("dotmold-cli: " + file +
+                           ":8: output 'menu': size = \"7x8\": the ink of '中' (U+4E2D) does "
+                           "not fit the 7x8 cell in font " +
+                           (project() / "fonts/hand.bdf").string() +
+                           "; give a larger size, another font (" + file +
+                           ":7: font = \"fonts/hand.bdf\"), or overflow = \"clip\" in the output "
+                           "to cut it off\n"),
+              0u)
+        << cut.err;
     EXPECT_FALSE(std::filesystem::exists(project() / "gen"));
 
     writeText(project() / "dotmold.toml",
@@ -220,12 +228,11 @@ TEST_F(BuildArrays, AGlyphTheFontLacksNamesTheFontKey) {
     writeProject(arrays("menu", "gen/menu.c", "extra = \"字\"\n"));
     const CliRun built = build();
     EXPECT_EQ(built.status, 1);
-    EXPECT_NE(built.err.find("dotmold.toml:4: output 'menu': "), std::string::npos) << built.err;
-    EXPECT_NE(
-        built.err.find("has no glyph of '字' (U+5B57); choose another font for the output "
-                       "(" +
-                       (project() / "dotmold.toml").string() + ":7: font = \"fonts/hand.bdf\")"),
-        std::string::npos)
+    const std::string file = (project() / "dotmold.toml").string();
+    EXPECT_EQ(built.err.find(
+                  "dotmold-cli: " + file + ":10:1: “字” of 'extra': output 'menu': font " +
+                  (project() / "fonts/hand.bdf").string() + " (" + file + ":7: font) lacks it; "),
+              0u)
         << built.err;
     EXPECT_FALSE(std::filesystem::exists(project() / "gen"));
 }

@@ -249,34 +249,49 @@ TEST_F(BuildFontFormats, CheckAndBudgetsCountTheFontsBytes) {
     EXPECT_NE(built.err.find("nothing written"), std::string::npos) << built.err;
 }
 
-TEST_F(BuildFontFormats, AFailureNamesTheOutputAndItsLine) {
+// Each failure points at what causes it: the key whose value it depends on
+// (its line), or the character, where it is first used. Lines: 1 [scan],
+// 4 [[output]], 5 name, 6 format, 7 font, 8 size, 9 file, 10 the more.
+TEST_F(BuildFontFormats, AFailurePointsAtTheKeyOrTheCharacterThatCausesIt) {
     struct Case {
         std::string outputs;
-        std::string said;
+        std::string said;  // how standard error begins, after "dotmold-cli: "
+        bool inProjectFile;
     };
     for (const Case& c : {
-             Case{output("menu_gfx", "gfx", "gen/g.h"), "dotmold.toml:4: output 'menu_gfx': "},
+             // 中 (U+4E2D) and 文 (U+6587) of src/menu.c are 0x175B codes apart.
+             Case{output("menu_gfx", "gfx", "gen/g.h"),
+                  "src/menu.c:1:19: “文”: output 'menu_gfx': a GFX font holds at most 256 "
+                  "consecutive codes, none above U+FFFF, and this character lies beyond them, "
+                  "counted from '中' (U+4E2D); take it out, or choose format = \"u8g2\" or "
+                  "\"lvgl\", which hold any codes\n",
+                  false},
              Case{output("menu_u8g2", "u8g2", "gen/u.c", "extra = \"B\"\n"),
-                  "dotmold.toml:4: output 'menu_u8g2': "},
+                  "dotmold.toml:10:1: “B” of 'extra': output 'menu_u8g2': font ", true},
              Case{output("menu_bdf", "bdf", "gen/b.bdf") +
                       "[[output]]\nname = \"big\"\nformat = \"bdf\"\nsize = 12\n"
                       "font = \"fonts/hand.bdf\"\nfile = \"gen/big.bdf\"\n",
-                  "dotmold.toml:11: output 'big': "},
+                  "dotmold.toml:15: output 'big': font = \"fonts/hand.bdf\": font ", true},
+             Case{output("menu_lvgl", "lvgl", "gen/l.c", "patch = \"fixes.txt\"\n"),
+                  "dotmold.toml:10: output 'menu_lvgl': ", true},
+             Case{"[[output]]\nname = \"menu\"\nformat = \"u8g2\"\nsize = 8\n"
+                  "font = \"fonts/none.bdf\"\nfile = \"gen/u.c\"\n",
+                  "dotmold.toml:8: output 'menu': font = \"fonts/none.bdf\": ", true},
          }) {
         SCOPED_TRACE(c.outputs);
         writeProject(c.outputs);
         CliRun built = build();
         EXPECT_EQ(built.status, 1);
-        EXPECT_EQ(built.err.find("dotmold-cli: " + (project() / "dotmold.toml").string() + ":" +
-                                 c.said.substr(c.said.find(':') + 1)),
-                  0u)
-            << built.err;
+        const std::string begins =
+            c.inProjectFile ? (project() / "dotmold.toml").string() + c.said.substr(12) : c.said;
+        EXPECT_EQ(built.err.find("dotmold-cli: " + begins), 0u) << built.err;
         EXPECT_FALSE(std::filesystem::exists(project() / "gen"));
     }
 }
 
-// The hand font has no B: a project's way out is its output's font key, at
-// its line; the command line's is --font or --missing blank.
+// The hand font has no B: a project points at where the character comes
+// from and names the output's font key, at its line; the command line's way
+// out is --font or --missing blank.
 TEST_F(BuildFontFormats, AMissingGlyphSaysWhatToChangeWhereItIsGiven) {
     writeText(project() / "src/menu.c", "int menu;\n");
     const std::string file = (project() / "dotmold.toml").string();
@@ -285,10 +300,12 @@ TEST_F(BuildFontFormats, AMissingGlyphSaysWhatToChangeWhereItIsGiven) {
         writeProject(output("menu", format, "gen/menu.out", "extra = \"AB\"\n"));
         const CliRun built = build();
         EXPECT_EQ(built.status, 1);
-        EXPECT_NE(built.err.find("has no glyph of 'B' (U+0042); choose another font for the "
-                                 "output (" +
-                                 file + ":7: font = \"fonts/hand.bdf\")\n"),
-                  std::string::npos)
+        EXPECT_EQ(built.err.find("dotmold-cli: " + file +
+                                 ":10:1: “B” of 'extra': output "
+                                 "'menu': font " +
+                                 (project() / "fonts/hand.bdf").string() + " (" + file +
+                                 ":7: font) lacks it; "),
+                  0u)
             << built.err;
         EXPECT_EQ(built.err.find("--missing"), std::string::npos) << built.err;
     }
@@ -298,9 +315,12 @@ TEST_F(BuildFontFormats, AMissingGlyphSaysWhatToChangeWhereItIsGiven) {
         "file = \"gen/menu.c\"\nextra = \"\\uE000\"\n");
     const CliRun unnamed = build();
     EXPECT_EQ(unnamed.status, 1);
-    EXPECT_NE(unnamed.err.find("has no glyph of '\uE000' (U+E000); give the output a font that "
-                               "has it (font = \"...\" in its table at " +
-                               file + ":4)\n"),
+    EXPECT_EQ(unnamed.err.find("dotmold-cli: " + file +
+                               ":9:1: “\uE000” of 'extra': output 'menu': "
+                               "font "),
+              0u)
+        << unnamed.err;
+    EXPECT_NE(unnamed.err.find(" (" + file + ":4: no 'font', the default) lacks it"),
               std::string::npos)
         << unnamed.err;
 

@@ -290,12 +290,20 @@ TEST_F(BuildCli, AFontFileOfTheProjectAndACutGlyphFailsUnlessTheOutputSaysClip) 
     CliRun built = build();
     EXPECT_EQ(built.status, 1) << built.err;
     EXPECT_EQ(built.out, "");
-    EXPECT_NE(built.err.find("dotmold.toml:4: output 'dotmold': the ink of '中' (U+4E2D) does "
-                             "not fit the 8x8 cell in font "),
-              std::string::npos)
-        << built.err;
-    EXPECT_NE(built.err.find("overflow = \"clip\""), std::string::npos) << built.err;
+    // At the size's line (7), naming the font's (6).
+    const std::string file = (project() / "dotmold.toml").string();
+    const std::string cut = "dotmold-cli: " + file +
+                            ":7: output 'dotmold': size = \"8x8\": the ink of '中' (U+4E2D) does "
+                            "not fit the 8x8 cell in font " +
+                            (project() / "fonts/wide.bdf").string() +
+                            "; give a larger size, another font (" + file +
+                            ":6: font = \"fonts/wide.bdf\"), or overflow = \"clip\" ";
+    EXPECT_EQ(built.err, cut + "in the output to cut it off\n");
     EXPECT_FALSE(std::filesystem::exists(project() / "a.bin"));
+    writeProject(output + "overflow = \"fit\"\n");
+    built = build();
+    EXPECT_EQ(built.status, 1);
+    EXPECT_EQ(built.err, cut + "(" + file + ":8: overflow = \"fit\") to cut it off\n");
 
     writeProject(output + "overflow = \"clip\"\n");
     built = build();

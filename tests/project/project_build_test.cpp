@@ -183,6 +183,71 @@ TEST_F(ProjectBuild, EveryFailureNamesTheKeyAndLineItComesFrom) {
               "dotmold.toml:7: output 'menu': font = \"nofont\": no font named nofont");
 }
 
+// A font maker says what causes its failure; the build points there. The
+// project file: [scan] on lines 1 to 3, [[output]] on line 5, name 6, format
+// 7, file 8, then the lines a case adds from 9.
+TEST_F(ProjectBuild, AFontMakersFailurePointsAtWhatCausesIt) {
+    const std::string arrays =
+        "[[output]]\nname = \"menu\"\nformat = \"arrays\"\nfile = \"gen/m.c\"\n";
+    const auto keyed = [](std::string key, std::string message) {
+        FontMakerFailure failure;
+        failure.key = std::move(key);
+        failure.message = std::move(message);
+        return failure;
+    };
+    FontMakerFailure lacking;
+    lacking.character = U'缺';
+    lacking.lacking = true;
+    lacking.source = "font 'made'";
+    FontMakerFailure cut;
+    cut.cut = {U'中'};
+    cut.source = "font 'made'";
+    FontMakerFailure beyond = keyed("", "too far");
+    beyond.character = U'中';
+    struct Case {
+        const char* name;
+        std::string more;  // lines of the output after its file
+        FontMakerFailure failure;
+        std::string said;
+    };
+    for (const Case& c : {
+             Case{"a patch file", "patch = \"p.txt\"\n", keyed("patch", "unreadable"),
+                  "dotmold.toml:9: output 'menu': unreadable"},
+             Case{"the font", "size = \"8x8\"\nfont = \"made\"\n", keyed("font", "unreadable"),
+                  "dotmold.toml:10: output 'menu': font = \"made\": unreadable"},
+             Case{"the default font", "", keyed("font", "unreadable"),
+                  "dotmold.toml:5: output 'menu': the default font: unreadable"},
+             Case{"the table", "", keyed("", "no"), "dotmold.toml:5: output 'menu': no"},
+             Case{"a character the font lacks", "font = \"made\"\n", lacking,
+                  "src/a.c:1:3: “缺”: output 'menu': font 'made' (dotmold.toml:9: font) lacks it; "
+                  "an installed font that has it: font = \"Other Sans\""},
+             Case{"a character", "", beyond, "src/a.c:1:2: “中”: output 'menu': too far"},
+             Case{"ink at a size given, overflow given", "size = \"8x8\"\noverflow = \"fit\"\n",
+                  cut,
+                  "dotmold.toml:9: output 'menu': size = \"8x8\": the ink of '中' (U+4E2D) does "
+                  "not fit the 8x8 cell in font 'made'; give a larger size, another font (font = "
+                  "\"...\" in the output; the default font now), or overflow = \"clip\" "
+                  "(dotmold.toml:10: overflow = \"fit\") to cut it off"},
+             Case{"ink at the default size", "font = \"made\"\n", cut,
+                  "dotmold.toml:5: output 'menu': size = \"16x16\", the default: the ink of '中' "
+                  "(U+4E2D) does not fit the 16x16 cell in font 'made'; give a larger size, "
+                  "another font (dotmold.toml:9: font = \"made\"), or overflow = \"clip\" in "
+                  "the output to cut it off"},
+         }) {
+        SCOPED_TRACE(c.name);
+        writeText(dir.path() / "src/a.c", "\"\xD6\xD0\xC8\xB1\"");
+        const Project p = project(arrays + c.more);
+        Expected<std::vector<FoundCharacter>> used = scanProject(p);
+        ASSERT_TRUE(used.ok()) << used.message();
+        const FontMaker maker = [&](const ProjectOutput&, const std::vector<char32_t>&) {
+            return MadeFont(c.failure);
+        };
+        Expected<Build> built = buildProject(p, *used, fixtureGlyphs(), maker);
+        ASSERT_FALSE(built.ok());
+        EXPECT_EQ(inProject(built.message()), c.said);
+    }
+}
+
 TEST_F(ProjectBuild, AsciiHasItsOneByteCodeAndAHalfWidthGlyph) {
     // A 0x41 and 中 0xD6D0; the fixture's A is a bar in column 0, 4 columns wide
     // when half-width: rows-msb, one byte a row, 0x80.
