@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/hzk_image_source.h"
+#include "engine/strike_file.h"
 #include "fontdata/font_locator.h"
 #include "fontdata/freetype_face.h"
 
@@ -224,6 +225,7 @@ Expected<SizedFace> openSizedFace(const std::string& font, int pixels) {
 Expected<std::unique_ptr<GlyphSource>> openGlyphSource(const std::string& font, CellSize cell,
                                                        Hinting hinting) {
     if (namesHzkImage(font)) return openHzkImage(hzkImagePath(font), cell);
+    if (namesStrikeFile(font)) return openStrikeFile(font, cell);
     Expected<SizedFace> sized = openSizedFace(font, cell.height);
     if (!sized) return sized.status();
     return FreeTypeSource::of(std::move(*sized), cell, hinting, cell.height);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Glyph sources by --font choice: installed fonts by fontconfig name, font
-// files through FreeType (TTF, OTF, TTC, PCF, BDF), and HZK images.
+// files through FreeType (TTF, OTF, TTC, PCF, BDF), HZK images and
+// strike files (engine/strike_file.h).
 //
 // Usage:
 //   Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource("WenQuanYi Zen Hei", {24, 24});
