@@ -14,6 +14,7 @@
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
 #include "cli/single_command.h"
+#include "cli/strike_command.h"
 #include "cli/struct_command.h"
 
 namespace dotmold {
@@ -36,6 +37,7 @@ CommandRegistry commandRegistry() {
         commandEntry<ImageCommand, linked>(),
         commandEntry<GlyphsCommand, linked>(),
         commandEntry<FontImageCommand, linked>(),
+        commandEntry<StrikeCommand, linked>(),
         commandEntry<ScanCommand, linked>(),
         commandEntry<BuildCommand, linked>(),
     });

@@ -40,6 +40,7 @@ PAGES = {
     "image": "docs/pictures.md",
     "glyphs": "docs/glyphs.md",
     "font-image": "docs/glyphs.md",
+    "strike": "docs/glyphs.md",
     "scan": "docs/subsets.md",
     "build": "docs/subsets.md",
 }
