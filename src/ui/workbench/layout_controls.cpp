@@ -127,7 +127,12 @@ GlyphsFormat LayoutControls::format() const {
     return style_->currentData().toInt() == kGfxFont ? GlyphsFormat::Gfx : GlyphsFormat::Arrays;
 }
 
-std::string LayoutControls::arrayName() const { return toStd(arrayName_->text().trimmed()); }
+// The field is off for keil, whose text keeps the window's names; a name
+// left in it then is not used.
+std::string LayoutControls::arrayName() const {
+    if (!output::styleTakesNames(style())) return {};
+    return toStd(arrayName_->text().trimmed());
+}
 
 int LayoutControls::pageHeight(const Layout& shown) const {
     const int preset = display_->currentData().toInt();
