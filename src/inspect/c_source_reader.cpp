@@ -149,6 +149,13 @@ class Reader {
         return Status::success();
     }
 
+    // gm0, gm1, ..., or the same after a name prefix (menu_gm0).
+    static bool isGlyphArrayName(std::string_view name) {
+        const std::size_t digits = name.find_last_not_of("0123456789");
+        return digits != std::string_view::npos && digits + 1 < name.size() && digits >= 1 &&
+               name.substr(digits - 1, 2) == "gm";
+    }
+
     Status cutShort(const std::string& what, int startLine) const {
         return fail(what + " begun on line " + std::to_string(startLine) +
                     " is cut short: the text ends before its closing \"};\"");
@@ -161,12 +168,10 @@ class Reader {
             skipBlank();
             const std::string_view name = takeIdentifier();
             if (name == "ASC_MSK") return readAsciiTable(glyphs, startLine);
-            if (name.size() > 2 && name.starts_with("gm") &&
-                name.substr(2).find_first_not_of("0123456789") == std::string_view::npos) {
-                return readGmArray(glyphs, std::string(name), startLine);
-            }
+            if (isGlyphArrayName(name)) return readGmArray(glyphs, std::string(name), startLine);
             return fail("unknown array " + quote(name.empty() ? rest() : name) +
-                        " (dotmold writes gm0, gm1, ... and ASC_MSK)");
+                        " (dotmold writes gm0, gm1, ..., with a --name prefix menu_gm0, and "
+                        "ASC_MSK)");
         }
         if (takeWord("typedef")) return skipDeclaration(startLine, "the typedef");
         if (rules_.anyArrayLength && takeWord("unsigned")) {

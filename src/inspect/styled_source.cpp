@@ -1,6 +1,9 @@
 #include "inspect/styled_source.h"
 
 #include <optional>
+#include <string_view>
+
+#include "output/style.h"
 
 namespace dotmold {
 
@@ -474,10 +477,16 @@ Facts factsOf(const std::vector<std::string>& comments) {
 }
 
 // The character an array's comment names: "gm0: 中  U+4E2D ..." gives 中.
+// The comment names the array without its prefix: menu_gm0's says "gm0: 中".
 std::string labelOfComment(const std::string& name, const std::vector<std::string>& comments) {
     for (const std::string& comment : comments) {
-        if (!comment.starts_with(name + ": ")) continue;
-        const std::string rest = comment.substr(name.size() + 2);
+        const std::size_t colon = comment.find(": ");
+        if (colon == 0 || colon == std::string::npos) continue;
+        const std::string_view named(comment.data(), colon);
+        if (!std::string_view(name).ends_with(named)) continue;
+        const std::string_view prefix = std::string_view(name).substr(0, name.size() - colon);
+        if (!output::isValidPrefix(prefix)) continue;
+        const std::string rest = comment.substr(colon + 2);
         return rest.substr(0, rest.find("  "));
     }
     return {};
