@@ -89,7 +89,7 @@ class GlyphsCommandImpl final : public Command {
         fontFile_ = addValueOption(app, "--output", fontFileText_, "FILE",
                                    "write the font of --format u8g2, lvgl, lvgl-bin or bdf\n"
                                    "to FILE, whole and atomically, instead of standard output");
-        output_ = std::make_unique<OutputOptionSet>(app);
+        output_ = std::make_unique<OutputOptionSet>(app, true);
         patch_ = addValueOption(app, "--patch", patchFile_, "FILE",
                                 "apply the pixel fixes of a patch file (as the\n"
                                 "workbench writes it) kept for --font at --size");
@@ -165,7 +165,7 @@ class GlyphsCommandImpl final : public Command {
             }
             options.style = output::Style::Arduino;  // what its --name and --static mean
         }
-        if (Status suited = checkOutputOptions(GlyphsCommand::kInfo, options); !suited.ok())
+        if (Status suited = checkOutputOptions(GlyphsCommand::kInfo, options, true); !suited.ok())
             return suited;
         return options;
     }

@@ -16,7 +16,7 @@ const char* const kStructIndexHelp =
     "firmware looking a character up by its code finds nothing. Use --encoding gbk,\n"
     "or any other --style, which writes the code as hex bytes.\n\n";
 
-OutputOptionSet::OutputOptionSet(CLI::App& app)
+OutputOptionSet::OutputOptionSet(CLI::App& app, bool keilNames)
     : styleOption_(
           app.add_option("--style", style_,
                          "how the source is spelled (single, struct, numbered,\n"
@@ -30,9 +30,13 @@ OutputOptionSet::OutputOptionSet(CLI::App& app)
               ->type_name("STYLE")
               ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)),
       prefixOption_(app.add_option("--name", prefix_,
-                                   "put PREFIX before every name the file defines: gm0\n"
-                                   "becomes PREFIXgm0, and so do GB_16, typFNT_GB16 and\n"
-                                   "ASC_MSK (not with keil)")
+                                   keilNames
+                                       ? "put PREFIX before every name the file defines: gm0\n"
+                                         "becomes PREFIXgm0, and so do gm_width and\n"
+                                         "gm_offset, in every style"
+                                       : "put PREFIX before every name the file defines: gm0\n"
+                                         "becomes PREFIXgm0, and so do GB_16, typFNT_GB16 and\n"
+                                         "ASC_MSK (not with keil)")
                         ->type_name("PREFIX")
                         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)),
       staticFlag_(
@@ -74,7 +78,8 @@ std::string includeName(const std::string& headerFile) {
     return std::filesystem::path(headerFile).filename().string();
 }
 
-Status checkOutputOptions(const CommandInfo& command, const OutputOptions& options) {
+Status checkOutputOptions(const CommandInfo& command, const OutputOptions& options,
+                          bool keilNames) {
     using output::Style;
     const std::string commandName(command.name);
     const bool shaped = options.style != output::kDefaultStyle || !options.prefix.empty() ||
@@ -90,10 +95,11 @@ Status checkOutputOptions(const CommandInfo& command, const OutputOptions& optio
                                "image files (see dotmold-cli --help)");
     }
     if (!output::styleTakesNames(options.style) &&
-        (!options.prefix.empty() || options.fileLocal || options.headerFile)) {
-        return Status::failure(std::string(
-            "--name, --static and --header need --style sdcc, c, arduino, a51 or python: "
-            "the keil text stays as the window writes it"));
+        ((!keilNames && !options.prefix.empty()) || options.fileLocal || options.headerFile)) {
+        return Status::failure(
+            std::string(keilNames ? "--static and --header" : "--name, --static and --header") +
+            " need --style sdcc, c, arduino, a51 or python: "
+            "the keil text stays as the window writes it");
     }
     if (!output::isValidPrefix(options.prefix)) {
         return Status::failure("--name " + options.prefix +
@@ -184,8 +190,7 @@ Expected<std::optional<StyledOutput>> styledAscii8x12Table(Workspace& ws,
                                                            const std::filesystem::path& directory,
                                                            bool gbkSource) {
     if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
-    return styledModel(asciiTableModel(ws, kAscii8x12Layout, directory), options,
-                       gbkSource);
+    return styledModel(asciiTableModel(ws, kAscii8x12Layout, directory), options, gbkSource);
 }
 
 Expected<std::optional<StyledOutput>> styledAscii8x16Table(Workspace& ws,
@@ -194,8 +199,7 @@ Expected<std::optional<StyledOutput>> styledAscii8x16Table(Workspace& ws,
                                                            const std::filesystem::path& directory,
                                                            bool gbkSource) {
     if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
-    return styledModel(asciiTableModel(ws, kAscii8x16Layout, directory), options,
-                       gbkSource);
+    return styledModel(asciiTableModel(ws, kAscii8x16Layout, directory), options, gbkSource);
 }
 
 Expected<std::optional<StyledOutput>> styledNumberedGlyph(Workspace& ws,
@@ -205,8 +209,7 @@ Expected<std::optional<StyledOutput>> styledNumberedGlyph(Workspace& ws,
                                                           bool gbkSource) {
     if (options.style == output::kDefaultStyle) return std::optional<StyledOutput>();
     const output::RenderOptions render = renderOptions(options, gbkSource);
-    const Expected<NumberedGlyphModels> models =
-        numberedGlyphModels(ws, text, directory);
+    const Expected<NumberedGlyphModels> models = numberedGlyphModels(ws, text, directory);
     if (!models) return models.status();
     Expected<StyledOutput> styled = rendered(models->result, options, render);
     if (!styled) return styled.status();

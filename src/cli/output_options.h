@@ -38,7 +38,8 @@ struct OutputOptions {
 // every press's) and reads them back after parsing.
 class OutputOptionSet {
   public:
-    explicit OutputOptionSet(CLI::App& app);
+    // `keilNames`: the command puts --name before keil names too (glyphs).
+    explicit OutputOptionSet(CLI::App& app, bool keilNames = false);
     OutputOptionSet(const OutputOptionSet&) = delete;
     OutputOptionSet& operator=(const OutputOptionSet&) = delete;
 
@@ -63,7 +64,10 @@ extern const char* const kStructIndexHelp;
 struct CommandInfo;
 
 // Whether these options suit the command; a failure names the usage problem.
-Status checkOutputOptions(const CommandInfo& command, const OutputOptions& options);
+// With `keilNames` the keil style takes --name (glyph arrays, whose keil
+// text is no window's).
+Status checkOutputOptions(const CommandInfo& command, const OutputOptions& options,
+                          bool keilNames = false);
 
 // What the command writes in a style other than keil, after its press has
 // succeeded with the same settings and input.

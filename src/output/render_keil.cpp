@@ -12,6 +12,10 @@
 //   /*--  文字:  中  --横向取模  --*/
 //   0x04,0x00,...                  (a row of the model a line)
 //   0x00,0x00};
+//
+// A name prefix goes before every name (menu_gm0), so that the arrays of two
+// files stand side by side in one firmware; without one the text is the
+// window's.
 namespace dotmold::output::detail {
 
 namespace {
@@ -83,11 +87,12 @@ std::size_t estimatedSize(const SourceModel& model) {
     return size;
 }
 
-void writeArray(KeilText& out, const ByteArray& array) {
+void writeArray(KeilText& out, const ByteArray& array, const std::string& prefix) {
     const KeilSpelling& keil = array.keil;
     out.beforeMore();
     std::string& text = out.partial();
     text += "UBYTE code ";
+    text += prefix;
     text += array.name;
     text += '[';
     text += keil.size;
@@ -122,14 +127,15 @@ void writeArray(KeilText& out, const ByteArray& array) {
     }
 }
 
-void writeTable(KeilText& out, const StructTable& table) {
+void writeTable(KeilText& out, const StructTable& table, const std::string& prefix) {
     out.beforeMore();
-    out.line("typedef struct " + table.typeName + "  // " + table.keilTypeComment);
+    const std::string typeName = prefix + table.typeName;
+    out.line("typedef struct " + typeName + "  // " + table.keilTypeComment);
     out.line("{");
     out.line("UBYTE " + table.codeField + "[2];");
     out.line("UBYTE " + table.glyphField + "[" + std::to_string(table.glyphBytes) + "];");
     out.line("};");
-    out.line("struct " + table.typeName + " code " + table.arrayName + "[] = {  // " +
+    out.line("struct " + typeName + " code " + prefix + table.arrayName + "[] = {  // " +
              table.keilHeading);
     for (const TableEntry& entry : table.entries) {
         std::string& row = out.partial();
@@ -143,9 +149,10 @@ void writeTable(KeilText& out, const StructTable& table) {
     out.loneClosing();
 }
 
-void writeNumbers(KeilText& out, const NumberTable& table, const std::string& lineBreak) {
+void writeNumbers(KeilText& out, const NumberTable& table, const RenderOptions& options) {
+    const std::string& lineBreak = options.lineBreak;
     out.beforeMore();
-    std::string text = "unsigned int code " + table.name + "[]={" + lineBreak;
+    std::string text = "unsigned int code " + options.prefix + table.name + "[]={" + lineBreak;
     for (std::size_t i = 0; i < table.values.size(); ++i) {
         text += std::to_string(table.values[i]);
         if (i + 1 < table.values.size())
@@ -159,9 +166,9 @@ void writeNumbers(KeilText& out, const NumberTable& table, const std::string& li
 std::string renderKeil(const SourceModel& model, const RenderOptions& options) {
     KeilText out(options.lineBreak);
     out.reserve(estimatedSize(model));
-    if (model.table) writeTable(out, *model.table);
-    for (const ByteArray& array : model.arrays) writeArray(out, array);
-    for (const NumberTable& table : model.numbers) writeNumbers(out, table, options.lineBreak);
+    if (model.table) writeTable(out, *model.table, options.prefix);
+    for (const ByteArray& array : model.arrays) writeArray(out, array, options.prefix);
+    for (const NumberTable& table : model.numbers) writeNumbers(out, table, options);
     return out.take();
 }
 

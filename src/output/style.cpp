@@ -77,7 +77,7 @@ Expected<std::string> lookupStyleOnly() {
 
 Expected<std::string> renderSource(const SourceModel& model, Style style,
                                    const RenderOptions& options) {
-    if (styleTakesNames(style) && !isValidPrefix(options.prefix)) {
+    if (!isValidPrefix(options.prefix)) {
         return Expected<std::string>::failure("the name prefix '" + options.prefix +
                                               "' cannot begin a C name: use letters, digits "
                                               "and '_', not a digit first");

@@ -30,8 +30,10 @@ std::string_view styleName(Style style);
 std::string_view styleNames();
 // Whether the style declares data that a header can make visible to other files.
 bool styleHasHeader(Style style);
-// Whether the style takes a name prefix and file-local data (keil keeps the
-// window's names).
+// Whether the style takes a name prefix and file-local data from the window's
+// commands (their keil text keeps the window's names). The keil renderer puts
+// a prefix it is given before every name, for the glyph arrays of `glyphs`
+// and of a project.
 bool styleTakesNames(Style style);
 // Every style, in the order of styleNames.
 std::span<const Style> allStyles();

@@ -111,9 +111,11 @@ TEST_F(BuildArrays, TheArraysHoldTheHandDrawnGlyphsInTheirLayout) {
     // Columns of one 8-row page, the top pixel in bit 0; A centred in the
     // full cell (columns 2 to 5). 中's first column: rows 1 to 4, 0001 1110.
     const std::string oled = readText(project() / "gen/oled.c");
-    EXPECT_EQ(arrayBytes(oled, "gm0"),
+    // keil too names the arrays after the output, so two outputs link side by side.
+    EXPECT_NE(oled.find("UBYTE code oled_gm0[]={"), std::string::npos) << oled;
+    EXPECT_EQ(arrayBytes(oled, "oled_gm0"),
               (std::vector<int>{0x00, 0x00, 0x7E, 0x09, 0x09, 0x7E, 0x00, 0x00}));
-    EXPECT_EQ(arrayBytes(oled, "gm1"),
+    EXPECT_EQ(arrayBytes(oled, "oled_gm1"),
               (std::vector<int>{0x1E, 0x12, 0x12, 0xFF, 0xFF, 0x12, 0x12, 0x1E}));
 
     const CliRun checked = build({"--check"});

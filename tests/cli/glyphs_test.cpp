@@ -57,6 +57,49 @@ TEST(GlyphsCommand, WritesOneArrayACharacterWithItsCodeSizeAndLayout) {
     EXPECT_EQ(run.err, "");
 }
 
+// Two sets of arrays in one firmware need names of their own: --name goes
+// before every name in keil as in the other styles, and decode reads the
+// prefixed arrays back with the character their heading or comment names.
+TEST(GlyphsCommand, ANamePrefixNamesTheArraysInEveryStyleAndDecodeLabelsThem) {
+    TempDir dir;
+    const std::string font = writeHzkImage(dir, "f5x7.hzk", kF5x7.rows);
+    const std::vector<std::string> shape = {"--font",    font,     "--size", "5x7", "--layout",
+                                            "pages-lsb", "--name", "menu_",  "中"};
+    std::vector<std::string> keil = {"glyphs"};
+    keil.insert(keil.end(), shape.begin(), shape.end());
+    const CliRun run = runCliCapture(keil, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "UBYTE code menu_gm0[]={\n"
+              "/*--  文字:  中  --U+4E2D  GBK D6D0  5x7  pages-lsb  --*/\n"
+              "0x7F,0x09,0x09,0x09,0x41};\n");
+    for (const std::string style : {"keil", "c", "sdcc", "arduino", "python", "a51"}) {
+        std::vector<std::string> arguments = {"glyphs", "--style", style};
+        arguments.insert(arguments.end(), shape.begin(), shape.end());
+        const CliRun styled = runCliCapture(arguments, dir.path());
+        ASSERT_EQ(styled.status, 0) << style << ": " << styled.err;
+        // Only the comments name the array without its prefix.
+        EXPECT_EQ(styled.out.find(" gm0["), std::string::npos) << style << ": " << styled.out;
+        EXPECT_EQ(styled.out.find("\ngm0"), std::string::npos) << style << ": " << styled.out;
+        EXPECT_NE(styled.out.find("menu_gm0"), std::string::npos) << style << ": " << styled.out;
+        writeFile(dir.file("out.c"), Bytes(styled.out.begin(), styled.out.end()));
+        const CliRun decoded = runCliCapture({"decode", "--plain", dir.file("out.c")}, dir.path());
+        ASSERT_EQ(decoded.status, 0) << style << ": " << decoded.err;
+        EXPECT_EQ(decoded.out.rfind("menu_gm0 '中'  line ", 0), 0u) << style << ": " << decoded.out;
+        const std::vector<Drawing> drawings = drawingsOfArt(decoded.out);
+        ASSERT_EQ(drawings.size(), 1u) << decoded.out;
+        EXPECT_EQ(padded(drawings[0], 5), kF5x7.rows) << style;
+    }
+    // File-local data and headers stay with the styles that have them.
+    const CliRun local = runCliCapture(
+        {"glyphs", "--font", font, "--size", "5x7", "--name", "menu_", "--static", "中"},
+        dir.path());
+    EXPECT_EQ(local.status, 2);
+    EXPECT_NE(local.err.find("--static and --header need --style sdcc, c, arduino, a51 or python"),
+              std::string::npos)
+        << local.err;
+}
+
 // An 8-pixel BDF font drawn by hand. 中 (6 rows above the baseline, 1 below)
 // puts the baseline on row 6 of an 8x8 cell: floor((8 - 7) / 2) + 6.
 BdfFont halfWidthFixture() {

@@ -414,6 +414,36 @@ def prefixes_keep_names_apart(root):
     return []
 
 
+def keil_names_keep_glyph_arrays_apart(root):
+    """Two keil files of glyphs define gm0, gm1, ...; with --name they link into one 8051
+    program (SDCC), and each symbol holds its own glyphs."""
+    case_dir = os.path.join(root, "keil-names")
+    os.mkdir(case_dir)
+    expected = {}
+    for prefix, text in (("menu_", TEXT), ("digit_", TEXT[::-1])):
+        result = run([CLI, "--order", "row-msb", "glyphs", "--name", prefix, "--font",
+                      os.path.join(FONTS, "Hzk16.fnb"), text], case_dir, expect_quiet=False)
+        if result.stderr:
+            raise Failure(f"glyphs wrote to standard error: {result.stderr.decode()}")
+        with open(os.path.join(case_dir, prefix + "glyphs.c"), "wb") as f:
+            # What Keil C51 spells `code`, SDCC spells `__code`.
+            f.write(b"typedef unsigned char UBYTE;\n#define code __code\n" + result.stdout)
+        drawings = {character: drawing for character, _, drawing in fx.CHINESE}
+        for k, character in enumerate(text):
+            expected[f"{prefix}gm{k}"] = [chinese_glyph(drawings[character])]
+    with open(os.path.join(case_dir, "main.c"), "w") as f:
+        f.write("void main(void)\n{\n}\n")
+    for source in ("menu_glyphs.c", "digit_glyphs.c", "main.c"):
+        run(["sdcc", "-mmcs51", "-c", source], case_dir)
+    run(["sdcc", "-mmcs51", "main.rel", "menu_glyphs.rel", "digit_glyphs.rel", "-o",
+         "prog.ihx"], case_dir)
+    found = linked_8051_symbols(case_dir, list(expected), expected, "_")
+    problems = []
+    for symbol, parts in expected.items():
+        problems += [f"{symbol}: {p}" for p in check_bytes(found[symbol], parts, "row-msb")]
+    return problems
+
+
 def images_have_symbols_of_their_own(root):
     """--ascii-names: two library images and an ASCII image get distinct objcopy symbols."""
     case_dir = os.path.join(root, "images")
@@ -598,6 +628,8 @@ def main():
             ("--static data stays file-local", lambda: file_local_data(root)),
             ("--name keeps single's and numbered's gm1 apart",
              lambda: prefixes_keep_names_apart(root)),
+            ("keil glyph arrays with --name link side by side",
+             lambda: keil_names_keep_glyph_arrays_apart(root)),
             ("--ascii-names gives every image a symbol of its own",
              lambda: images_have_symbols_of_their_own(root)),
             ("glyphs --format gfx compiles and holds the drawn ink",

@@ -213,6 +213,8 @@ TEST(KeilRender, ArraysTablesAndNumbersAsTheWindowWritesThem) {
 
     RenderOptions crlf;
     crlf.lineBreak = "\r\n";
+    RenderOptions menu;
+    menu.prefix = "menu_";
     const struct {
         const char* name;
         SourceModel model;
@@ -231,6 +233,13 @@ TEST(KeilRender, ArraysTablesAndNumbersAsTheWindowWritesThem) {
         {"the structure table", structure, crlf,
          "typedef struct typFNT_GB16  // type\r\n{\r\nUBYTE Index[2];\r\nUBYTE Msk[2];\r\n};\r\n"
          "struct typFNT_GB16 code GB_16[] = {  // heading\r\n\"中\",0x80,0x01,\r\n};"},
+        {"a prefix before every array and table of numbers", arrays, menu,
+         "UBYTE code menu_gm0[]={ \n/*--  文字:  中  --横向取模  --*/\n/*  #.  */\n/*  .#  */\n"
+         "0x01,0xA0,\n0x0F};\nUBYTE code menu_gm1[]={\n0xA,0xFF};\n"
+         "unsigned int code menu_gm_width[]={\n3,70000};\n"},
+        {"a prefix before the structure's type and table", structure, menu,
+         "typedef struct menu_typFNT_GB16  // type\n{\nUBYTE Index[2];\nUBYTE Msk[2];\n};\n"
+         "struct menu_typFNT_GB16 code menu_GB_16[] = {  // heading\n\"中\",0x80,0x01,\n};"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -240,12 +249,14 @@ TEST(KeilRender, ArraysTablesAndNumbersAsTheWindowWritesThem) {
     }
 }
 
-TEST(KeilRender, KeepsTheWindowsNamesWhateverThePrefix) {
+// A prefix no C name can begin with is refused in keil as in the other styles.
+TEST(KeilRender, RefusesAPrefixThatCannotBeginAName) {
     RenderOptions prefixed;
     prefixed.prefix = "9lives";
     const Expected<std::string> text = renderSource(twoArrays(), Style::Keil, prefixed);
-    ASSERT_TRUE(text.ok()) << text.message();
-    EXPECT_EQ(text->rfind("UBYTE code gm0[]={\n", 0), 0u) << *text;
+    ASSERT_FALSE(text.ok());
+    EXPECT_NE(text.message().find("'9lives' cannot begin a C name"), std::string::npos)
+        << text.message();
 }
 
 TEST(Styles, NamesRoundTripAndUnknownNamesAreRefused) {
