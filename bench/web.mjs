@@ -4,9 +4,9 @@
 //  - the time for the 6,763 GB2312 hanzi at 16 px, the page (its two passes:
 //    the preview's placed glyphs and the output) and its core's command alone,
 //    against dotmold-cli glyphs with the same settings;
-//  - the site's size: what a visitor of a host loads to the first output and
-//    with every shipped font (data/ and the page's own files), and the whole
-//    folder (offline/ too, loaded only by a page opened from disk).
+//  - what a visitor of a host loads to the first output (bench/web_size.mjs
+//    gives the size of every file of the site).
+// dotmold-cli draws from the same 16 px strike as the page, taken from the site.
 // Runs alternate page and native, ROUNDS times; prints medians and ratios.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -14,12 +14,13 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
+import { gunzipSync } from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { default: puppeteer } = await import(path.join(here, '..', 'tests', 'web', 'node_modules', 'puppeteer-core', 'lib', 'esm', 'puppeteer', 'puppeteer-core.js'));
 const [site, cli, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText || 5);
-const wqy16 = '/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf';
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dotmold-bench-web-'));
 
 // The GB2312 hanzi: zones 16 to 87, 94 a zone, less the five unassigned at the end of zone 55.
@@ -35,16 +36,19 @@ function gb2312Hanzi() {
   return text;
 }
 
+// The 16 px strike the page ships, unpacked from its script for dotmold-cli.
+function shippedStrike() {
+  const sandbox = { self: {} };
+  vm.runInNewContext(fs.readFileSync(path.join(site, 'data', 'wqy-16.js'), 'utf8'), sandbox);
+  const file = path.join(work, 'wenquanyi-16.strike');
+  fs.writeFileSync(file, gunzipSync(Buffer.from(sandbox.self.dotmoldData['wenquanyi-16.strike'], 'base64')));
+  return file;
+}
+
+const wqy16 = shippedStrike();
 const hanzi = gb2312Hanzi();
 const hanziFile = path.join(work, 'hanzi.txt');
 fs.writeFileSync(hanziFile, hanzi);
-
-function siteFiles(directory) {
-  return fs.readdirSync(directory, { withFileTypes: true }).flatMap((entry) => {
-    const file = path.join(directory, entry.name);
-    return entry.isDirectory() ? siteFiles(file) : [file];
-  });
-}
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -90,7 +94,7 @@ await page.waitForSelector('body[data-ready="true"]', { timeout: 120000 });
 const loadedAtStart = [...loaded.values()].reduce((sum, size) => sum + size, 0);
 await page.evaluate((text) => {
   document.getElementById('text').value = text;
-  document.getElementById('font').value = '/fonts/wenquanyi_12pt.pcf';
+  document.getElementById('font').value = '/fonts/wenquanyi-16.strike';
 }, hanzi);
 
 async function timePageAll() {
@@ -111,7 +115,7 @@ async function timeCoreAll() {
     const result = await engine.request({ kind: 'run', args });
     if (result.status !== 0) throw new Error(new TextDecoder().decode(result.err));
     return performance.now() - start;
-  }, ['glyphs', '--font', '/fonts/wenquanyi_12pt.pcf', '--size', '16x16', '--layout', 'rows-msb', '--input-file', '/work/text.txt', '--input-encoding', 'utf-8']);
+  }, ['glyphs', '--font', '/fonts/wenquanyi-16.strike', '--size', '16x16', '--layout', 'rows-msb', '--input-file', '/work/text.txt', '--input-encoding', 'utf-8']);
 }
 
 const figures = { pageStart: [], nativeFirst: [], pageAll: [], coreAll: [], nativeAll: [] };
@@ -141,13 +145,5 @@ console.log(show('page: 6,763 GB2312 hanzi, preview and output', figures.pageAll
 console.log(show('page core: the glyphs command alone', figures.coreAll));
 console.log(show('dotmold-cli: 6,763 hanzi, whole process', figures.nativeAll));
 console.log(`ratio, page / dotmold-cli, all hanzi: ${(median(figures.pageAll) / median(figures.nativeAll)).toFixed(2)} (core alone ${(median(figures.coreAll) / median(figures.nativeAll)).toFixed(2)}; goal 3)`);
-const sizeOf = (files) => files.reduce((sum, file) => sum + fs.statSync(file).size, 0);
-const total = sizeOf(siteFiles(site));
-const served = sizeOf(siteFiles(site).filter((file) => !path.relative(site, file).startsWith('offline')
-                                                  && !path.relative(site, file).startsWith('licences')));
-console.log(`site: a visitor loads ${(loadedAtStart / 1e6).toFixed(2)} MB to the first output, ${(served / 1e6).toFixed(2)} MB with every font (goal: under 3 MB);`);
-console.log(`      the folder holds ${(total / 1e6).toFixed(2)} MB with offline/ (for a page opened from disk) and licences/`);
-for (const file of siteFiles(site).sort((a, b) => fs.statSync(b).size - fs.statSync(a).size).slice(0, 6)) {
-  console.log(`  ${path.relative(site, file).padEnd(28)} ${(fs.statSync(file).size / 1e6).toFixed(2)} MB`);
-}
+console.log(`site: a visitor of a host loads ${(loadedAtStart / 1e6).toFixed(2)} MB to the first output`);
 fs.rmSync(work, { recursive: true, force: true });

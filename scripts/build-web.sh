@@ -16,8 +16,9 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--native DIR]" >&2; exit 2 ;;
   esac
 done
-jobs="$(nproc)"
-[ "$jobs" -gt 8 ] && jobs=8
+# DOTMOLD_WEB_JOBS: the compile jobs (default one a core, at most 8).
+jobs="${DOTMOLD_WEB_JOBS:-$(nproc)}"
+[ -z "${DOTMOLD_WEB_JOBS:-}" ] && [ "$jobs" -gt 8 ] && jobs=8
 
 for tool in emcc em++ emcmake dpkg-source apt-get g++ zopfli; do
   command -v "$tool" >/dev/null || { echo "build-web.sh: $tool is missing; run scripts/install-deps.sh" >&2; exit 1; }
@@ -110,23 +111,43 @@ build_core() {
   cmake --build "$out/core" -j "$jobs"
 }
 
-# The font data the native programs render (the Hzk16 image among them).
-native_font_data() {
-  if [ ! -f "$native/Hzk16.fnb" ]; then
-    echo "== native programs and their font data (for the Hzk16 image)"
+# The font data the native programs render (the Hzk16 image among them), and
+# dotmold-cli, which cuts the shipped strikes.
+native_programs() {
+  if [ ! -f "$native/Hzk16.fnb" ] || [ ! -x "$native/dotmold-cli" ]; then
+    echo "== native programs and their font data (for the Hzk16 image and the strikes)"
     cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-    cmake --build "$root/build" -j "$jobs" --target dotmold_font_data
+    cmake --build "$root/build" -j "$jobs" --target dotmold_font_data dotmold-cli
     native="$root/build/bin"
   fi
+}
+
+# WenQuanYi Bitmap Song's 12 and 16 px strikes cut to ASCII and GB2312, in
+# dotmold's strike form (a twelfth of the PCF files); a full font file is
+# still opened from disk in the page.
+make_strikes() {
+  mkdir -p "$out/strikes"
+  local pixels file
+  for pixels in 12 16; do
+    case "$pixels" in
+      12) file=/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf ;;
+      16) file=/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf ;;
+    esac
+    [ -f "$file" ] || { echo "build-web.sh: $file is missing; run scripts/install-deps.sh (xfonts-wqy)" >&2; exit 1; }
+    "$native/dotmold-cli" strike --font "$file" --size "$pixels" --charset ascii,gb2312 \
+      --output "$out/strikes/wenquanyi-$pixels.strike" >/dev/null
+  done
 }
 
 fetch_freetype
 build_freetype
 make_cp936_table
 build_core
-native_font_data
+native_programs
+make_strikes
 echo "== the site"
 freetype_tree="$(find "$out/freetype-source" -mindepth 1 -maxdepth 1 -type d -name 'freetype-*' | head -n 1)"
-node web/tools/make-site.mjs --core "$out/core/web" --native "$native" --freetype "$freetype_tree" \
+node web/tools/make-site.mjs --core "$out/core/web" --native "$native" --strikes "$out/strikes" \
+  --freetype "$freetype_tree" \
   --site "$out/site" --cache "$out/packed"
 echo "build-web.sh: the site is in $out/site"

@@ -8,6 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { gunzipSync } from 'node:zlib';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import vm from 'node:vm';
 
@@ -15,44 +16,54 @@ const require = createRequire(import.meta.url);
 const site = process.env.DOTMOLD_SITE;
 const cli = process.env.DOTMOLD_CLI;
 assert.ok(site && cli, 'DOTMOLD_SITE and DOTMOLD_CLI must be set (tests/web/run.sh sets them)');
+const wqy12 = '/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf';
+const wqy16 = '/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf';
 
-// A shipped file as a served page fetches it.
-function shipped(name) {
-  return { name, bytes: gunzipSync(fs.readFileSync(path.join(site, 'data', `${name}.gz`))) };
-}
-
-// The same file as a page opened from disk loads it, from its script.
-function offlineCopy(script) {
+// A shipped file as the page loads it, from its script in data/.
+function shipped(script) {
   const sandbox = { self: {} };
-  vm.runInNewContext(fs.readFileSync(path.join(site, 'offline', script), 'utf8'), sandbox);
+  vm.runInNewContext(fs.readFileSync(path.join(site, 'data', script), 'utf8'), sandbox);
   const [name, packed] = Object.entries(sandbox.self.dotmoldData)[0];
   return { name, bytes: gunzipSync(Buffer.from(packed, 'base64')) };
 }
 
-test('a page opened from disk loads the same files as a served one', () => {
-  for (const [script, name] of [['core-wasm.js', 'dotmold-core.wasm'], ['hzk16.js', 'Hzk16.fnb'],
-                                ['wqy-12.js', 'wenquanyi_9pt.pcf'], ['wqy-16.js', 'wenquanyi_12pt.pcf']]) {
-    const copy = offlineCopy(script);
-    assert.equal(copy.name, name);
-    assert.ok(copy.bytes.equals(shipped(name).bytes), name);
+// The site's fonts are the installed PCF fonts' strikes as dotmold-cli cuts
+// them: 7,540 glyphs each (95 ASCII, 7,445 GB2312).
+test('the shipped strikes are those of the installed fonts', () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'dotmold-web-strike-'));
+  try {
+    for (const [script, name, pcf, pixels] of [['wqy-12.js', 'wenquanyi-12.strike', wqy12, '12'],
+                                                ['wqy-16.js', 'wenquanyi-16.strike', wqy16, '16']]) {
+      const file = path.join(work, name);
+      const said = execFileSync(cli, ['strike', '--font', pcf, '--size', pixels, '--output', file]).toString();
+      assert.match(said, new RegExp(`: 7540 glyphs of ${pixels} pixels`));
+      const copy = shipped(script);
+      assert.equal(copy.name, name);
+      assert.ok(copy.bytes.equals(fs.readFileSync(file)), name);
+    }
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
   }
 });
 
 async function loadCore() {
   const createDotmoldCore = require(path.resolve(site, 'dotmold-core.js'));
-  const wasm = shipped('dotmold-core.wasm').bytes;
+  const wasm = shipped('core-wasm.js').bytes;
   const core = await createDotmoldCore({
     instantiateWasm(imports, done) {
       WebAssembly.instantiate(wasm, imports).then((result) => done(result.instance));
       return {};
     },
   });
-  // The fonts at the same paths as the native run reads them, so that the
-  // commands are word for word the same.
-  for (const file of ['wenquanyi_9pt.pcf', 'wenquanyi_12pt.pcf']) {
-    const { name, bytes } = shipped(file);
-    core.FS.mkdirTree('/usr/share/fonts/X11/misc');
-    core.FS.writeFile(`/usr/share/fonts/X11/misc/${name}`, bytes);
+  // The full fonts, as a user opens them from disk, at the same paths as the
+  // native run reads them, so that the commands are word for word the same;
+  // the shipped strikes where the page puts them.
+  core.FS.mkdirTree('/usr/share/fonts/X11/misc');
+  for (const file of [wqy12, wqy16]) core.FS.writeFile(file, fs.readFileSync(file));
+  core.FS.mkdirTree('/fonts');
+  for (const script of ['wqy-12.js', 'wqy-16.js']) {
+    const { name, bytes } = shipped(script);
+    core.FS.writeFile(`/fonts/${name}`, bytes);
   }
   return core;
 }
@@ -68,8 +79,6 @@ function native(args) {
   }
 }
 
-const wqy12 = '/usr/share/fonts/X11/misc/wenquanyi_9pt.pcf';
-const wqy16 = '/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf';
 // 丂 (U+4E02) is GBK's and not GB2312's: its code comes from the code page 936 table.
 const cases = [
   ['12 px, default layout', 0, ['glyphs', '--font', wqy12, '--size', '12', '中文字模']],
@@ -100,6 +109,30 @@ for (const [name, status, args] of cases) {
     else assert.match(decoder.decode(got.err), /^dotmold-cli: /m);
   });
 }
+
+// The page's shipped strikes draw what dotmold-cli draws from the PCF fonts.
+const strikeCases = [
+  ['12 px', '/fonts/wenquanyi-12.strike', wqy12, ['--size', '12', 'Ab中文字模，。']],
+  ['16 px SSD1306', '/fonts/wenquanyi-16.strike', wqy16, ['--size', '16', '--display', 'SSD1306', 'Ab中文']],
+  ['16 px proportional GFX', '/fonts/wenquanyi-16.strike', wqy16, ['--size', '16', '--format', 'gfx', '--proportional', 'Hello']],
+  ['16 px LVGL 4 bits', '/fonts/wenquanyi-16.strike', wqy16, ['--size', '16', '--format', 'lvgl', '--bpp', '4', 'Hi中']],
+  ['12 px BDF', '/fonts/wenquanyi-12.strike', wqy12, ['--size', '12', '--format', 'bdf', 'Hi中']],
+];
+for (const [name, strike, pcf, args] of strikeCases) {
+  test(`a shipped strike draws as its font: ${name}`, () => {
+    const expected = native(['glyphs', '--font', pcf, ...args]);
+    assert.equal(expected.status, 0, expected.err);
+    const got = core.run(['glyphs', '--font', strike, ...args], '');
+    assert.equal(got.status, 0, decoder.decode(got.err));
+    assert.deepEqual(Buffer.from(got.out), Buffer.from(expected.out));
+  });
+}
+
+test('a character outside a shipped strike is missing, named', () => {
+  const got = core.run(['glyphs', '--font', '/fonts/wenquanyi-16.strike', '--size', '16', '丂'], '');
+  assert.equal(got.status, 1);
+  assert.match(decoder.decode(got.err), /U\+4E02/);
+});
 
 test('a text file in code page 936 reads the same', () => {
   // 丂中 as code page 936 bytes: 81 40, D6 D0.

@@ -110,7 +110,7 @@ async function message() {
 }
 
 const defaults = {
-  text: '中文', font: '/fonts/wenquanyi_12pt.pcf', width: 16, height: 16, display: '', scan: 'rows-msb',
+  text: '中文', font: '/fonts/wenquanyi-16.strike', width: 16, height: 16, display: '', scan: 'rows-msb',
   word: '', rotation: '', invert: false, mirror: false, layout: 'rows-msb', proportional: false, hinting: 'auto',
   format: 'arrays', lvgl: '9', bpp: '1', style: 'keil', prefix: '', static: false, header: false, art: false, encoding: 'utf-8',
 };
@@ -118,7 +118,7 @@ const defaults = {
 // Each: the page's controls, and the same settings for dotmold-cli.
 const cases = [
   ['16 px rows-msb', {}, ['glyphs', '--font', wqy16, '--size', '16', '中文']],
-  ['12 px SSD1306', { font: '/fonts/wenquanyi_9pt.pcf', width: 12, height: 12, display: 'SSD1306', text: '字模ab' },
+  ['12 px SSD1306', { font: '/fonts/wenquanyi-12.strike', width: 12, height: 12, display: 'SSD1306', text: '字模ab' },
    ['glyphs', '--font', wqy12, '--size', '12', '--display', 'SSD1306', '字模ab']],
   ['16 px columns-lsb word16le invert', { scan: 'columns-lsb', word: 'word16le', invert: true, layout: 'columns-lsb,word16le,invert' },
    ['glyphs', '--font', wqy16, '--size', '16', '--layout', 'columns-lsb,word16le,invert', '中文']],
@@ -135,12 +135,10 @@ const cases = [
   ['16 px LVGL 8 with 2 bits a pixel', { format: 'lvgl', lvgl: '8', bpp: '2', text: 'Hi中' },
    ['glyphs', '--font', wqy16, '--size', '16', '--format', 'lvgl', '--lvgl', '8', '--bpp', '2', 'Hi中']],
   ['16 px LVGL binary', { format: 'lvgl-bin', text: 'Hi中' }, ['glyphs', '--font', wqy16, '--size', '16', '--format', 'lvgl-bin', 'Hi中']],
-  ['12 px BDF', { font: '/fonts/wenquanyi_9pt.pcf', width: 12, height: 12, format: 'bdf', text: 'Hi中' },
+  ['12 px BDF', { font: '/fonts/wenquanyi-12.strike', width: 12, height: 12, format: 'bdf', text: 'Hi中' },
    ['glyphs', '--font', wqy12, '--size', '12', '--format', 'bdf', 'Hi中']],
   ['Hzk16 image column-lsb', { font: '/app/Hzk16.fnb', layout: 'column-lsb' },
    ['glyphs', '--font', hzk16, '--size', '16', '--layout', 'column-lsb', '中文']],
-  ['a GBK-only character in GBK', { text: '丂中', encoding: 'gbk' },
-   ['--encoding', 'gbk', 'glyphs', '--font', wqy16, '--size', '16', '丂中']],
 ];
 
 for (const [name, controls, args] of cases) {
@@ -152,6 +150,20 @@ for (const [name, controls, args] of cases) {
     assert.deepEqual(got, native(args));
   });
 }
+
+// The shipped strikes hold ASCII and GB2312; the full font, opened from
+// disk, has GBK's characters too.
+test('a GBK-only character from the full font opened from disk', async () => {
+  await generateWith({ ...defaults, text: '丂中', encoding: 'gbk' });
+  assert.match(await message(), /U\+4E02/);
+  const input = await page.$('#font-file');
+  await input.uploadFile(wqy16);
+  await page.waitForFunction(() => document.getElementById('font').value === '/fonts/user/wenquanyi_12pt.pcf'
+    && !document.getElementById('generate').disabled, { timeout: 60000 });
+  await generateWith({ ...defaults, font: '/fonts/user/wenquanyi_12pt.pcf', text: '丂中', encoding: 'gbk' });
+  assert.equal(await message(), '');
+  assert.deepEqual(await outputBytes(), native(['--encoding', 'gbk', 'glyphs', '--font', wqy16, '--size', '16', '丂中']));
+});
 
 // An outline font opened from disk, drawn with each hinting: each as
 // dotmold-cli draws it, and the three unlike one another.
@@ -503,22 +515,23 @@ test('a picture bomb and a non-picture give a message and leave the tab working'
   openedPicture = null;
 });
 
-// The 16 px strike is the largest file: a visitor fetches it only on choosing it.
-test('the 16 px font is fetched when it is first used', async () => {
+// The 16 px strike is the largest font: a visitor loads it only on choosing
+// it. Each binary is loaded once, as a script of data/.
+test('the 16 px font is loaded when it is first used', async () => {
   served.length = 0;
   await openPage();
   await generateWith({ ...defaults, font: '/app/Hzk16.fnb' });
-  assert.ok(served.includes('/data/dotmold-core.wasm.gz'));
-  assert.ok(!served.includes('/data/wenquanyi_12pt.pcf.gz'), served.join(' '));
+  assert.ok(served.includes('/data/core-wasm.js'));
+  assert.ok(!served.includes('/data/wqy-16.js'), served.join(' '));
   assert.deepEqual(await outputBytes(), native(['glyphs', '--font', hzk16, '--size', '16', '中文']));
   await generateWith({ ...defaults });
-  assert.ok(served.includes('/data/wenquanyi_12pt.pcf.gz'));
-  assert.ok(!served.some((wanted) => wanted.startsWith('/offline/')), served.join(' '));
+  assert.ok(served.includes('/data/wqy-16.js'));
+  assert.equal(served.filter((wanted) => wanted === '/data/core-wasm.js').length, 1, served.join(' '));
   assert.deepEqual(await outputBytes(), native(['glyphs', '--font', wqy16, '--size', '16', '中文']));
 });
 
 // Opened from a folder on disk: no worker, nothing fetched; the engine runs
-// on the page with the files from offline/.
+// on the page with the same scripts of data/.
 test('the page works from a folder on disk', async () => {
   const local = await browser.newPage();
   try {
@@ -527,12 +540,12 @@ test('the page works from a folder on disk', async () => {
     const first = Buffer.from(await local.evaluate(() => Array.from(state.output.source)));
     assert.deepEqual(first, native(['glyphs', '--font', hzk16, '--size', '16', '中文字模']));
     await local.evaluate(() => {
-      document.getElementById('font').value = '/fonts/wenquanyi_9pt.pcf';
+      document.getElementById('font').value = '/fonts/wenquanyi-12.strike';
       document.getElementById('font').dispatchEvent(new Event('change'));
       document.getElementById('generate').click();
     });
     await local.waitForFunction(() => !document.getElementById('generate').disabled
-      && state.settingsOfGlyphs && state.settingsOfGlyphs.font === '/fonts/wenquanyi_9pt.pcf', { timeout: 60000 });
+      && state.settingsOfGlyphs && state.settingsOfGlyphs.font === '/fonts/wenquanyi-12.strike', { timeout: 60000 });
     const second = Buffer.from(await local.evaluate(() => Array.from(state.output.source)));
     assert.deepEqual(second, native(['glyphs', '--font', wqy12, '--size', '12', '中文字模']));
   } finally {

@@ -20,22 +20,21 @@
   const inWorker = typeof importScripts === 'function';
   if (inWorker) importScripts('dotmold-core.js');
 
-  // The binary files the page ships, gzip-compressed: fetched from data/ when
-  // the page is served over http; from a folder on disk, where nothing may be
-  // fetched, loaded as scripts from offline/ instead.
+  // The binary files the page ships, each once, gzip-compressed in a script
+  // of data/: a page may load scripts when served and when opened from a
+  // folder on disk alike, where it may fetch nothing.
   const shipped = {
     'dotmold-core.wasm': 'core-wasm.js',
     'Hzk16.fnb': 'hzk16.js',
-    'wenquanyi_9pt.pcf': 'wqy-12.js',
-    'wenquanyi_12pt.pcf': 'wqy-16.js',
+    'wenquanyi-12.strike': 'wqy-12.js',
+    'wenquanyi-16.strike': 'wqy-16.js',
   };
   // The shipped fonts, placed in the module's file system the first time a
   // command or a glyph job names them.
   const shippedFonts = new Map([
-    ['/fonts/wenquanyi_9pt.pcf', 'wenquanyi_9pt.pcf'],
-    ['/fonts/wenquanyi_12pt.pcf', 'wenquanyi_12pt.pcf'],
+    ['/fonts/wenquanyi-12.strike', 'wenquanyi-12.strike'],
+    ['/fonts/wenquanyi-16.strike', 'wenquanyi-16.strike'],
   ]);
-  const served = /^https?:$/.test(self.location.protocol);
 
   function loadScript(source) {
     if (inWorker) {
@@ -57,12 +56,7 @@
   }
 
   async function packedBytes(name) {
-    if (served) {
-      const response = await fetch(`data/${name}.gz`);
-      if (!response.ok) throw new Error(`data/${name}.gz: ${response.status} ${response.statusText}`);
-      return new Uint8Array(await response.arrayBuffer());
-    }
-    await loadScript(`offline/${shipped[name]}`);
+    await loadScript(`data/${shipped[name]}`);
     const text = atob(self.dotmoldData[name]);
     delete self.dotmoldData[name];
     const bytes = new Uint8Array(text.length);

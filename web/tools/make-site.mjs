@@ -1,12 +1,11 @@
 // Puts the page together in a site folder (scripts/build-web.sh runs it):
 // the page's own files, the core module, and the shipped fonts. Each binary
-// file is there twice, gzip-compressed: as itself ("data/NAME.gz"), which a
-// page served over http fetches, and inside a small script in "offline/",
-// which only a page opened from a folder on disk loads, as it may load
-// scripts but may not fetch files.
+// file is there once, gzip-compressed inside a small script in "data/" that
+// hands it to the page: a page may load scripts both when served and when
+// opened from a folder on disk, where it may not fetch files.
 // The gzip files are made by zopfli, a fifth smaller than zlib's best for the
 // fonts, and kept in a cache folder by their content, as they take seconds.
-//   node make-site.mjs --core DIR --native DIR --freetype DIR --site DIR --cache DIR
+//   node make-site.mjs --core DIR --native DIR --strikes DIR --freetype DIR --site DIR --cache DIR
 import { execFile } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -21,14 +20,13 @@ function options() {
   const words = process.argv.slice(2);
   for (let i = 0; i < words.length; i += 2) {
     if (!words[i].startsWith('--') || i + 1 >= words.length) {
-      throw new Error(`usage: make-site.mjs --core DIR --native DIR --freetype DIR --site DIR --cache DIR`);
+      throw new Error(`usage: make-site.mjs --core DIR --native DIR --strikes DIR --freetype DIR --site DIR --cache DIR`);
     }
     given[words[i].slice(2)] = words[i + 1];
   }
-  for (const name of ['core', 'native', 'freetype', 'site', 'cache']) {
+  for (const name of ['core', 'native', 'strikes', 'freetype', 'site', 'cache']) {
     if (!given[name]) throw new Error(`make-site.mjs: --${name} is missing`);
   }
-  given.fonts = given.fonts || '/usr/share/fonts/X11/misc';
   return given;
 }
 
@@ -78,20 +76,17 @@ async function main() {
   fs.copyFileSync(need(path.join(given.core, 'dotmold-core.js'), 'the core module'),
                   path.join(staging, 'dotmold-core.js'));
   const data = path.join(staging, 'data');
-  const offline = path.join(staging, 'offline');
   fs.mkdirSync(data, { recursive: true });
-  fs.mkdirSync(offline, { recursive: true });
   // The module changes with every build: fewer rounds for it.
   const shipped = [
     ['core-wasm.js', 'dotmold-core.wasm', path.join(given.core, 'dotmold-core.wasm'), 'the core module', 5],
-    ['wqy-12.js', 'wenquanyi_9pt.pcf', path.join(given.fonts, 'wenquanyi_9pt.pcf'), 'WenQuanYi Bitmap Song 12 px', 15],
-    ['wqy-16.js', 'wenquanyi_12pt.pcf', path.join(given.fonts, 'wenquanyi_12pt.pcf'), 'WenQuanYi Bitmap Song 16 px', 15],
+    ['wqy-12.js', 'wenquanyi-12.strike', path.join(given.strikes, 'wenquanyi-12.strike'), 'WenQuanYi Bitmap Song 12 px', 15],
+    ['wqy-16.js', 'wenquanyi-16.strike', path.join(given.strikes, 'wenquanyi-16.strike'), 'WenQuanYi Bitmap Song 16 px', 15],
     ['hzk16.js', 'Hzk16.fnb', path.join(given.native, 'Hzk16.fnb'), 'the Hzk16 image', 15],
   ];
   await Promise.all(shipped.map(async ([script, name, file, what, iterations]) => {
     const bytes = await packed(need(file, what), iterations, given.cache);
-    fs.writeFileSync(path.join(data, `${name}.gz`), bytes);
-    fs.writeFileSync(path.join(offline, script), dataScript(name, bytes));
+    fs.writeFileSync(path.join(data, script), dataScript(name, bytes));
   }));
   const licences = path.join(staging, 'licences');
   fs.mkdirSync(licences, { recursive: true });
