@@ -44,9 +44,9 @@ if(TARGET dotmold)
   list(APPEND dotmold_programs dotmold)
 endif()
 install(TARGETS ${dotmold_programs} RUNTIME DESTINATION ${DOTMOLD_INSTALL_APPDIR})
-# dotmold-cli hands fonts, show and decode to its twin beside it, and the
-# picture commands to dotmold-cli-pictures; no bin/ entry for either.
-install(TARGETS dotmold-cli-tools dotmold-cli-pictures RUNTIME DESTINATION ${DOTMOLD_INSTALL_APPDIR})
+# dotmold-cli hands the picture commands to its twin dotmold-cli-pictures
+# beside it; no bin/ entry for that.
+install(TARGETS dotmold-cli-pictures RUNTIME DESTINATION ${DOTMOLD_INSTALL_APPDIR})
 
 # The build writes the font data files beside the executables. Without the
 # font builder the user places them there, and the install takes what it finds.
@@ -72,7 +72,7 @@ install(FILES ${dotmold_marker} DESTINATION ${DOTMOLD_INSTALL_APPDIR})
 # A stripped install (cpack, cmake --install --strip) also loses the .comment
 # and .note sections that no program needs, as Debian's dh_strip does it.
 if(CMAKE_OBJCOPY)
-  foreach(program IN LISTS dotmold_programs ITEMS dotmold-cli-tools dotmold-cli-pictures)
+  foreach(program IN LISTS dotmold_programs ITEMS dotmold-cli-pictures)
     install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DOTMOLD_INSTALL_APPDIR}/${program}\"

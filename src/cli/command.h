@@ -19,10 +19,10 @@ class App;
 namespace dotmold {
 
 // Which libraries a command's code links, each set holding the one before.
-// dotmold-cli links only the core, so that a press does not pay for loading
-// FreeType, fontconfig or libpng; it hands a command that needs them to its
-// twin dotmold-cli-tools. Only commands that read pictures load QtGui: their
-// program is dotmold-cli-pictures, to which both hand them.
+// dotmold-cli links every command but those that read pictures (it loads
+// FreeType, fontconfig and libpng only when a command first calls them). Only
+// commands that read pictures load QtGui: their program is
+// dotmold-cli-pictures, to which dotmold-cli hands them.
 enum class Links { CoreOnly, HeavyLibraries, Pictures };
 
 // What help, "did you mean" and the manual page know of a command.

@@ -21,11 +21,6 @@ namespace dotmold {
 
 namespace {
 
-// The program beside this one that links what a command needs.
-const char* programLinking(Links links) {
-    return links == Links::Pictures ? "dotmold-cli-pictures" : "dotmold-cli-tools";
-}
-
 std::filesystem::path executablePath(const char* argv0) {
     std::error_code error;
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -33,11 +28,10 @@ std::filesystem::path executablePath(const char* argv0) {
     return executable;
 }
 
-// Replaces this process by its twin that links what the command needs
-// (FreeType, fontconfig and libpng; QtGui for pictures); returns only when it
-// cannot be started.
-int execTwin(const std::filesystem::path& executable, Links links, char** argv) {
-    const std::string twin = (executable.parent_path() / programLinking(links)).string();
+// Replaces this process by its twin that links what a picture command needs
+// (QtGui); returns only when it cannot be started.
+int execTwin(const std::filesystem::path& executable, char** argv) {
+    const std::string twin = (executable.parent_path() / "dotmold-cli-pictures").string();
     ::execv(twin.c_str(), argv);
     std::cerr << kProgramName << ": cannot run " << twin << ": " << std::strerror(errno) << "\n";
     return kExitFailure;
@@ -59,7 +53,7 @@ int run(int argc, char** argv, const CommandRegistry& registry) {
         std::cerr,
         // An installed program's per-user directory is set up only when --dir names none.
         [&] { return resolveApplicationDirectory(ownPath().parent_path()); },
-        [&](Links links) { return execTwin(ownPath(), links, argv); },
+        [&](Links) { return execTwin(ownPath(), argv); },
     };
     const int status = runCli(arguments, environment);
     // Without iconv's code page 936 every conversion fails like bad text: say

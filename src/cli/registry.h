@@ -21,7 +21,7 @@ namespace dotmold {
 
 // The one list of dotmold-cli's commands, in the order help lists them. A new
 // command is one file and one line here. A program instantiates it with what
-// it links: dotmold-cli the core only, dotmold-cli-tools everything.
+// it links: dotmold-cli all but the picture commands (see Links).
 template <Links linked>
 CommandRegistry commandRegistry() {
     return CommandRegistry({

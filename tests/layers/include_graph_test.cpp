@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 // it in this list, never what stands below it.
 const std::vector<std::string> kLibraryOrder = {
     "core",        // errors, files, text, characters: no other library
+    "lazy",        // FreeType, fontconfig and libpng loaded at their first call
     "engine",      // layouts, displays, glyph sources and placement
     "fontdata",    // the font data files and FreeType rendering of them
     "fonts",       // glyph sources through FreeType and fontconfig

@@ -77,7 +77,6 @@ for program in "${programs[@]}"; do
   expect_entry -rwxr-xr-x "./usr/libexec/dotmold/$program"
   expect_entry -rw-r--r-- "./usr/share/man/man1/$program.1.gz"
 done
-expect_entry -rwxr-xr-x ./usr/libexec/dotmold/dotmold-cli-tools
 expect_entry -rwxr-xr-x ./usr/libexec/dotmold/dotmold-cli-pictures
 for font in Hzk16.fnb My_asc.fnb ascii_8x12.fnb GBASCII_8x16.fnb; do
   expect_entry -rw-r--r-- "./usr/libexec/dotmold/$font"

@@ -112,7 +112,7 @@ if ! "$build/bin/dotmold-cli" single 中 2>/dev/null | cmp -s - "$tmp/single.out
   fail "the installed dotmold-cli prints another glyph of 中 than the build tree's"
 fi
 
-# show runs in the installed twin dotmold-cli-tools.
+# show draws with FreeType, which the installed dotmold-cli loads when it draws.
 status=0
 "$prefix/bin/dotmold-cli" show --plain 中 >"$tmp/show.out" 2>"$tmp/show.err" || status=$?
 if [ "$status" -ne 0 ] || ! grep -q '#' "$tmp/show.out"; then

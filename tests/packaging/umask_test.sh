@@ -33,7 +33,7 @@ fail() {
 }
 umask 077
 
-programs=(dotmold-cli dotmold-cli-tools dotmold-cli-pictures)
+programs=(dotmold-cli dotmold-cli-pictures)
 [ "$has_window" = 1 ] && programs+=(dotmold)
 is_program() {
   local name

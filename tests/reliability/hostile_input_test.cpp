@@ -118,8 +118,8 @@ constexpr bool kPeaksMeanSomething = true;
 
 TEST_F(HostileInputTest, EachInputIsRefusedWithinItsBound) {
     // The peak of a run that reads next to nothing, for the larger of the two
-    // programs the cases run in: scan runs in dotmold-cli itself, decode and
-    // build in dotmold-cli-tools.
+    // kinds of command the cases run: scan, and decode and build (which may
+    // load the font libraries).
     writeText(dir.path() / "empty.c", "");
     writeText(dir.path() / "one.bin", std::string(8, '\x55'));
     const long plainScan = runChild(dir.path(), {"scan", "empty.c"}).peakKilobytes;

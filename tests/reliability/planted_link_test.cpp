@@ -140,7 +140,7 @@ TEST_F(PlantedLinkTest, NoLinkLeadsIntoTheInstalledProgramsFolder) {
     const fs::path installed = top.path() / "libexec";
     fs::create_directory(installed);
     testing::writeFile((installed / kInstallationMarkerFileName).string(), Bytes{});
-    const std::string program = (installed / "dotmold-cli-tools").string();
+    const std::string program = (installed / "dotmold-cli-pictures").string();
     testing::writeFile(program, Bytes{0x7F, 'E', 'L', 'F'});
     fs::create_symlink(program, image());
 
