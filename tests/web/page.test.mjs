@@ -233,6 +233,127 @@ test('a pixel fix survives a reload through its patch file', async () => {
   assert.deepEqual(await outputBytes(), fixed);
 });
 
+// Each array's character and bytes in dotmold-cli's keil output.
+function nativeArrays(source) {
+  return [...source.toString().matchAll(/U\+([0-9A-F]{4,6})[^\n]*\n([^}]*)\}/g)].map((match) => ({
+    character: parseInt(match[1], 16),
+    bytes: [...match[2].matchAll(/0x([0-9A-F]{2})/g)].map((each) => parseInt(each[1], 16)),
+  }));
+}
+
+// A rows-msb record drawn as lines of '#' and '.': each row starts a byte,
+// bit 7 the leftmost pixel.
+function rowsMsbDrawing(bytes, width, height) {
+  const rowBytes = Math.ceil(width / 8);
+  const lines = [];
+  for (let y = 0; y < height; ++y) {
+    let line = '';
+    for (let x = 0; x < width; ++x) line += bytes[y * rowBytes + (x >> 3)] & (0x80 >> (x & 7)) ? '#' : '.';
+    lines.push(line);
+  }
+  return lines.join('\n');
+}
+
+// What the preview canvas shows of glyph `index` (which must be in view):
+// each pixel's centre read back, '#' where it is dark.
+async function previewDrawing(index) {
+  return page.evaluate((index) => {
+    const canvas = document.getElementById('preview-canvas');
+    const view = canvas.getBoundingClientRect();
+    const sheet = document.getElementById('preview-sheet').getBoundingClientRect();
+    const ratio = canvas.width / view.width;
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const zoom = Number(document.getElementById('zoom').value);
+    const width = state.glyphs.widths[index];
+    const height = state.glyphs.heights[index];
+    const left = preview.places[2 * index];
+    const top = preview.places[2 * index + 1] - (view.top - sheet.top);
+    const lines = [];
+    for (let y = 0; y < height; ++y) {
+      let line = '';
+      for (let x = 0; x < width; ++x) {
+        const px = Math.floor((left + x * zoom + zoom / 2) * ratio);
+        const py = Math.floor((top + y * zoom + zoom / 2) * ratio);
+        if (px < 0 || py < 0 || px >= canvas.width || py >= canvas.height) return null;  // not in view
+        const at = (py * canvas.width + px) * 4;
+        line += image.data[at + 3] === 255 && image.data[at] < 0x80 ? '#' : '.';
+      }
+      lines.push(line);
+    }
+    return { character: state.glyphs.characters[index], drawing: lines.join('\n') };
+  }, index);
+}
+
+// Takes away the fixes an earlier test left, as a person would.
+async function clearFixes() {
+  await page.click('#clear-patch');
+  await page.waitForFunction(() => state.patch === '' && !document.getElementById('generate').disabled);
+}
+
+const afterPaint = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+
+// The preview draws only the glyphs in view, each from one shared atlas:
+// what it shows is read back from its canvas and set against dotmold-cli's
+// bytes for the same glyphs, drawn bit by bit.
+const previewCases = [
+  ['16 px at zoom 12', { text: '中文字', zoom: 12 }, wqy16, 16],
+  ['16 px at zoom 4, pages-msb (bands)', { text: '永国', zoom: 4, layout: 'pages-msb' }, wqy16, 16],
+  ['12 px at zoom 7', { text: '模A', zoom: 7, font: '/fonts/wenquanyi-12.strike', width: 12, height: 12 }, wqy12, 12],
+];
+for (const [name, controls, font, size] of previewCases) {
+  test(`the preview shows the glyphs dotmold-cli writes: ${name}`, async () => {
+    await clearFixes();
+    await generateWith({ ...defaults, ...controls });
+    await afterPaint();
+    const arrays = nativeArrays(native(['glyphs', '--font', font, '--size', String(size), controls.text]));
+    assert.equal(arrays.length, [...controls.text].length);
+    for (const [index, array] of arrays.entries()) {
+      const shown = await previewDrawing(index);
+      assert.equal(shown.character, array.character);
+      assert.equal(shown.drawing, rowsMsbDrawing(array.bytes, size, size), String.fromCodePoint(array.character));
+    }
+  });
+}
+
+// The GB2312 hanzi of zone 16 onwards, `count` of them.
+function gb2312Hanzi(count) {
+  const decoder = new TextDecoder('gbk');
+  let text = '';
+  for (let code = 0; text.length < count; ++code) {
+    text += decoder.decode(Uint8Array.from([0xb0 + Math.floor(code / 94), 0xa1 + (code % 94)]));
+  }
+  return text;
+}
+
+test('the preview scrolled to its end: the last glyph drawn and fixed by a click', async () => {
+  const text = gb2312Hanzi(300);
+  await clearFixes();
+  await generateWith({ ...defaults, text, zoom: 12 });
+  const arrays = nativeArrays(native(['glyphs', '--font', wqy16, '--size', '16', text]));
+  assert.equal(await page.$eval('#preview-more', (element) => !element.hidden && element.textContent.includes('300')), true);
+  assert.equal(await previewDrawing(255), null);  // far below the view before scrolling
+  await page.$eval('#preview', (element) => { element.scrollTop = element.scrollHeight; });
+  await afterPaint();
+  const last = await previewDrawing(255);
+  assert.equal(last.character, arrays[255].character);
+  assert.equal(last.drawing, rowsMsbDrawing(arrays[255].bytes, 16, 16));
+  assert.equal(await page.evaluate(() => state.glyphs.count), 256);
+  // A click on its top-left pixel (clear in this glyph) lights it.
+  assert.equal(last.drawing[0], '.');
+  const point = await page.evaluate(() => {
+    const sheet = document.getElementById('preview-sheet').getBoundingClientRect();
+    const zoom = Number(document.getElementById('zoom').value);
+    return { x: sheet.left + preview.places[510] + zoom / 2, y: sheet.top + preview.places[511] + zoom / 2 };
+  });
+  await page.mouse.click(point.x, point.y);
+  await page.waitForFunction(() => state.patch !== '' && !document.getElementById('generate').disabled);
+  const code = arrays[255].character.toString(16).toUpperCase();
+  assert.match(await page.evaluate(() => state.patch), new RegExp(`U\\+${code}`));
+  const fixed = nativeArrays(await outputBytes())[255];
+  assert.equal(fixed.bytes[0], arrays[255].bytes[0] | 0x80);
+  await clearFixes();
+});
+
 test('the .bin holds the records the source spells, glyph after glyph', async () => {
   // More characters than the preview draws, so the file cannot come from it.
   const text = [...'的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处理府研'];

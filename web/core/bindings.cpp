@@ -90,10 +90,21 @@ Expected<PatchSet> patchesOf(const emscripten::val& settings) {
     return parsePatch(text, "patch file");
 }
 
+template <typename Number>
+emscripten::val typedArrayOf(const char* type, const std::vector<Number>& values) {
+    const emscripten::val view =
+        emscripten::val(emscripten::typed_memory_view(values.size(), values.data()));
+    return emscripten::val::global(type).new_(view);  // a copy the page keeps
+}
+
 // The placed glyphs of the settings (font, width, height, text, proportional,
 // offsetX, offsetY, missing "blank", patch: a patch file's text), the same
-// the glyphs command writes, and each glyph's bytes in `layout`. `progress`
-// is called with the characters done and their count.
+// the glyphs command writes, as a few flat arrays rather than an object a
+// glyph (thousands of those cost more to make and to post than the glyphs
+// cost to draw): {ok, characters, widths, heights, missing: one entry a glyph;
+// pixels: 0 or 1 a byte, row by row, glyph after glyph; bytes: the glyphs'
+// records in `layout`, one after another; warnings}. `progress` is called
+// with the characters done and their count.
 emscripten::val glyphs(const emscripten::val& settings, const emscripten::val& progress) {
     GlyphsJob job;
     job.font = settings["font"].as<std::string>();
@@ -122,23 +133,33 @@ emscripten::val glyphs(const emscripten::val& settings, const emscripten::val& p
     }
     Expected<GlyphsOutput> run = runGlyphsJob(job, callbacks);
     if (!run) return failure(run.message());
-    emscripten::val list = emscripten::val::array();
+    std::vector<std::uint32_t> characters;
+    std::vector<std::uint16_t> widths;
+    std::vector<std::uint16_t> heights;
+    std::vector<std::uint8_t> missing;
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> records;
     for (const PlacedGlyph& glyph : run->arrays.glyphs) {
-        emscripten::val each = emscripten::val::object();
-        each.set("character", static_cast<unsigned>(glyph.character));
-        each.set("width", glyph.pixels.width());
-        each.set("height", glyph.pixels.height());
-        each.set("pixels", gridBits(glyph.pixels));
-        const std::vector<std::uint8_t> bytes = encodeGlyph(glyph.pixels, job.layout);
-        each.set("bytes", bytesOf(std::string(bytes.begin(), bytes.end())));
-        each.set("missing", glyph.missing);
-        list.call<void>("push", each);
+        const PixelGrid& grid = glyph.pixels;
+        characters.push_back(static_cast<std::uint32_t>(glyph.character));
+        widths.push_back(static_cast<std::uint16_t>(grid.width()));
+        heights.push_back(static_cast<std::uint16_t>(grid.height()));
+        missing.push_back(glyph.missing ? 1 : 0);
+        for (int y = 0; y < grid.height(); ++y)
+            for (int x = 0; x < grid.width(); ++x) pixels.push_back(grid.at(x, y) ? 1 : 0);
+        const std::vector<std::uint8_t> bytes = encodeGlyph(grid, job.layout);
+        records.insert(records.end(), bytes.begin(), bytes.end());
     }
     emscripten::val warnings = emscripten::val::array();
     for (const std::string& warning : run->warnings) warnings.call<void>("push", warning);
     emscripten::val result = emscripten::val::object();
     result.set("ok", true);
-    result.set("glyphs", list);
+    result.set("characters", typedArrayOf("Uint32Array", characters));
+    result.set("widths", typedArrayOf("Uint16Array", widths));
+    result.set("heights", typedArrayOf("Uint16Array", heights));
+    result.set("missing", typedArrayOf("Uint8Array", missing));
+    result.set("pixels", typedArrayOf("Uint8Array", pixels));
+    result.set("bytes", typedArrayOf("Uint8Array", records));
     result.set("warnings", warnings);
     return result;
 }

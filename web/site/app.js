@@ -123,11 +123,6 @@ class Engine {
     return placed;
   }
 
-  remove(path) {
-    this.files.delete(path);
-    return this.request({ kind: 'remove', path });
-  }
-
   // Stops whatever runs: the worker goes and a new one starts.
   cancel() {
     if (!this.worker) return false;
@@ -146,7 +141,7 @@ const state = {
   textFile: null,      // {name, bytes} while the text comes from a file
   userFonts: new Map(),  // path -> name
   patch: '',           // the patch file's text
-  glyphs: [],          // the last placed glyphs
+  glyphs: placedGlyphsOf(null),  // the last placed glyphs (placedGlyphsOf)
   output: null,        // {source: Uint8Array, header: Uint8Array|null}
   settingsOfGlyphs: null,
   picture: null,       // {name, width, height} of the picture the core holds
@@ -243,17 +238,18 @@ async function generate() {
   setStatus(word('working'));
   running = true;
   try {
-    await engine.place(kTextPath, await textBytes());
-    if (state.patch) await engine.place(kPatchPath, new TextEncoder().encode(state.patch));
-    else await engine.remove(kPatchPath);
     const text = state.textFile ? decoder(s.textEncoding).decode(state.textFile.bytes) : $('text').value;
     const layout = s.display ? displayLayout(s.display) : s.layout;
     const characters = distinctCharacters(text);
-    // The output first (the command holds every character), then the placed
-    // glyphs of the ones the preview draws.
-    const run = await engine.request({ kind: 'run', args: glyphsArguments(s), outputs: s.header ? [kHeaderPath] : [] });
-    const placed = await engine.request({
-      kind: 'glyphs', settings: glyphSettings(s, layout, characters.slice(0, kMaxPreviewGlyphs).join('') || text),
+    // One round with the engine: the output (the command holds every
+    // character), then the placed glyphs of the ones the preview draws.
+    const { run, preview: placed } = await engine.request({
+      kind: 'generate',
+      files: [[kTextPath, await textBytes()], ...(state.patch ? [[kPatchPath, state.patch]] : [])],
+      removed: state.patch ? [] : [kPatchPath],
+      args: glyphsArguments(s),
+      outputs: s.header ? [kHeaderPath] : [],
+      preview: glyphSettings(s, layout, characters.slice(0, kMaxPreviewGlyphs).join('') || text),
     }, (done, total) => { $('progress').max = total; $('progress').value = done; });
     const err = decoder(s.encoding).decode(run.err).trim();
     if (run.status !== 0) {
@@ -266,12 +262,12 @@ async function generate() {
       return;
     }
     showMessage($('message'), err);
-    state.glyphs = placed.glyphs;
+    state.glyphs = placedGlyphsOf(placed);
     state.characterCount = characters.length;
     state.settingsOfGlyphs = { ...s, layout, text };
-    state.output = { source: run.out, header: run.files[kHeaderPath] || null, encoding: s.encoding };
-    state.output.text = s.format === 'lvgl-bin' ? '' : decoder(s.encoding).decode(run.out);
-    $('output').value = s.format === 'lvgl-bin' ? word('binaryOutput', { n: run.out.length }) : shownSource(state.output.text);
+    const binary = s.format === 'lvgl-bin';
+    state.output = { source: run.out, header: run.files[kHeaderPath] || null, encoding: s.encoding, binary };
+    $('output').value = binary ? word('binaryOutput', { n: run.out.length }) : shownSource(run.out, s.encoding);
     $('header-output').hidden = !state.output.header;
     $('header-output').value = state.output.header ? decoder(s.encoding).decode(state.output.header) : '';
     $('download-h').disabled = !state.output.header;
@@ -290,11 +286,18 @@ async function generate() {
 }
 
 // The source as the output box shows it: whole, or its first lines and a
-// note where it is longer than kMaxShownSource.
-function shownSource(text) {
-  if (text.length <= kMaxShownSource) return text;
-  const cut = text.lastIndexOf('\n', kMaxShownSource) + 1;
-  return `${text.slice(0, cut)}\n${word('moreSource', { shown: Math.round(cut / 1024), n: Math.round(text.length / 1024) })}\n`;
+// note where it is longer than kMaxShownSource bytes. Only the lines shown
+// are decoded (a line feed byte ends a line in UTF-8 and in GBK alike).
+function shownSource(bytes, encoding) {
+  if (bytes.length <= kMaxShownSource) return decoder(encoding).decode(bytes);
+  const cut = bytes.lastIndexOf(0x0a, kMaxShownSource - 1) + 1;
+  const note = word('moreSource', { shown: Math.round(cut / 1024), n: Math.round(bytes.length / 1024) });
+  return `${decoder(encoding).decode(bytes.subarray(0, cut))}\n${note}\n`;
+}
+
+// The whole source as text, for copying.
+function sourceText(output) {
+  return output.binary ? '' : decoder(output.encoding).decode(output.source);
 }
 
 // The characters of a text, each once, in order, without CR and LF: those
@@ -324,91 +327,260 @@ function displayLayout(name) {
 
 function scanOf(layout) { return (layout.split(',')[0] || '').trim().toLowerCase(); }
 
-function drawGlyph(glyph, zoom, layout) {
-  const canvas = document.createElement('canvas');
-  canvas.width = glyph.width * zoom + 1;
-  canvas.height = glyph.height * zoom + 1;
-  canvas.className = 'glyph';
-  canvas.title = `${String.fromCodePoint(glyph.character)} U+${glyph.character.toString(16).toUpperCase().padStart(4, '0')}`;
-  const g = canvas.getContext('2d');
+// The placed glyphs as the engine answers them (flat arrays, one entry a
+// glyph, and every glyph's pixels in one buffer), with where each glyph's
+// pixels begin.
+function placedGlyphsOf(placed) {
+  const count = placed ? placed.characters.length : 0;
+  const starts = new Uint32Array(count + 1);
+  for (let i = 0; i < count; ++i) starts[i + 1] = starts[i] + placed.widths[i] * placed.heights[i];
+  return placed ? { ...placed, count, starts }
+    : { count, starts, characters: [], widths: [], heights: [], pixels: new Uint8Array(0) };
+}
+
+function glyphAt(glyphs, index) {
+  return {
+    character: glyphs.characters[index],
+    width: glyphs.widths[index],
+    height: glyphs.heights[index],
+    pixels: glyphs.pixels.subarray(glyphs.starts[index], glyphs.starts[index + 1]),
+  };
+}
+
+// The preview is one canvas the size of its box's view, over a sheet as tall
+// as all the glyphs laid out: only the glyphs in view are drawn, again as the
+// box scrolls, each one scaled copy from an atlas that holds every glyph's
+// pixels at one to one. The atlas is made once a result, in one pass over the
+// pixels the engine gave.
+const kPreviewGap = 10;
+const kCaptionHeight = 20;
+const kAtlasColumns = 16;
+const preview = {
+  atlas: null,     // {canvas, slotWidth, slotHeight}
+  places: null,    // Float64Array: x, y of each glyph on the sheet
+  zoom: 1,
+  width: 0,        // the sheet's width the places were made for
+  drawing: false,  // a redraw is asked for the next frame
+};
+
+function previewAtlas(glyphs, layout) {
   const scan = scanOf(layout);
   const pages = scan.startsWith('pages') || scan.startsWith('column-');
-  // The pixels at one to one, then enlarged without smoothing: one drawing
-  // call a glyph rather than one a pixel.
-  const pixels = new ImageData(glyph.width, glyph.height);
-  for (let y = 0; y < glyph.height; ++y) {
-    const band = pages && Math.floor(y / 8) % 2 === 1;
-    for (let x = 0; x < glyph.width; ++x) {
-      const colour = glyph.pixels[y * glyph.width + x] ? kLitColour : band ? kBandColour : kPaperColour;
-      pixels.data.set(colour, (y * glyph.width + x) * 4);
+  let slotWidth = 1;
+  let slotHeight = 1;
+  for (let i = 0; i < glyphs.count; ++i) {
+    slotWidth = Math.max(slotWidth, glyphs.widths[i]);
+    slotHeight = Math.max(slotHeight, glyphs.heights[i]);
+  }
+  const columns = Math.max(1, Math.min(glyphs.count, kAtlasColumns));
+  const rows = Math.max(1, Math.ceil(glyphs.count / columns));
+  const image = new ImageData(columns * slotWidth, rows * slotHeight);
+  const data = new Uint32Array(image.data.buffer);
+  const colour = (rgba) => new Uint32Array(Uint8ClampedArray.from(rgba).buffer)[0];  // in the machine's byte order
+  const lit = colour(kLitColour);
+  const band = colour(kBandColour);
+  const paper = colour(kPaperColour);
+  for (let i = 0; i < glyphs.count; ++i) {
+    const width = glyphs.widths[i];
+    const height = glyphs.heights[i];
+    const left = (i % columns) * slotWidth;
+    const top = Math.floor(i / columns) * slotHeight;
+    let at = glyphs.starts[i];
+    for (let y = 0; y < height; ++y) {
+      const background = pages && Math.floor(y / 8) % 2 === 1 ? band : paper;
+      const row = (top + y) * image.width + left;
+      for (let x = 0; x < width; ++x) data[row + x] = glyphs.pixels[at++] ? lit : background;
     }
   }
-  const small = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(glyph.width, glyph.height)
-    : Object.assign(document.createElement('canvas'), { width: glyph.width, height: glyph.height });
-  small.getContext('2d').putImageData(pixels, 0, 0);
-  g.imageSmoothingEnabled = false;
-  g.drawImage(small, 0, 0, glyph.width * zoom, glyph.height * zoom);
-  g.strokeStyle = '#c8ccd2';
-  g.lineWidth = 1;
-  g.beginPath();
-  for (let x = 0; x <= glyph.width; ++x) { g.moveTo(x * zoom + 0.5, 0); g.lineTo(x * zoom + 0.5, canvas.height); }
-  for (let y = 0; y <= glyph.height; ++y) { g.moveTo(0, y * zoom + 0.5); g.lineTo(canvas.width, y * zoom + 0.5); }
-  g.stroke();
-  if ($('show-bytes').checked) {
-    // Where one byte of the record ends and the next begins.
-    g.strokeStyle = '#d9480f';
-    g.lineWidth = 2;
-    g.beginPath();
-    if (scan.startsWith('row') || scan.startsWith('groups')) {
-      for (let x = 8; x < glyph.width; x += 8) { g.moveTo(x * zoom + 0.5, 0); g.lineTo(x * zoom + 0.5, canvas.height); }
+  const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(image.width, image.height)
+    : Object.assign(document.createElement('canvas'), { width: image.width, height: image.height });
+  canvas.getContext('2d').putImageData(image, 0, 0);
+  return { canvas, columns, slotWidth, slotHeight };
+}
+
+// Where each glyph goes on the sheet, in rows as wide as the box, and the
+// sheet's height.
+function layOutPreview(glyphs, zoom, width) {
+  const places = new Float64Array(glyphs.count * 2);
+  let x = 0;
+  let y = 0;
+  let rowHeight = 0;
+  for (let i = 0; i < glyphs.count; ++i) {
+    const cellWidth = glyphs.widths[i] * zoom + 1;
+    const cellHeight = glyphs.heights[i] * zoom + 1 + kCaptionHeight;
+    if (x > 0 && x + cellWidth > width) {
+      x = 0;
+      y += rowHeight + kPreviewGap;
+      rowHeight = 0;
     }
-    if (pages || scan.startsWith('columns')) {
-      for (let y = 8; y < glyph.height; y += 8) { g.moveTo(0, y * zoom + 0.5); g.lineTo(canvas.width, y * zoom + 0.5); }
-    }
-    g.stroke();
+    places[2 * i] = x;
+    places[2 * i + 1] = y;
+    x += cellWidth + kPreviewGap;
+    rowHeight = Math.max(rowHeight, cellHeight);
   }
-  return canvas;
+  return { places, height: y + rowHeight };
 }
 
 function drawPreview() {
   const box = $('preview');
-  box.replaceChildren();
-  const zoom = Number($('zoom').value);
   const s = state.settingsOfGlyphs;
-  if (!s) return;
-  // Thousands of canvases would take longer to lay out than the glyphs took to
-  // make: the first ones are drawn, the output holds them all.
-  state.glyphs.slice(0, kMaxPreviewGlyphs).forEach((glyph, index) => {
-    const figure = document.createElement('figure');
-    const canvas = drawGlyph(glyph, zoom, s.layout);
-    canvas.dataset.index = String(index);
-    canvas.addEventListener('click', (event) => fixPixel(index, event, zoom));
-    const caption = document.createElement('figcaption');
-    caption.textContent = String.fromCodePoint(glyph.character);
-    figure.append(canvas, caption);
-    box.append(figure);
-  });
-  if (state.characterCount > kMaxPreviewGlyphs) {
-    const more = document.createElement('p');
-    more.textContent = word('moreGlyphs', { shown: kMaxPreviewGlyphs, n: state.characterCount });
-    box.append(more);
+  const glyphs = state.glyphs;
+  preview.atlas = s && glyphs.count ? previewAtlas(glyphs, s.layout) : null;
+  layOutAndDrawPreview();
+  const more = $('preview-more');
+  more.hidden = !(s && state.characterCount > kMaxPreviewGlyphs);
+  if (!more.hidden) more.textContent = word('moreGlyphs', { shown: kMaxPreviewGlyphs, n: state.characterCount });
+  box.setAttribute('aria-label', s ? word('previewOf', { n: Math.min(glyphs.count, kMaxPreviewGlyphs) }) : '');
+}
+
+function layOutAndDrawPreview() {
+  const box = $('preview');
+  const sheet = $('preview-sheet');
+  const zoom = Number($('zoom').value);
+  const layOut = (width) => {
+    const laid = preview.atlas ? layOutPreview(state.glyphs, zoom, width) : { places: new Float64Array(0), height: 0 };
+    preview.places = laid.places;
+    preview.zoom = zoom;
+    preview.width = width;
+    sheet.style.height = `${laid.height}px`;
+    return laid.height;
+  };
+  // A box not shown (another tab) has no width: lay out for a usual one, and
+  // again once it is shown (the box's size watcher).
+  let height = layOut(box.clientWidth || 600);
+  if (box.clientWidth && box.clientWidth !== preview.width) height = layOut(box.clientWidth);  // a scroll bar came or went
+  const maxHeight = parseFloat(getComputedStyle(box).maxHeight);
+  const canvas = $('preview-canvas');
+  const ratio = window.devicePixelRatio || 1;
+  const viewWidth = preview.width;
+  const viewHeight = Math.min(height, Number.isFinite(maxHeight) ? maxHeight : height);
+  canvas.style.width = `${viewWidth}px`;
+  canvas.style.height = `${viewHeight}px`;
+  canvas.width = Math.round(viewWidth * ratio);
+  canvas.height = Math.round(viewHeight * ratio);
+  paintPreview();
+}
+
+function askPreviewPaint() {
+  if (preview.drawing) return;
+  preview.drawing = true;
+  requestAnimationFrame(() => { preview.drawing = false; paintPreview(); });
+}
+
+// The glyphs in view, drawn on the canvas where the sheet has scrolled to.
+function paintPreview() {
+  const canvas = $('preview-canvas');
+  const g = canvas.getContext('2d');
+  const ratio = canvas.width / Math.max(1, parseFloat(canvas.style.width) || canvas.width);
+  g.setTransform(1, 0, 0, 1, 0, 0);
+  g.clearRect(0, 0, canvas.width, canvas.height);
+  const atlas = preview.atlas;
+  const s = state.settingsOfGlyphs;
+  if (!atlas || !s) return;
+  const glyphs = state.glyphs;
+  const zoom = preview.zoom;
+  const top = canvas.getBoundingClientRect().top - $('preview-sheet').getBoundingClientRect().top;
+  const viewHeight = canvas.height / ratio;
+  g.setTransform(ratio, 0, 0, ratio, 0, -top * ratio);
+  g.imageSmoothingEnabled = false;
+  const scan = scanOf(s.layout);
+  const rowBytes = scan.startsWith('row') || scan.startsWith('groups');
+  const columnBytes = scan.startsWith('pages') || scan.startsWith('column-') || scan.startsWith('columns');
+  const showBytes = $('show-bytes').checked;
+  const grid = new Path2D();
+  const bytes = new Path2D();
+  g.fillStyle = '#1d2733';
+  g.font = '14px system-ui, "Noto Sans CJK SC", "WenQuanYi Zen Hei", sans-serif';
+  g.textAlign = 'center';
+  g.textBaseline = 'middle';
+  for (let i = 0; i < glyphs.count; ++i) {
+    const x = preview.places[2 * i];
+    const y = preview.places[2 * i + 1];
+    const width = glyphs.widths[i];
+    const height = glyphs.heights[i];
+    const cellWidth = width * zoom + 1;
+    const cellHeight = height * zoom + 1;
+    if (y + cellHeight + kCaptionHeight < top || y > top + viewHeight) continue;
+    g.drawImage(atlas.canvas, (i % atlas.columns) * atlas.slotWidth, Math.floor(i / atlas.columns) * atlas.slotHeight,
+                width, height, x, y, width * zoom, height * zoom);
+    for (let column = 0; column <= width; ++column) {
+      grid.moveTo(x + column * zoom + 0.5, y);
+      grid.lineTo(x + column * zoom + 0.5, y + cellHeight);
+    }
+    for (let row = 0; row <= height; ++row) {
+      grid.moveTo(x, y + row * zoom + 0.5);
+      grid.lineTo(x + cellWidth, y + row * zoom + 0.5);
+    }
+    // Where one byte of the record ends and the next begins.
+    if (showBytes && rowBytes) {
+      for (let column = 8; column < width; column += 8) {
+        bytes.moveTo(x + column * zoom + 0.5, y);
+        bytes.lineTo(x + column * zoom + 0.5, y + cellHeight);
+      }
+    }
+    if (showBytes && columnBytes) {
+      for (let row = 8; row < height; row += 8) {
+        bytes.moveTo(x, y + row * zoom + 0.5);
+        bytes.lineTo(x + cellWidth, y + row * zoom + 0.5);
+      }
+    }
+    g.fillText(String.fromCodePoint(glyphs.characters[i]), x + cellWidth / 2, y + cellHeight + kCaptionHeight / 2);
+  }
+  g.strokeStyle = '#c8ccd2';
+  g.lineWidth = 1;
+  g.stroke(grid);
+  if (showBytes) {
+    g.strokeStyle = '#d9480f';
+    g.lineWidth = 2;
+    g.stroke(bytes);
   }
 }
 
-async function fixPixel(index, event, zoom) {
+// The glyph and its pixel under a point of the page: {index, x, y} or null.
+function previewPixelAt(clientX, clientY) {
+  const glyphs = state.glyphs;
+  if (!preview.atlas || !preview.places) return null;
+  const sheet = $('preview-sheet').getBoundingClientRect();
+  const left = clientX - sheet.left;
+  const top = clientY - sheet.top;
+  const zoom = preview.zoom;
+  for (let i = 0; i < glyphs.count; ++i) {
+    const x = Math.floor((left - preview.places[2 * i]) / zoom);
+    const y = Math.floor((top - preview.places[2 * i + 1]) / zoom);
+    if (x >= 0 && y >= 0 && x < glyphs.widths[i] && y < glyphs.heights[i]) return { index: i, x, y };
+  }
+  return null;
+}
+
+function wirePreview() {
+  const box = $('preview');
+  const canvas = $('preview-canvas');
+  box.addEventListener('scroll', askPreviewPaint, { passive: true });
+  if (typeof ResizeObserver === 'function') {
+    new ResizeObserver(() => { if (box.clientWidth && box.clientWidth !== preview.width) layOutAndDrawPreview(); }).observe(box);
+  }
+  canvas.addEventListener('click', (event) => {
+    const at = previewPixelAt(event.clientX, event.clientY);
+    if (at) fixPixel(at.index, at.x, at.y);
+  });
+  canvas.addEventListener('mousemove', (event) => {
+    const at = previewPixelAt(event.clientX, event.clientY);
+    const character = at ? state.glyphs.characters[at.index] : null;
+    canvas.title = character === null ? ''
+      : `${String.fromCodePoint(character)} U+${character.toString(16).toUpperCase().padStart(4, '0')}`;
+  });
+}
+
+async function fixPixel(index, x, y) {
   const s = state.settingsOfGlyphs;
-  const glyph = state.glyphs[index];
-  if (!s || !glyph) return;
+  if (!s || index >= state.glyphs.count) return;
+  const glyph = glyphAt(state.glyphs, index);
   if (s.proportional) {
     showMessage($('message'), language === 'en'
       ? 'Fixes are drawn on the whole cell: turn proportional off to fix a pixel.'
       : '修正画在整个字格上：请先关闭比例宽度再修正像素。');
     return;
   }
-  const rect = event.target.getBoundingClientRect();
-  const x = Math.floor((event.clientX - rect.left) / zoom);
-  const y = Math.floor((event.clientY - rect.top) / zoom);
-  if (x < 0 || y < 0 || x >= glyph.width || y >= glyph.height) return;
   const pixels = Array.from(glyph.pixels);
   pixels[y * glyph.width + x] = pixels[y * glyph.width + x] ? 0 : 1;
   const result = await engine.request({
@@ -436,9 +608,11 @@ function drawScreen() {
   g.fillStyle = '#0b1a2a';
   g.fillRect(0, 0, width, height);
   const image = g.getImageData(0, 0, width, height);
+  const glyphs = state.glyphs;
   let penX = 0;
   let penY = 0;
-  for (const glyph of state.glyphs) {
+  for (let i = 0; i < glyphs.count; ++i) {
+    const glyph = glyphAt(glyphs, i);
     if (penX + glyph.width > width) { penX = 0; penY += glyph.height; }
     if (penY + glyph.height > height) break;
     for (let y = 0; y < glyph.height; ++y) {
@@ -772,11 +946,12 @@ function wire() {
   $('cancel').addEventListener('click', () => {
     if (engine.cancel()) setStatus(word('cancelled'));
   });
-  $('zoom').addEventListener('input', drawPreview);
-  $('show-bytes').addEventListener('change', drawPreview);
+  $('zoom').addEventListener('input', layOutAndDrawPreview);
+  $('show-bytes').addEventListener('change', paintPreview);
+  wirePreview();
   $('screen-size').addEventListener('change', drawScreen);
   $('copy').addEventListener('click', async () => {
-    const text = state.output && state.output.text ? state.output.text : $('output').value;
+    const text = state.output && !state.output.binary ? sourceText(state.output) : $('output').value;
     try { await navigator.clipboard.writeText(text); setStatus(word('copied')); } catch (error) {
       $('output').select();
       document.execCommand('copy');
@@ -799,12 +974,7 @@ function wire() {
     // Every character's record in the layout, one after another.
     const placed = await engine.request({ kind: 'glyphs', settings: glyphSettings(s, s.layout, s.text) });
     if (!placed.ok) { showMessage($('message'), placed.message); return; }
-    const parts = placed.glyphs.map((glyph) => glyph.bytes);
-    const total = parts.reduce((sum, part) => sum + part.length, 0);
-    const bytes = new Uint8Array(total);
-    let at = 0;
-    for (const part of parts) { bytes.set(part, at); at += part.length; }
-    download('glyphs.bin', bytes);
+    download('glyphs.bin', placed.bytes);
   });
   $('save-patch').addEventListener('click', () => download('dotmold-fixes.txt', new TextEncoder().encode(state.patch), 'text/plain'));
   $('patch-file').addEventListener('change', async () => {

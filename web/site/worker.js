@@ -6,6 +6,13 @@
 //   {id, kind: 'run', args, input, outputs}  run a dotmold-cli command; read back
 //                                            the files named in `outputs`
 //   {id, kind: 'glyphs', settings}           the placed glyphs, with progress
+//   {id, kind: 'generate', files, removed, args, outputs, preview}
+//                                            the glyph page's whole round: `files`
+//                                            ([path, bytes or text]) placed and the
+//                                            `removed` paths taken away, the command
+//                                            run as 'run' does, and, when it succeeds,
+//                                            the placed glyphs of the `preview`
+//                                            settings: {run, preview}
 //   {id, kind: 'putFix', settings}           a patch file's text with a fix put in
 //   {id, kind: 'displays'}                   the display presets
 //   {id, kind: 'picture', path, bytes}       a picture file: its header checked against
@@ -14,6 +21,7 @@
 //   {id, kind: 'decodePixels', bytes, width, height, layout}
 //                                            the pixels bytes hold in a layout
 // and answers {id, result} or {id, error}; {id, progress: [done, total]} on the way.
+// The answers' byte arrays are handed over, not copied.
 'use strict';
 
 (function () {
@@ -66,11 +74,17 @@
 
   const unpack = async (name) => gunzip(await packedBytes(name));
 
+  let memory = null;  // the module's own memory, never handed over
+
   async function start() {
     const wasm = await unpack('dotmold-core.wasm');
     const core = await self.createDotmoldCore({
       instantiateWasm(imports, done) {
-        WebAssembly.instantiate(wasm, imports).then((result) => done(result.instance));
+        WebAssembly.instantiate(wasm, imports).then((result) => {
+          const found = [...Object.values(result.instance.exports), ...Object.values(imports.env || {})];
+          memory = found.find((each) => each instanceof WebAssembly.Memory) || null;
+          done(result.instance);
+        });
         return {};
       },
       print() {},
@@ -137,6 +151,39 @@
     return placed.ok ? { ok: true, width, height, format: header.format } : placed;
   }
 
+  function removeFile(core, path) {
+    try { core.FS.unlink(path); } catch (error) { /* not there */ }
+  }
+
+  async function runCommand(core, message) {
+    await placeShippedFonts(core, message.args);
+    for (const path of message.outputs || []) removeFile(core, path);
+    const result = core.run(message.args, message.input || '');
+    const files = {};
+    for (const path of message.outputs || []) files[path] = readBack(core, path);
+    return { status: result.status, out: result.out, err: result.err, files };
+  }
+
+  function placedGlyphs(core, message, post) {
+    let told = 0;
+    return core.glyphs(message.settings, (done, total) => {
+      const now = Date.now();
+      if (done === total || now - told >= 50) {  // a message a character would cost more than the glyph
+        told = now;
+        post({ id: message.id, progress: [done, total] });
+      }
+    });
+  }
+
+  // The byte arrays of an answer, to be handed over rather than copied (each
+  // is the core's copy; never the module's own memory).
+  function buffersOf(value, found = new Set()) {
+    if (ArrayBuffer.isView(value)) {
+      if (value.buffer instanceof ArrayBuffer && !(memory && value.buffer === memory.buffer)) found.add(value.buffer);
+    } else if (value && typeof value === 'object') for (const each of Object.values(value)) buffersOf(each, found);
+    return [...found];
+  }
+
   function readBack(core, path) {
     try { return core.FS.readFile(path); } catch (error) { return null; }
   }
@@ -156,32 +203,22 @@
           core.FS.writeFile(message.path, message.bytes);
           post({ id: message.id, result: true });
           break;
-        case 'remove':
-          try { core.FS.unlink(message.path); } catch (error) { /* not there */ }
-          post({ id: message.id, result: true });
+        case 'run':
+          post({ id: message.id, result: await runCommand(core, message) });
           break;
-        case 'run': {
-          await placeShippedFonts(core, message.args);
-          for (const path of message.outputs || []) {
-            try { core.FS.unlink(path); } catch (error) { /* not there */ }
-          }
-          const result = core.run(message.args, message.input || '');
-          const files = {};
-          for (const path of message.outputs || []) files[path] = readBack(core, path);
-          post({ id: message.id, result: { status: result.status, out: result.out, err: result.err, files } });
-          break;
-        }
-        case 'glyphs': {
+        case 'glyphs':
           await placeShippedFonts(core, [message.settings.font]);
-          let told = 0;
-          const result = core.glyphs(message.settings, (done, total) => {
-            const now = Date.now();
-            if (done === total || now - told >= 50) {  // a message a character would cost more than the glyph
-              told = now;
-              post({ id: message.id, progress: [done, total] });
-            }
-          });
-          post({ id: message.id, result });
+          post({ id: message.id, result: placedGlyphs(core, message, post) });
+          break;
+        case 'generate': {
+          for (const [path, bytes] of message.files) {
+            makeDirectories(core, path);
+            core.FS.writeFile(path, bytes);
+          }
+          for (const path of message.removed) removeFile(core, path);
+          const run = await runCommand(core, message);
+          const preview = run.status === 0 ? placedGlyphs(core, { id: message.id, settings: message.preview }, post) : null;
+          post({ id: message.id, result: { run, preview } });
           break;
         }
         case 'putFix':
@@ -205,7 +242,7 @@
   }
 
   if (inWorker) {
-    self.onmessage = (event) => handle(event.data, (answer) => self.postMessage(answer));
+    self.onmessage = (event) => handle(event.data, (answer) => self.postMessage(answer, buffersOf(answer)));
   } else {
     self.dotmoldEngine = { handle };
   }
