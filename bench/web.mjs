@@ -1,9 +1,10 @@
 // The page against dotmold-cli on the same machine (bench/web.sh runs it):
 //  - the time from opening the page to its first output, against dotmold-cli
 //    writing the same glyphs (its start included);
-//  - the time for the 6,763 GB2312 hanzi at 16 px, the page (its two passes:
-//    the preview's placed glyphs and the output) and its core's command alone,
-//    against dotmold-cli glyphs with the same settings;
+//  - the time for the 6,763 GB2312 hanzi at 16 px, the page (from the text to
+//    the output and the preview painted: the command, the preview's placed
+//    glyphs, the output box) and its core's command alone, against
+//    dotmold-cli glyphs with the same settings;
 //  - what a visitor of a host loads to the first output (bench/web_size.mjs
 //    gives the size of every file of the site).
 // dotmold-cli draws from the same 16 px strike as the page, taken from the site.
@@ -102,9 +103,11 @@ async function timePageAll() {
     const start = performance.now();
     document.getElementById('generate').click();
     await new Promise((resolve) => {
-      const check = () => (document.getElementById('generate').disabled ? setTimeout(check, 5) : resolve());
-      setTimeout(check, 5);
+      const check = () => (document.getElementById('generate').disabled ? setTimeout(check, 1) : resolve());
+      setTimeout(check, 1);
     });
+    // Until the output is on the screen: the next frame laid out and painted.
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     return performance.now() - start;
   });
 }
