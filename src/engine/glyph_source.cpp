@@ -177,6 +177,7 @@ PlacedGlyph placeCharacter(const DrawnCharacter& drawn, RunShift shift, const Pl
                            left + placement.offsetX, ink.top + placement.offsetY);
     }
     glyph.missing = !drawn.ink;
+    glyph.moved = nudged;
     return glyph;
 }
 

@@ -119,6 +119,9 @@ struct PlacedGlyph {
     PixelGrid pixels{0, 0};  // the cell, or the trimmed width for proportional glyphs
     bool missing = false;    // the source has no glyph for it: left blank
     bool clipped = false;    // ink fell outside the cell and was cut off
+    // With Overflow::Fit, the ink was moved off the run's baseline into the
+    // cell on its own (the run's warning names it).
+    bool moved = false;
 };
 
 class GlyphSource {

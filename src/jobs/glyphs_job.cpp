@@ -196,7 +196,8 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
     GlyphsOutput output{GlyphArrays{std::move(run->glyphs), job.layout, job.placement.cell, job.art,
                                     job.placement.proportional},
                         {},
-                        std::move(run->warnings)};
+                        std::move(run->warnings),
+                        run->em};
     Expected<GlyphsText> text = writeGlyphs(output.arrays, job.writing);
     if (!text) return text.status();
     output.text = std::move(*text);

@@ -96,6 +96,9 @@ struct GlyphsOutput {
     GlyphArrays arrays;
     GlyphsText text;
     std::vector<std::string> warnings;  // one line each, for standard error
+    // The em the arrays' glyphs were drawn at: the cell's height, or less
+    // when Overflow::Fit drew the font smaller (a warning says so).
+    int em = 0;
 };
 
 // Fails with the message a user reads: the text is not UTF-8 or holds no

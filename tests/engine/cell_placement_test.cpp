@@ -173,12 +173,17 @@ TEST(FittedRuns, GlyphsMoveOnTheirOwnWhereTheTextIsTallerThanTheCell) {
               "so these glyphs move up or down into the cell, off the others' baseline: 'a' "
               "(U+0061), 'g' (U+0067) (a larger --size keeps them on it; --overflow clip cuts "
               "them instead)");
+    // a and g are marked moved, o (on the baseline) not.
+    EXPECT_TRUE(run->glyphs[0].moved);
+    EXPECT_FALSE(run->glyphs[1].moved);
+    EXPECT_TRUE(run->glyphs[2].moved);
     // Clipped instead: the source's rows, cut.
     Placement clip{CellSize{3, 5}};
     run = renderText(source, {U'a', U'o', U'g'}, clip, MissingGlyphs::Error);
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(run->glyphs[0].pixels, gridOf({"#..", "#.#", "...", "...", "..."}));
     EXPECT_EQ(run->cut, (std::vector<char32_t>{U'a', U'g'}));
+    EXPECT_FALSE(run->glyphs[0].moved);
 }
 
 TEST(FittedRuns, AScalableFontIsDrawnSmallerWhereAGlyphIsTallerThanTheCell) {
