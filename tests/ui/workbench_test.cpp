@@ -68,6 +68,7 @@ testing::BdfFont halfWidthFont() {
          {"...#...", "#######", "#..#..#", "#######", "...#...", "...#...", "...#..."}},
         {U'A', 0, 0, {".#.", "#.#", "###", "#.#", "#.#"}},
         {U'g', 0, -2, {".##", "#.#", ".##", "##."}},
+        {U'j', 0, -3, {"..#", "..#", "..#", "##."}},  // rows 5-8: one below the 8x8 cell
     };
     return font;
 }
@@ -385,6 +386,90 @@ class WorkbenchTest : public QObject {
                             &exitCode);
         QCOMPARE(exitCode, 0);
         QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+    }
+
+    // The status line counts every glyph's bytes: in pages-lsb A and g take 4
+    // columns of one byte, 中 8; a GFX font of A and g its bitmap (A 15 bits in
+    // 2 bytes, g 12 in 2) and 8 bytes for each code from A (0x41) to g (0x67).
+    void theStatusLineCountsTheBytesOfTheWholeJob_data() {
+        QTest::addColumn<bool>("halfwidth");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("half-width cells")
+            << true << QStringLiteral("keil") << QString::fromUtf8("Ag中")
+            << QString::fromUtf8("3 个字符，每字 4–8 字节，共 16 字节");
+        QTest::newRow("whole cells") << false << QStringLiteral("keil") << QString::fromUtf8("Ag中")
+                                     << QString::fromUtf8("3 个字符，每字 8 字节，共 24 字节");
+        QTest::newRow("gfx") << true << QStringLiteral("gfx") << QStringLiteral("Ag")
+                             << QString::fromUtf8(
+                                    "2 个字符，GFX 字体共 316 字节（位图 4 字节，字形表 39 项共 "
+                                    "312 字节）");
+    }
+
+    void theStatusLineCountsTheBytesOfTheWholeJob() {
+        QFETCH(bool, halfwidth);
+        QFETCH(QString, style);
+        QFETCH(QString, text);
+        QFETCH(QString, said);
+        control<QLineEdit>("fontChoice")
+            ->setText(QString::fromStdString(
+                testing::writeBdf(*directory_, "half.bdf", halfWidthFont())));
+        control<QSpinBox>("cellWidth")->setValue(8);
+        control<QCheckBox>("halfwidth")->setChecked(halfwidth);
+        choose("scan", int(Scan::Pages));
+        auto* styles = control<QComboBox>("style");
+        styles->setCurrentIndex(styles->findText(style));
+        setText(text);
+        QCOMPARE(window_->error(), QString());
+        QCOMPARE(control<QLabel>("message")->text(), said);
+    }
+
+    // With 不裁切 the status line says how the ink was fitted, as glyphs warns:
+    // j (rows 5-8 beside 中's 0-6) moves up a row on its own, into rows 4-7 of
+    // its half cell; a glyph too tall for the cell draws the font a pixel
+    // smaller. The bytes are dotmold-cli glyphs' in both.
+    void theStatusLineSaysHowTheInkWasFitted() {
+        const QString half =
+            QString::fromStdString(testing::writeBdf(*directory_, "half.bdf", halfWidthFont()));
+        control<QLineEdit>("fontChoice")->setText(half);
+        control<QSpinBox>("cellWidth")->setValue(8);
+        setText(QString::fromUtf8("中j"));
+        QCOMPARE(window_->error(), QString());
+        QVERIFY(!window_->result().glyphs.at(0).moved);
+        QVERIFY(window_->result().glyphs.at(1).moved);
+        QCOMPARE(bytesOf(1), bytesFrom({0x00, 0x00, 0x00, 0x00, 0x20, 0x20, 0x20, 0xC0}));
+        QString message = control<QLabel>("message")->text();
+        QCOMPARE(message, QString::fromUtf8("2 个字符，每字 8 字节，共 16 字节\n"
+                                            "「j」的笔画上下超出 8×8 的格子，已单独移进格子，"
+                                            "离开其他字的基线：放大尺寸可让它们留在基线上，"
+                                            "或选「裁切」裁掉超出的部分"));
+        int exitCode = -1;
+        QByteArray cli = testing::runCli(
+            {"glyphs", "--font", half, "--size", "8", QString::fromUtf8("中j")}, &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+        choose("overflow", int(Overflow::Clip));
+        settle();
+        QVERIFY(!window_->result().glyphs.at(1).moved);
+        QVERIFY(!control<QLabel>("message")->text().contains(QString::fromUtf8("移进格子")));
+
+        // DejaVu Sans's Ĵ is 9 rows tall at 8 px: glyphs draws it at 7 px.
+        const QString dejaVu = QStringLiteral("DejaVu Sans");
+        cli = testing::runCli({"glyphs", "--font", dejaVu, "--size", "8", QString::fromUtf8("Ĵ")},
+                              &exitCode);
+        if (exitCode != 0) QSKIP("DejaVu Sans is not installed (fonts-dejavu-core)");
+        choose("overflow", int(Overflow::Fit));
+        control<QLineEdit>("fontChoice")->setText(dejaVu);
+        setText(QString::fromUtf8("Ĵ"));
+        QCOMPARE(window_->error(), QString());
+        QCOMPARE(window_->result().em, 7);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+        message = control<QLabel>("message")->text();
+        QVERIFY2(message.endsWith(QString::fromUtf8(
+                     "\n字体按 7 像素画：按 8 像素画时有字的笔画放不进 8×8 的格子（选「裁切」则按 "
+                     "8 像素画，裁掉超出的部分）")),
+                 qPrintable(message));
     }
 
     // 偏移 moves the ink as --offset does. With 不裁切 (the default), ink pushed

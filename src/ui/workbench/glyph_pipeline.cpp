@@ -5,6 +5,7 @@
 #include "core/text_encoding.h"
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
+#include "output/gfx_font.h"
 
 namespace dotmold::workbench {
 
@@ -35,23 +36,41 @@ std::string namedList(const std::vector<std::string>& characters) {
     return list;
 }
 
-// What the status line says of the glyphs: the characters the font lacks and
-// those whose ink was cut off, with what to do.
-std::vector<std::string> notesOf(const std::vector<WorkbenchGlyph>& glyphs, CellSize cell,
+std::string cellName(CellSize cell) {
+    return std::to_string(cell.width) + "×" + std::to_string(cell.height);
+}
+
+// What the status line says of the glyphs: the characters the font lacks,
+// how the fitting moved ink so that none is cut (the font drawn smaller,
+// glyphs moved off the baseline), and those whose ink was cut off, with what
+// to do.
+std::vector<std::string> notesOf(const std::vector<WorkbenchGlyph>& glyphs, CellSize cell, int em,
                                  bool cellsWritten) {
     std::vector<std::string> missing;
     std::vector<std::string> clipped;
+    std::vector<std::string> moved;
     for (const WorkbenchGlyph& glyph : glyphs) {
         if (glyph.missing) missing.push_back(glyph.utf8);
         if (glyph.clipped && cellsWritten) clipped.push_back(glyph.utf8);
+        if (glyph.moved && cellsWritten) moved.push_back(glyph.utf8);
     }
     std::vector<std::string> notes;
     if (!missing.empty()) {
         notes.push_back("字体里没有" + namedList(missing) + "，已留空：换一个有这些字的字体");
     }
+    if (cellsWritten && em > 0 && em < cell.height) {
+        notes.push_back("字体按 " + std::to_string(em) + " 像素画：按 " +
+                        std::to_string(cell.height) + " 像素画时有字的笔画放不进 " +
+                        cellName(cell) + " 的格子（选「裁切」则按 " + std::to_string(cell.height) +
+                        " 像素画，裁掉超出的部分）");
+    }
+    if (!moved.empty()) {
+        notes.push_back(namedList(moved) + "的笔画上下超出 " + cellName(cell) +
+                        " 的格子，已单独移进格子，离开其他字的基线：放大尺寸可让它们留在基线上，"
+                        "或选「裁切」裁掉超出的部分");
+    }
     if (!clipped.empty()) {
-        notes.push_back(namedList(clipped) + "的笔画超出 " + std::to_string(cell.width) + "×" +
-                        std::to_string(cell.height) +
+        notes.push_back(namedList(clipped) + "的笔画超出 " + cellName(cell) +
                         " 的格子，已裁掉：用「偏移」把它移回格子里，或放大尺寸，"
                         "或选「不裁切」");
     }
@@ -164,15 +183,43 @@ Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patc
         shown.patched = patches.find(patchKey(request, glyph.character)) != nullptr;
         shown.missing = glyph.missing;
         shown.clipped = glyph.clipped;
+        shown.moved = glyph.moved;
         shown.pixels = std::move(glyph.pixels);
         result.glyphs.push_back(std::move(shown));
     }
     takeText(std::move(output->text), result);
     // A GFX font is whole: its glyphs are never cut off by the cell.
-    result.warnings = notesOf(result.glyphs, request.size, request.format == GlyphsFormat::Arrays);
+    result.em = output->em;
+    result.warnings =
+        notesOf(result.glyphs, request.size, result.em, request.format == GlyphsFormat::Arrays);
     encodeEach(request.layout, result);
     addByteMaps(result, request.layout);
     return result;
+}
+
+std::string byteSummary(const TextResult& result, GlyphsFormat format) {
+    const std::string characters = std::to_string(result.glyphs.size()) + " 个字符，";
+    if (format == GlyphsFormat::Gfx) {
+        const Expected<output::GfxFont> font = output::readGfxFont(result.source);
+        if (font) {
+            // As a 32-bit compiler lays GFXglyph out: 8 bytes an entry.
+            const std::size_t table = font->glyphs.size() * 8;
+            return characters + "GFX 字体共 " + std::to_string(font->bitmap.size() + table) +
+                   " 字节（位图 " + std::to_string(font->bitmap.size()) + " 字节，字形表 " +
+                   std::to_string(font->glyphs.size()) + " 项共 " + std::to_string(table) +
+                   " 字节）";
+        }
+    }
+    std::size_t least = 0, most = 0;
+    for (const WorkbenchGlyph& glyph : result.glyphs) {
+        const std::size_t size = glyph.bytes.size();
+        least = least == 0 ? size : std::min(least, size);
+        most = std::max(most, size);
+    }
+    const std::string each =
+        least == most ? std::to_string(most) : std::to_string(least) + "–" + std::to_string(most);
+    return characters + "每字 " + each + " 字节，共 " + std::to_string(result.image.size()) +
+           " 字节";
 }
 
 void addByteMaps(TextResult& result, const Layout& layout) {

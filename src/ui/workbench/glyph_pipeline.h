@@ -56,6 +56,9 @@ struct WorkbenchGlyph {
     bool patched = false;  // a pixel fix replaced what the font drew
     bool missing = false;  // the font lacks it: the glyph is blank
     bool clipped = false;  // ink outside the cell was cut off
+    // Moved off the others' baseline into the cell on its own, so that
+    // nothing is cut (Overflow::Fit).
+    bool moved = false;
     std::vector<std::uint8_t> bytes;
 };
 
@@ -66,7 +69,16 @@ struct TextResult {
     std::vector<std::uint8_t> image;     // every glyph's bytes, one after another
     std::vector<std::string> warnings;   // for the window's status line, in Chinese
     std::vector<ByteMap> byteMaps;       // one for each size of glyph
+    // The pixel size the glyphs were drawn at: the cell's height, or less
+    // where the font was drawn smaller so that no ink is cut (Overflow::Fit).
+    int em = 0;
 };
+
+// The status line's count of what the job makes, in Chinese: the
+// characters, the bytes of each glyph (a range where they differ, as with
+// half-width cells) and of all of them; for a GFX font the bytes the font
+// takes, its bitmap and its glyph table.
+std::string byteSummary(const TextResult& result, GlyphsFormat format);
 
 // Works out the byte maps of the result's glyph sizes (worth doing off the
 // UI thread for a large picture), and finds the one of a size.

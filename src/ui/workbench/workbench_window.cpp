@@ -277,15 +277,14 @@ void WorkbenchWindow::showResult() {
     preview_->showScreen(drawScreen(screenText, result_.glyphs, screen.width(), screen.height(),
                                     layout_->pageHeight(shownRequest_.layout)));
     output_->show(result_, error_);
+    // The error alone; else what the job made, then its notes.
     QString shown = error_;
-    for (const std::string& warning : result_.warnings) {
-        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + fromStd(warning);
-    }
     if (shown.isEmpty()) {
-        shown = text("%1 个字符，每字 %2 字节，共 %3 字节")
-                    .arg(result_.glyphs.size())
-                    .arg(result_.glyphs.empty() ? 0 : result_.glyphs.front().bytes.size())
-                    .arg(result_.image.size());
+        shown = shownPicture_ ? text("图片共 %1 字节").arg(result_.image.size())
+                              : fromStd(byteSummary(result_, shownRequest_.format));
+        for (const std::string& warning : result_.warnings) {
+            shown += QStringLiteral("\n") + fromStd(warning);
+        }
     }
     message_->setText(shown);
     // The byte under the pointer after an edit of its pixel.
