@@ -199,17 +199,21 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
     }
     sortByCode(font);
     if (Status checked = checkSubsetFont(font); !checked.ok()) {
-        return Expected<SubsetFont>::failure(outputName(output) + ": " + checked.message());
+        return Expected<SubsetFont>::failure(at(project, output.line) + outputName(output) + ": " +
+                                             checked.message());
     }
     return font;
 }
 
-Expected<Bytes> cText(const ProjectOutput& output, const std::string& text) {
+// The C text in the output's encoding; a character GBK lacks fails at
+// 'encoding' (the table's line when GBK is the default).
+Expected<Bytes> cText(const Project& project, const ProjectOutput& output,
+                      const std::string& text) {
     if (output.commentEncoding == Encoding::Utf8) return Bytes(text.begin(), text.end());
     const Conversion converted = utf8ToCp936(text);
     if (converted.failedAt) {
         return Expected<Bytes>::failure(
-            outputName(output) + ": " +
+            atKey(project, output, "encoding") + outputName(output) + ": " +
             describeCharacter(splitCharacters(text.substr(*converted.failedAt, 4)).front()) +
             " has no GBK form for the comments (use encoding = \"utf-8\")");
     }
@@ -229,13 +233,13 @@ Expected<std::vector<BuiltFile>> outputFiles(const Project& project, const Proje
                 : std::filesystem::path(output.header)
                       .lexically_relative(std::filesystem::path(output.cSource).parent_path())
                       .generic_string();
-        Expected<Bytes> text = cText(output, subsetCSource(font, output.name, include));
+        Expected<Bytes> text = cText(project, output, subsetCSource(font, output.name, include));
         if (!text) return text.status();
         add(output.cSource, std::move(*text));
     }
     if (!output.header.empty()) {
         const std::string headerName = std::filesystem::path(output.header).filename().string();
-        Expected<Bytes> text = cText(output, subsetCHeader(font, output.name, headerName));
+        Expected<Bytes> text = cText(project, output, subsetCHeader(font, output.name, headerName));
         if (!text) return text.status();
         add(output.header, std::move(*text));
     }

@@ -167,6 +167,10 @@ TEST_F(ProjectBuild, EveryFailureNamesTheKeyAndLineItComesFrom) {
                   "lacks it; an installed font that has it: font = \"Other Sans\""},
              Case{"a font that cannot be opened", "\"\xD6\xD0\"", "patch = \"none.patch\"\n",
                   "dotmold.toml:12: output 'menu': "},
+             Case{"a character GBK comments cannot hold", "",
+                  "codes = \"unicode\"\nextra = \"😀\"\nencoding = \"gbk\"\n",
+                  "dotmold.toml:14: output 'menu': “😀” has no GBK form for the comments (use "
+                  "encoding = \"utf-8\")"},
          }) {
         SCOPED_TRACE(c.name);
         writeText(dir.path() / "src/a.c", c.source);
