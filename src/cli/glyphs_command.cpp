@@ -83,6 +83,12 @@ class GlyphsCommandImpl final : public Command {
                                  "the --size height; --name names the font");
         lvgl_ = addValueOption(app, "--lvgl", lvglText_, "8|9",
                                "the LVGL version of --format lvgl (default 9)");
+        lvglCompress_ =
+            addValueOption(app, "--lvgl-compress", lvglCompressText_, "none|rle|rle-no-prefilter",
+                           "the bitmaps of --format lvgl and lvgl-bin at --bpp 2, 4\n"
+                           "or 8: none (default, raw), rle (run-length coded, each\n"
+                           "row XORed with the one above, as lv_font_conv writes\n"
+                           "them), rle-no-prefilter (run-length coded as they are)");
         bpp_ = addValueOption(app, "--bpp", bppText_, "N",
                               "bits a pixel of --format lvgl and lvgl-bin: 1 (default),\n"
                               "2, 4 or 8 (grey levels)");
@@ -186,6 +192,21 @@ class GlyphsCommandImpl final : public Command {
             }
             job.writing.lvgl = lvglText_ == "8" ? output::LvglVersion::V8 : output::LvglVersion::V9;
         }
+        if (lvglCompress_->count() > 0) {
+            const std::optional<output::LvglCompression> compression =
+                lvglCompressionOf(lvglCompressText_);
+            if (!compression) {
+                return commandUsageError(run.err, GlyphsCommand::kInfo,
+                                         "--lvgl-compress takes none, rle or rle-no-prefilter, "
+                                         "not '" +
+                                             lvglCompressText_ + "'");
+            }
+            if (format != FontFormat::Lvgl && format != FontFormat::LvglBinary) {
+                return commandUsageError(run.err, GlyphsCommand::kInfo,
+                                         "--lvgl-compress is for --format lvgl and lvgl-bin");
+            }
+            job.writing.lvglCompression = *compression;
+        }
         if (bpp_->count() > 0) {
             if (bppText_ != "1" && bppText_ != "2" && bppText_ != "4" && bppText_ != "8") {
                 return commandUsageError(run.err, GlyphsCommand::kInfo,
@@ -200,7 +221,9 @@ class GlyphsCommandImpl final : public Command {
                        run.global.outputEncoding);
         }
         const std::string& bytes = output->text.source;
-        if (format == FontFormat::LvglBinary) noteLargeLvglBinary(bytes, run.err);
+        if (format == FontFormat::LvglBinary) {
+            noteLargeLvglBinary(bytes, job.writing.lvglCompression, run.err);
+        }
         if (fontFile_->count() == 0) return writeResult(run.out, run.err, bytes);
         const Status written = writeFileAtomically(
             fontFileText_,
@@ -209,12 +232,20 @@ class GlyphsCommandImpl final : public Command {
         return kExitSuccess;
     }
 
+    static std::optional<output::LvglCompression> lvglCompressionOf(const std::string& name) {
+        if (name == "none") return output::LvglCompression::None;
+        if (name == "rle") return output::LvglCompression::Rle;
+        if (name == "rle-no-prefilter") return output::LvglCompression::RleNoPrefilter;
+        return std::nullopt;
+    }
+
     // A binary font whose bitmap passes 1 MB loads only into LVGL's large
     // glyph descriptions; the file itself cannot say so.
-    static void noteLargeLvglBinary(const std::string& bytes, std::ostream& err) {
+    static void noteLargeLvglBinary(const std::string& bytes, output::LvglCompression compression,
+                                    std::ostream& err) {
         const Expected<output::BitmapFont> font = output::decodeLvglBinary(
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        if (font && output::lvglNeedsLarge(*font)) {
+        if (font && output::lvglNeedsLarge(*font, compression)) {
             err << kProgramName
                 << ": note: the font's bitmap passes 1 MB: LVGL loads it only with "
                    "LV_FONT_FMT_TXT_LARGE set to 1 in lv_conf.h\n";
@@ -352,6 +383,8 @@ class GlyphsCommandImpl final : public Command {
     CLI::Option* format_ = nullptr;
     std::string lvglText_;
     CLI::Option* lvgl_ = nullptr;
+    std::string lvglCompressText_;
+    CLI::Option* lvglCompress_ = nullptr;
     std::string bppText_;
     CLI::Option* bpp_ = nullptr;
     std::string fontFileText_;

@@ -164,9 +164,11 @@ Expected<std::string> writeFontFormat(const output::BitmapFont& font, FontFormat
             return output::renderLvglSource(
                 font, {name,
                        options.lvgl,
-                       {about, "for LVGL " + std::to_string(static_cast<int>(options.lvgl))}});
+                       {about, "for LVGL " + std::to_string(static_cast<int>(options.lvgl))},
+                       options.lvglCompression});
         case FontFormat::LvglBinary: {
-            Expected<std::vector<std::uint8_t>> bytes = output::encodeLvglBinary(font);
+            Expected<std::vector<std::uint8_t>> bytes =
+                output::encodeLvglBinary(font, options.lvglCompression);
             if (!bytes) return bytes.status();
             return std::string(bytes->begin(), bytes->end());
         }

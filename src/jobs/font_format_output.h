@@ -58,6 +58,7 @@ Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFor
 struct FontFormatOptions {
     std::string name;  // the C name; empty: derived from the family and size
     output::LvglVersion lvgl = output::LvglVersion::V9;
+    output::LvglCompression lvglCompression = output::LvglCompression::None;  // lvgl, lvgl-bin
     bool fileLocal = false;
 };
 

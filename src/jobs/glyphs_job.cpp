@@ -142,6 +142,7 @@ Expected<std::string> fontFormatText(const GlyphsJob& job, GlyphSource& drawing,
     options.name = job.writing.render.prefix;
     options.fileLocal = job.writing.render.fileLocal;
     options.lvgl = job.writing.lvgl;
+    options.lvglCompression = job.writing.lvglCompression;
     return writeFontFormat(*font, fontFormatOf(job.writing.format), options);
 }
 

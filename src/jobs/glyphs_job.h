@@ -56,6 +56,7 @@ struct GlyphsWriting {
     std::optional<std::string> header;
     int bpp = 1;  // bits a pixel of LVGL fonts: 1, 2, 4 or 8
     output::LvglVersion lvgl = output::LvglVersion::V9;
+    output::LvglCompression lvglCompression = output::LvglCompression::None;
 };
 
 struct GlyphsJob {

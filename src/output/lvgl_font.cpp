@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/text_encoding.h"
+#include "output/lvgl_compression.h"
 #include "output/renderers.h"
 
 namespace dotmold::output {
@@ -14,54 +15,18 @@ namespace {
 
 // ---- the parts both forms share ---------------------------------------------
 
-// Bits appended from each byte's most significant bit down.
-class MsbBitWriter {
-  public:
-    void put(unsigned value, int count) {
-        for (int i = count - 1; i >= 0; --i) {
-            if (used_ == 0) bytes_.push_back(0);
-            if ((value >> i) & 1U) bytes_.back() |= static_cast<std::uint8_t>(0x80U >> used_);
-            used_ = (used_ + 1) % 8;
-        }
+void putLevels(MsbBitWriter& out, const FontGlyph& glyph, int bpp, LvglCompression compression) {
+    if (compression == LvglCompression::None) {
+        for (std::uint8_t level : glyph.levels) out.put(level, bpp);
+        return;
     }
-    std::vector<std::uint8_t> take() { return std::move(bytes_); }
-
-  private:
-    std::vector<std::uint8_t> bytes_;
-    int used_ = 0;
-};
-
-class MsbBitReader {
-  public:
-    explicit MsbBitReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    std::optional<unsigned> get(int count) {
-        unsigned value = 0;
-        for (int i = 0; i < count; ++i) {
-            if (position_ >= bytes_.size() * 8) return std::nullopt;
-            value = value << 1 | ((bytes_[position_ / 8] >> (7 - position_ % 8)) & 1U);
-            ++position_;
-        }
-        return value;
-    }
-    std::optional<int> getSigned(int count) {
-        const std::optional<unsigned> value = get(count);
-        if (!value || count == 0) return value ? std::optional<int>(0) : std::nullopt;
-        const int raw = static_cast<int>(*value);
-        return raw & (1 << (count - 1)) ? raw - (1 << count) : raw;
-    }
-
-  private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t position_ = 0;
-};
-
-void putLevels(MsbBitWriter& out, const FontGlyph& glyph, int bpp) {
-    for (std::uint8_t level : glyph.levels) out.put(level, bpp);
+    putLvglCompressed(out, glyph.levels, glyph.width, bpp, compression == LvglCompression::Rle);
 }
 
-std::vector<std::uint8_t> packedBitmap(const FontGlyph& glyph, int bpp) {
+std::vector<std::uint8_t> glyphBitmap(const FontGlyph& glyph, int bpp,
+                                      LvglCompression compression) {
     MsbBitWriter out;
-    putLevels(out, glyph, bpp);
+    putLevels(out, glyph, bpp, compression);
     return out.take();
 }
 
@@ -80,6 +45,23 @@ Status fitsLvgl(const BitmapFont& font) {
                                    "offsets -128 to 127, an advance under 256): choose a smaller "
                                    "size");
         }
+    }
+    return Status::success();
+}
+
+// LVGL decompresses 2, 3 and 4 bits a pixel (and, in LVGL 8, 8 too); like
+// lv_font_conv, dotmold does not compress one bit a pixel.
+Status fitsCompression(int bpp, LvglCompression compression, std::optional<LvglVersion> version) {
+    if (compression == LvglCompression::None) return Status::success();
+    if (bpp == 1) {
+        return Status::failure(
+            "LVGL's compressed fonts have 2, 4 or 8 bits a pixel, not 1: choose a grey bpp or "
+            "no compression");
+    }
+    if (bpp == 8 && version == LvglVersion::V9) {
+        return Status::failure(
+            "LVGL 9 decompresses fonts of 2 and 4 bits a pixel, not 8: choose bpp 4, LVGL 8 "
+            "or no compression");
     }
     return Status::success();
 }
@@ -148,10 +130,12 @@ struct TableGlyph {
     std::uint32_t sixteenths = 0;
     int width = 0, height = 0, left = 0, bottom = 0;
     std::span<const std::uint8_t> bitmap;
+    std::size_t firstBit = 0;  // where in `bitmap` the glyph's pixels start
 };
 
 Expected<BitmapFont> fontOfTables(const std::vector<TableGlyph>& glyphs,
-                                  const std::vector<LvglCmap>& cmaps, int bpp, LineFacts line) {
+                                  const std::vector<LvglCmap>& cmaps, int bpp, LineFacts line,
+                                  LvglCompression compression) {
     BitmapFont font;
     font.bpp = bpp;
     font.ascent = line.lineHeight - line.baseLine;
@@ -178,12 +162,24 @@ Expected<BitmapFont> fontOfTables(const std::vector<TableGlyph>& glyphs,
                         static_cast<int>(table.sixteenths),
                         {}};
         const std::size_t pixels = static_cast<std::size_t>(table.width) * table.height;
-        if (pixels * static_cast<std::size_t>(bpp) > table.bitmap.size() * 8) {
+        if (compression != LvglCompression::None) {
+            Expected<std::vector<std::uint8_t>> levels =
+                decompressLvglGlyph(table.bitmap, table.firstBit, table.width, table.height, bpp,
+                                    compression == LvglCompression::Rle);
+            if (!levels) {
+                return Expected<BitmapFont>::failure("the glyph of " + codeName(code) + ": " +
+                                                     levels.message());
+            }
+            glyph.levels = std::move(*levels);
+            font.glyphs.push_back(std::move(glyph));
+            continue;
+        }
+        if (table.firstBit + pixels * static_cast<std::size_t>(bpp) > table.bitmap.size() * 8) {
             return Expected<BitmapFont>::failure(
                 "the bitmap of " + codeName(code) + " (" + std::to_string(table.width) + "x" +
                 std::to_string(table.height) + ") runs past the font's bitmap data");
         }
-        MsbBitReader in(table.bitmap);
+        MsbBitReader in(table.bitmap, table.firstBit);
         for (std::size_t k = 0; k < pixels; ++k) {
             glyph.levels.push_back(static_cast<std::uint8_t>(*in.get(bpp)));
         }
@@ -452,9 +448,13 @@ std::vector<LvglCmap> buildLvglCmaps(const std::vector<char32_t>& codes) {
 namespace {
 
 // Where each glyph's bitmap starts, and last the bitmap's size.
-std::vector<std::uint64_t> bitmapOffsets(const BitmapFont& font) {
+std::vector<std::uint64_t> bitmapOffsets(const BitmapFont& font, LvglCompression compression) {
     std::vector<std::uint64_t> offsets{0};
     for (const FontGlyph& glyph : font.glyphs) {
+        if (compression != LvglCompression::None) {
+            offsets.push_back(offsets.back() + glyphBitmap(glyph, font.bpp, compression).size());
+            continue;
+        }
         const std::uint64_t bits = static_cast<std::uint64_t>(glyph.width) *
                                    static_cast<std::uint64_t>(glyph.height) *
                                    static_cast<std::uint64_t>(font.bpp);
@@ -463,17 +463,21 @@ std::vector<std::uint64_t> bitmapOffsets(const BitmapFont& font) {
     return offsets;
 }
 
-}  // namespace
-
-bool lvglNeedsLarge(const BitmapFont& font) {
-    const std::vector<std::uint64_t> offsets = bitmapOffsets(font);
-    // The last entry is the end, not a glyph's start.
+// The last entry is the end, not a glyph's start.
+bool startsPastCompactIndex(const std::vector<std::uint64_t>& offsets) {
     return offsets.size() > 1 && offsets[offsets.size() - 2] >= (1U << 20);
 }
 
-std::uint64_t lvglFontDeviceBytes(const BitmapFont& font) {
-    const std::uint64_t bitmap = bitmapOffsets(font).back();
-    const std::uint64_t descriptor = lvglNeedsLarge(font) ? 16 : 8;
+}  // namespace
+
+bool lvglNeedsLarge(const BitmapFont& font, LvglCompression compression) {
+    return startsPastCompactIndex(bitmapOffsets(font, compression));
+}
+
+std::uint64_t lvglFontDeviceBytes(const BitmapFont& font, LvglCompression compression) {
+    const std::vector<std::uint64_t> offsets = bitmapOffsets(font, compression);
+    const std::uint64_t bitmap = offsets.back();
+    const std::uint64_t descriptor = startsPastCompactIndex(offsets) ? 16 : 8;
     std::uint64_t maps = 0;
     for (const LvglCmap& cmap : buildLvglCmaps(codesOf(font))) {
         maps += 20 + 2 * cmap.unicodeList.size() + 2 * cmap.glyphIdOfs.size();
@@ -483,6 +487,10 @@ std::uint64_t lvglFontDeviceBytes(const BitmapFont& font) {
 
 Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceOptions& options) {
     if (Status suited = fitsLvgl(font); !suited.ok()) return suited;
+    if (Status suited = fitsCompression(font.bpp, options.compression, options.version);
+        !suited.ok()) {
+        return suited;
+    }
     const std::string& name = options.name;
     const bool v8 = options.version == LvglVersion::V8;
     std::string text = "/*\n";
@@ -498,14 +506,20 @@ Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceO
     text += "#ifndef " + guard + "\n#define " + guard + " 1\n#endif\n\n#if " + guard + "\n\n";
 
     // The bitmaps, each glyph on its own lines.
-    const std::vector<std::uint64_t> offsets = bitmapOffsets(font);
+    const LvglCompression compression = options.compression;
+    std::vector<std::vector<std::uint8_t>> bitmaps;
+    std::vector<std::uint64_t> offsets{0};
+    for (const FontGlyph& glyph : font.glyphs) {
+        bitmaps.push_back(glyphBitmap(glyph, font.bpp, compression));
+        offsets.push_back(offsets.back() + bitmaps.back().size());
+    }
     if (offsets.back() > 0xFFFF'FFFFU) {
         return Expected<std::string>::failure(
             "the glyphs' bitmaps take " + std::to_string(offsets.back()) +
             " bytes, more than an LVGL font's 32-bit bitmap_index reaches: choose fewer "
             "characters or a smaller size or bpp");
     }
-    if (lvglNeedsLarge(font)) {
+    if (startsPastCompactIndex(offsets)) {
         text +=
             "/* The bitmap passes 1 MB, as far as the 20-bit bitmap_index of LVGL's compact\n"
             " * glyph descriptions reaches: LVGL reads this font with the 32-bit ones. */\n"
@@ -514,14 +528,25 @@ Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceO
             ": set LV_FONT_FMT_TXT_LARGE to 1 in lv_conf.h (the font's bitmap passes 1 MB)\"\n"
             "#endif\n\n";
     }
-    text += "/* The glyphs' bitmaps, " + std::to_string(font.bpp) +
-            " bits a pixel, rows not padded */\n";
+    if (compression == LvglCompression::None) {
+        text += "/* The glyphs' bitmaps, " + std::to_string(font.bpp) +
+                " bits a pixel, rows not padded */\n";
+    } else {
+        text +=
+            "/* LVGL draws compressed bitmaps only where lv_conf.h enables them. */\n"
+            "#if !LV_USE_FONT_COMPRESSED\n#error \"" +
+            name +
+            ": set LV_USE_FONT_COMPRESSED to 1 in lv_conf.h (the font's bitmaps are "
+            "compressed)\"\n#endif\n\n";
+        text += "/* The glyphs' bitmaps, " + std::to_string(font.bpp) + " bits a pixel, " +
+                (compression == LvglCompression::Rle ? "each row XORed with the one above, " : "") +
+                "run-length coded */\n";
+    }
     text += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t glyph_bitmap[] = {\n";
-    for (const FontGlyph& glyph : font.glyphs) {
-        const std::vector<std::uint8_t> bitmap = packedBitmap(glyph, font.bpp);
-        if (bitmap.empty()) continue;
-        text += "    /* " + characterComment(glyph.code) + " */\n";
-        writeByteLines(text, bitmap);
+    for (std::size_t k = 0; k < font.glyphs.size(); ++k) {
+        if (bitmaps[k].empty()) continue;
+        text += "    /* " + characterComment(font.glyphs[k].code) + " */\n";
+        writeByteLines(text, bitmaps[k]);
     }
     if (offsets.back() == 0) text += "    0x00,\n";
     text += "};\n\n";
@@ -583,7 +608,8 @@ Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceO
     text += "    .kern_dsc = NULL,\n    .kern_scale = 0,\n";
     text += "    .cmap_num = " + std::to_string(std::max<std::size_t>(cmaps.size(), 1)) + ",\n";
     text += "    .bpp = " + std::to_string(font.bpp) + ",\n";
-    text += "    .kern_classes = 0,\n    .bitmap_format = 0,\n";
+    text += "    .kern_classes = 0,\n    .bitmap_format = " +
+            std::to_string(static_cast<int>(compression)) + ",\n";
     if (v8) text += "    .cache = &cache,\n";
     text += "};\n\n";
 
@@ -607,6 +633,13 @@ bool holdsLvglFont(std::string_view text) {
     return text.find("lv_font_fmt_txt_glyph_dsc_t") != std::string_view::npos;
 }
 
+LvglCompression lvglSourceCompression(std::string_view text) {
+    const std::optional<std::string_view> fontDsc = bodyOf(text, "font_dsc = {");
+    const long format = fontDsc ? fieldOf(*fontDsc, "bitmap_format").value_or(0) : 0;
+    return format == 1 || format == 2 ? static_cast<LvglCompression>(format)
+                                      : LvglCompression::None;
+}
+
 Expected<BitmapFont> readLvglSource(std::string_view text) {
     using Font = Expected<BitmapFont>;
     const std::optional<std::string_view> bitmapBody = bodyOf(text, "glyph_bitmap[] = {");
@@ -622,10 +655,10 @@ Expected<BitmapFont> readLvglSource(std::string_view text) {
     if (!bpp || (*bpp != 1 && *bpp != 2 && *bpp != 4 && *bpp != 8)) {
         return Font::failure("font_dsc gives no .bpp of 1, 2, 4 or 8 (3 is not read)");
     }
-    if (fieldOf(*fontDsc, "bitmap_format").value_or(0) != 0) {
-        return Font::failure(
-            "the font's bitmaps are compressed (bitmap_format 1 or 2); give lv_font_conv "
-            "--no-compress to read it");
+    const long bitmapFormat = fieldOf(*fontDsc, "bitmap_format").value_or(0);
+    if (bitmapFormat < 0 || bitmapFormat > 2) {
+        return Font::failure("font_dsc gives .bitmap_format " + std::to_string(bitmapFormat) +
+                             "; 0 (raw), 1 and 2 (compressed) are read");
     }
     std::vector<std::uint8_t> bitmap;
     for (long value : numbersOf(*bitmapBody)) {
@@ -702,11 +735,16 @@ Expected<BitmapFont> readLvglSource(std::string_view text) {
     const std::optional<long> baseLine = fieldOf(text, "base_line");
     LineFacts line{static_cast<int>(lineHeight.value_or(0)), static_cast<int>(baseLine.value_or(0)),
                    0, 0};
-    return fontOfTables(glyphs, cmaps, static_cast<int>(*bpp), line);
+    return fontOfTables(glyphs, cmaps, static_cast<int>(*bpp), line,
+                        static_cast<LvglCompression>(bitmapFormat));
 }
 
-Expected<std::vector<std::uint8_t>> encodeLvglBinary(const BitmapFont& font) {
+Expected<std::vector<std::uint8_t>> encodeLvglBinary(const BitmapFont& font,
+                                                     LvglCompression compression) {
     if (Status suited = fitsLvgl(font); !suited.ok()) return suited;
+    if (Status suited = fitsCompression(font.bpp, compression, std::nullopt); !suited.ok()) {
+        return suited;
+    }
     const LineFacts line = lineFacts(font);
     int minXY = 0, maxXY = 0;
     unsigned widest = 0, largestAdvance = 0;
@@ -732,7 +770,7 @@ Expected<std::vector<std::uint8_t>> encodeLvglBinary(const BitmapFont& font) {
         bits.put(static_cast<unsigned>(glyph.bottom) & ((1U << xyBits) - 1), xyBits);
         bits.put(static_cast<unsigned>(glyph.width), whBits);
         bits.put(static_cast<unsigned>(glyph.height), whBits);
-        putLevels(bits, glyph, font.bpp);
+        putLevels(bits, glyph, font.bpp, compression);
         const std::vector<std::uint8_t> data = bits.take();
         glyf.insert(glyf.end(), data.begin(), data.end());
     }
@@ -759,7 +797,7 @@ Expected<std::vector<std::uint8_t>> encodeLvglBinary(const BitmapFont& font) {
     head.push_back(static_cast<std::uint8_t>(xyBits));
     head.push_back(static_cast<std::uint8_t>(whBits));
     head.push_back(static_cast<std::uint8_t>(advanceBits));
-    head.push_back(0);  // raw bitmaps
+    head.push_back(static_cast<std::uint8_t>(compression));
     head.push_back(0);  // no subpixels
     head.push_back(0);
     putLittle(head, static_cast<std::uint32_t>(-1) & 0xFFFF, 2);  // underline position
@@ -822,9 +860,9 @@ Expected<BitmapFont> decodeLvglBinary(std::span<const std::uint8_t> bytes) {
         return Font::failure("the head table gives " + std::to_string(bpp) +
                              " bits a pixel; 1, 2, 4 and 8 are read");
     }
-    if (compression != 0) {
-        return Font::failure(
-            "the bitmaps are compressed; give lv_font_conv --no-compress to read the font");
+    if (compression > 2) {
+        return Font::failure("the head table gives the compression " + std::to_string(compression) +
+                             "; 0 (raw), 1 and 2 (run-length coded) are read");
     }
     if (xyBits > 16 || whBits > 16 || advanceBits > 24 || locaFormat > 1) {
         return Font::failure("the head table's field widths are out of range");
@@ -916,9 +954,16 @@ Expected<BitmapFont> decodeLvglBinary(std::span<const std::uint8_t> bytes) {
         glyph.bottom = *bottom;
         glyph.width = static_cast<int>(*width);
         glyph.height = static_cast<int>(*height);
-        // Re-align the bitmap bits that follow the fields on whole bytes.
         const std::size_t headerBits =
             static_cast<std::size_t>(advanceBits + 2 * xyBits + 2 * whBits);
+        if (compression != 0) {
+            // The code follows the fields directly; its length is known only decoded.
+            glyph.bitmap = glyf.subspan(at);
+            glyph.firstBit = headerBits;
+            glyphs.push_back(glyph);
+            continue;
+        }
+        // Re-align the bitmap bits that follow the fields on whole bytes.
         const std::size_t pixels = static_cast<std::size_t>(glyph.width) * glyph.height;
         if ((headerBits + pixels * static_cast<std::size_t>(bpp) + 7) / 8 > glyf.size() - at) {
             return Font::failure("the bitmap of glyph " + std::to_string(k) +
@@ -931,7 +976,8 @@ Expected<BitmapFont> decodeLvglBinary(std::span<const std::uint8_t> bytes) {
         glyphs.push_back(glyph);
     }
     LineFacts line{ascent - descent, -descent, 0, 0};
-    Expected<BitmapFont> font = fontOfTables(glyphs, cmaps, bpp, line);
+    Expected<BitmapFont> font =
+        fontOfTables(glyphs, cmaps, bpp, line, static_cast<LvglCompression>(compression));
     if (font) font->pixelSize = pixelSize;
     return font;
 }

@@ -8,6 +8,7 @@
 
 #include "core/expected.h"
 #include "output/bitmap_font.h"
+#include "output/lvgl_compression.h"
 
 namespace dotmold::output {
 
@@ -56,6 +57,9 @@ struct LvglSourceOptions {
     std::string name;  // the lv_font_t's name, a C identifier
     LvglVersion version = LvglVersion::V9;
     std::vector<std::string> comments;  // the file's head comment, one a line
+    // Compressed bitmaps (bitmap_format 1 or 2) need LV_USE_FONT_COMPRESSED in
+    // lv_conf.h: the source stops the compiler, saying so, without it.
+    LvglCompression compression = LvglCompression::None;
 };
 
 // The C font: glyph_bitmap, glyph_dsc, the unicode lists and cmaps, the
@@ -66,38 +70,44 @@ struct LvglSourceOptions {
 // a message saying so unless lv_conf.h sets LV_FONT_FMT_TXT_LARGE, as
 // lv_font_conv's fonts do. Fails, naming the glyph, for a font LVGL's glyph
 // fields cannot hold (box over 255, offset outside -128..127, advance of 256
-// pixels or more, a bitmap of 4 GB, more than 65,534 glyphs).
+// pixels or more, a bitmap of 4 GB, more than 65,534 glyphs) and for
+// compression LVGL cannot decompress (1 bit a pixel; 8 bits in LVGL 9).
 Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceOptions& options);
 
 // Whether a glyph's bitmap starts at 1 MB or beyond, past the 20 bits of
 // bitmap_index in LVGL's compact glyph descriptions: LVGL then needs
 // LV_FONT_FMT_TXT_LARGE (its 32-bit descriptions) for the C font and for the
 // binary font alike, which it loads into the same descriptions.
-bool lvglNeedsLarge(const BitmapFont& font);
+bool lvglNeedsLarge(const BitmapFont& font, LvglCompression compression = LvglCompression::None);
 
 // The bytes the C font takes in a 32-bit firmware: the glyphs' bitmaps, the
 // glyph descriptions (8 bytes each, id 0 included; 16 where the font needs
 // LV_FONT_FMT_TXT_LARGE) and the character maps (20 bytes each, 2 a listed
 // code). The few fixed structures (lv_font_t and its descriptor) are left out.
-std::uint64_t lvglFontDeviceBytes(const BitmapFont& font);
+std::uint64_t lvglFontDeviceBytes(const BitmapFont& font,
+                                  LvglCompression compression = LvglCompression::None);
 
 // Whether C source text holds an LVGL font (it names lv_font_fmt_txt_glyph_dsc_t).
 bool holdsLvglFont(std::string_view text);
 
-// The glyphs of an LVGL C font, as dotmold and lv_font_conv write it
-// (uncompressed, bitmap_format 0). Fails, naming what is missing or does not
-// fit. A pure function of the text.
+// The glyphs of an LVGL C font, as dotmold and lv_font_conv write it, raw or
+// compressed (bitmap_format 0, 1 or 2). Fails, naming what is missing or does
+// not fit. A pure function of the text.
 Expected<BitmapFont> readLvglSource(std::string_view text);
 
+// The bitmap_format an LVGL C font's font_dsc gives (None where it gives none).
+LvglCompression lvglSourceCompression(std::string_view text);
+
 // The binary font: the tables head, cmap, loca and glyf, each led by its
-// length and name and padded to 4 bytes; raw bitmaps (compression 0),
-// advances with 4 fractional bits.
-Expected<std::vector<std::uint8_t>> encodeLvglBinary(const BitmapFont& font);
+// length and name and padded to 4 bytes; bitmaps raw or compressed (the
+// head's compression 0, 1 or 2), advances with 4 fractional bits.
+Expected<std::vector<std::uint8_t>> encodeLvglBinary(
+    const BitmapFont& font, LvglCompression compression = LvglCompression::None);
 
 // Whether bytes begin as a binary LVGL font (a "head" table).
 bool looksLikeLvglBinary(std::span<const std::uint8_t> bytes);
 
-// The glyphs of a binary LVGL font with raw bitmaps. A pure function of the
+// The glyphs of a binary LVGL font, raw or compressed. A pure function of the
 // bytes, every length and offset checked before it is used.
 Expected<BitmapFont> decodeLvglBinary(std::span<const std::uint8_t> bytes);
 

@@ -123,6 +123,48 @@ TEST_F(FontFormatsGlyphs, OptionsAndTheirMistakes) {
     EXPECT_NE(blank.err.find("left out"), std::string::npos) << blank.err;
 }
 
+TEST_F(FontFormatsGlyphs, LvglCompressionAndItsMistakes) {
+    struct Refusal {
+        std::vector<std::string> arguments;
+        int status;
+        std::string said;
+    };
+    const std::vector<Refusal> refusals{
+        {{"--format", "lvgl", "--bpp", "4", "--lvgl-compress", "zip"},
+         2,
+         "--lvgl-compress takes none, rle or rle-no-prefilter, not 'zip'"},
+        {{"--format", "u8g2", "--lvgl-compress", "rle"}, 2, "is for --format lvgl and lvgl-bin"},
+        {{"--format", "lvgl", "--lvgl-compress", "rle"}, 1, "2, 4 or 8 bits a pixel, not 1"},
+        {{"--format", "lvgl-bin", "--lvgl-compress", "rle"}, 1, "2, 4 or 8 bits a pixel, not 1"},
+        {{"--format", "lvgl", "--bpp", "8", "--lvgl-compress", "rle"},
+         1,
+         "LVGL 9 decompresses fonts of 2 and 4 bits a pixel, not 8"},
+    };
+    for (const Refusal& refusal : refusals) {
+        std::vector<std::string> arguments{"glyphs", "--font", kDejaVu, "--size", "12"};
+        arguments.insert(arguments.end(), refusal.arguments.begin(), refusal.arguments.end());
+        arguments.push_back("OK");
+        const CliRun refused = run(arguments);
+        EXPECT_EQ(refused.status, refusal.status) << refusal.said;
+        EXPECT_NE(refused.err.find(refusal.said), std::string::npos) << refused.err;
+    }
+
+    // LVGL 8 decompresses 8 bits a pixel; the font says it is compressed and
+    // stops the compiler where lv_conf.h has compression off.
+    const CliRun eight =
+        run({"glyphs", "--format", "lvgl", "--lvgl", "8", "--bpp", "8", "--lvgl-compress",
+             "rle-no-prefilter", "--font", kDejaVu, "--size", "12", "OK"});
+    ASSERT_EQ(eight.status, 0) << eight.err;
+    EXPECT_NE(eight.out.find(".bitmap_format = 2,"), std::string::npos);
+    EXPECT_NE(eight.out.find("#if !LV_USE_FONT_COMPRESSED\n#error"), std::string::npos);
+    const Expected<output::BitmapFont> readBack = output::readLvglSource(eight.out);
+    ASSERT_TRUE(readBack.ok()) << readBack.message();
+    std::vector<std::string> warnings;
+    EXPECT_EQ(
+        readBack->glyphs,
+        renderBitmapFont({kDejaVu, 12, {U'K', U'O'}, MissingGlyphs::Error, 8}, warnings)->glyphs);
+}
+
 TEST_F(FontFormatsGlyphs, TheFontsCommentCountsItsGlyphsAndBits) {
     struct Case {
         std::string format, bpp, text, counts;

@@ -6,13 +6,17 @@ menu line with it pixel for pixel as the BDF of the same glyphs has it.
 LVGL: the C font compiles for LVGL 8 and 9 with gcc and arm-none-eabi-gcc
 against a declaration-compatible header, and a program that finds glyphs
 through its character maps prints each glyph's box, offsets and pixels as
-the BDF of the same glyphs has them. A font whose bitmap passes 1 MB stops
+the BDF of the same glyphs has them. Compressed fonts (--lvgl-compress, and
+lv_font_conv's by default), drawn by that program's decoder written from
+LVGL's documented rules, print as their uncompressed fonts do, and stop the
+compiler unless LV_USE_FONT_COMPRESSED is set. A font whose bitmap passes 1 MB stops
 the compiler unless LV_FONT_FMT_TXT_LARGE is set, and with it its last
 glyphs, beyond 1 MB, are found and drawn as the BDF has them.
 
 Usage: font_formats.py DOTMOLD_CLI
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -136,6 +140,75 @@ def lvgl(cli, work):
                   (version, code, pixels, rows))
 
 
+def printed_glyphs(source, name, version, work, text, extra_flags=()):
+    """What lvgl_glyph.c prints of the text's characters in the font."""
+    program = os.path.join(work, "lvgl_glyph_" + os.path.basename(source))
+    flags = ["-std=c99", "-Wall", "-Wextra", "-Werror", "-DLV_LVGL_H_INCLUDE_SIMPLE",
+             "-DLVGL_VERSION_MAJOR=" + version, "-I", HERE, "-DFONT_NAME=" + name]
+    run(["gcc"] + flags + list(extra_flags) + [os.path.join(HERE, "lvgl_glyph.c"), source,
+                                               "-o", program])
+    return run([program] + ["%X" % c for c in sorted(set(ord(c) for c in text))]).decode()
+
+
+def bitmap_bytes(source):
+    with open(source) as text:
+        body = text.read().split("glyph_bitmap[] = {")[1].split("};")[0]
+    return len(re.findall(r"0x[0-9A-Fa-f]+", re.sub(r"/\*.*?\*/", "", body, flags=re.S)))
+
+
+def lvgl_compressed(cli, work):
+    text = "Setup OK g(25) 温度"
+    font = ["--font", "/usr/share/fonts/opentype/unifont/unifont.otf", "--size", "16"]
+    cases = [("9", "2", "rle"), ("9", "4", "rle"), ("9", "4", "rle-no-prefilter"),
+             ("8", "4", "rle"), ("8", "8", "rle"), ("8", "2", "rle-no-prefilter")]
+    for version, bpp, compress in cases:
+        what = "LVGL %s, %s bpp, %s" % (version, bpp, compress)
+        common = ["glyphs", "--format", "lvgl", "--lvgl", version, "--bpp", bpp, "--name",
+                  "lv_font_z"] + font + [text]
+        raw = os.path.join(work, "lv_font_raw.c")
+        with open(raw, "wb") as out:
+            out.write(run([cli] + common))
+        packed = os.path.join(work, "lv_font_z.c")
+        with open(packed, "wb") as out:
+            out.write(run([cli] + common + ["--lvgl-compress", compress]))
+        expected = printed_glyphs(raw, "lv_font_z", version, work, text)
+        drawn = printed_glyphs(packed, "lv_font_z", version, work, text,
+                               ["-DLV_USE_FONT_COMPRESSED=1"])
+        check(drawn == expected, "%s: the compressed font draws\n%s\nthe raw one\n%s" %
+              (what, drawn, expected))
+        check(sum(c not in "0\n" for c in drawn) > 100, "%s: almost no ink:\n%s" % (what, drawn))
+        check(bitmap_bytes(packed) < bitmap_bytes(raw),
+              "%s: the compressed bitmap is not smaller" % what)
+    # The last font is for LVGL 8.
+    refused = subprocess.run(["gcc", "-std=c99", "-DLV_LVGL_H_INCLUDE_SIMPLE",
+                              "-DLVGL_VERSION_MAJOR=8", "-I", HERE, "-c",
+                              packed, "-o", os.path.join(work, "z.o")], capture_output=True)
+    said = refused.stderr.decode()
+    check(refused.returncode != 0 and "set LV_USE_FONT_COMPRESSED to 1 in lv_conf.h" in said,
+          "LVGL compressed: without LV_USE_FONT_COMPRESSED the font compiled, or said: " + said)
+    run(["arm-none-eabi-gcc", "-mcpu=cortex-m4", "-mthumb", "-Os", "-std=c99", "-Wall", "-Wextra",
+         "-Werror", "-DLV_LVGL_H_INCLUDE_SIMPLE", "-DLVGL_VERSION_MAJOR=8",
+         "-DLV_USE_FONT_COMPRESSED=1", "-I", HERE, "-c",
+         packed, "-o", os.path.join(work, "z_arm.o")])
+    # lv_font_conv's own compressed fonts, drawn by the same decoder.
+    peer = os.path.join(os.path.dirname(HERE), "..", "peers", "node_modules", ".bin",
+                        "lv_font_conv")
+    for bpp, extra in (("4", []), ("2", ["--no-prefilter"])):
+        outputs = {}
+        for kind, flags in (("z", extra), ("raw", ["--no-compress"])):
+            outputs[kind] = os.path.join(work, "lv_font_peer_%s.c" % kind)
+            run([peer, "--font", font[1], "--size", "16", "--bpp", bpp, "--symbols", text,
+                 "--format", "lvgl", "--no-kerning", "--autohint-off", "--lv-font-name",
+                 "lv_font_peer", "-o", outputs[kind]] + flags)
+        drawn = printed_glyphs(outputs["z"], "lv_font_peer", "9", work, text)
+        expected = printed_glyphs(outputs["raw"], "lv_font_peer", "9", work, text)
+        with open(outputs["z"]) as source:
+            format_line = ".bitmap_format = %d," % (2 if extra else 1)
+            check(format_line in source.read(), "lv_font_conv %s bpp: no %s" % (bpp, format_line))
+        check(drawn == expected, "lv_font_conv %s bpp: its compressed font draws\n%s\nits raw "
+              "one\n%s" % (bpp, drawn, expected))
+
+
 def gb2312_hanzi(count):
     """The first `count` hanzi of GB2312, in code order."""
     text = ""
@@ -194,6 +267,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         u8g2(cli, work)
         lvgl(cli, work)
+        lvgl_compressed(cli, work)
         lvgl_large(cli, work)
     for failure in failures:
         print("FAIL: " + failure)

@@ -163,7 +163,7 @@ TEST(LvglFont, DamagedBinaryFontsAreRefused) {
     const std::vector<Case> cases = {
         {"a cmap table longer than the font", 48, 0xF0, "does not hold"},
         {"no loca table where the cmap ends", 48, 0x28, "loca"},
-        {"a compressed bitmap", 41, 0x01, "compressed"},
+        {"an unknown compression", 41, 0x03, "the compression 3"},
         {"3 bits a pixel", 37, 0x03, "bits a pixel"},
         {"a glyph outside glyf", 102, 0x40, "outside the glyf"},
         {"a map of codes beyond Unicode", 66, 0x29, "beyond Unicode"},

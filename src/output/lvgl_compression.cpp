@@ -1,0 +1,130 @@
+#include "output/lvgl_compression.h"
+
+#include <string>
+
+namespace dotmold::output {
+
+namespace {
+
+// A run of equal values is at most this long: two values, eleven one bits
+// and a 6-bit count of up to 63 more.
+constexpr int kLongestRun = 75;
+constexpr int kOneBitsBeforeCount = 11;
+constexpr int kCountBits = 6;
+
+std::vector<std::uint8_t> prefiltered(std::span<const std::uint8_t> levels, int width) {
+    std::vector<std::uint8_t> values(levels.begin(), levels.end());
+    const std::size_t row = static_cast<std::size_t>(width);
+    for (std::size_t k = values.size(); k-- > row;) {
+        values[k] = static_cast<std::uint8_t>(values[k] ^ levels[k - row]);
+    }
+    return values;
+}
+
+}  // namespace
+
+void MsbBitWriter::put(unsigned value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        const int used = static_cast<int>(bits_ % 8);
+        if (used == 0) bytes_.push_back(0);
+        if ((value >> i) & 1U) bytes_.back() |= static_cast<std::uint8_t>(0x80U >> used);
+        ++bits_;
+    }
+}
+
+std::optional<unsigned> MsbBitReader::get(int count) {
+    unsigned value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (position_ >= bytes_.size() * 8) return std::nullopt;
+        value = value << 1 | ((bytes_[position_ / 8] >> (7 - position_ % 8)) & 1U);
+        ++position_;
+    }
+    return value;
+}
+
+std::optional<int> MsbBitReader::getSigned(int count) {
+    const std::optional<unsigned> value = get(count);
+    if (!value || count == 0) return value ? std::optional<int>(0) : std::nullopt;
+    const int raw = static_cast<int>(*value);
+    return raw & (1 << (count - 1)) ? raw - (1 << count) : raw;
+}
+
+void putLvglCompressed(MsbBitWriter& out, std::span<const std::uint8_t> levels, int width, int bpp,
+                       bool prefilter) {
+    const std::vector<std::uint8_t> values =
+        prefilter ? prefiltered(levels, width)
+                  : std::vector<std::uint8_t>(levels.begin(), levels.end());
+    std::size_t at = 0;
+    while (at < values.size()) {
+        const unsigned value = values[at];
+        int run = 1;
+        while (at + static_cast<std::size_t>(run) < values.size() && run < kLongestRun &&
+               values[at + static_cast<std::size_t>(run)] == value) {
+            ++run;
+        }
+        at += static_cast<std::size_t>(run);
+        out.put(value, bpp);
+        if (run == 1) continue;
+        out.put(value, bpp);
+        if (run <= kOneBitsBeforeCount) {
+            for (int k = 0; k < run - 2; ++k) out.put(1, 1);
+            out.put(0, 1);
+        } else {
+            for (int k = 0; k < kOneBitsBeforeCount; ++k) out.put(1, 1);
+            out.put(static_cast<unsigned>(run - 1 - kOneBitsBeforeCount), kCountBits);
+        }
+    }
+}
+
+Expected<std::vector<std::uint8_t>> decompressLvglGlyph(std::span<const std::uint8_t> bytes,
+                                                        std::size_t firstBit, int width, int height,
+                                                        int bpp, bool prefilter) {
+    using Levels = Expected<std::vector<std::uint8_t>>;
+    const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> levels;
+    levels.reserve(total);
+    MsbBitReader in(bytes, firstBit);
+    const auto cutShort = [&] {
+        return Levels::failure("the compressed bitmap ends after " + std::to_string(levels.size()) +
+                               " of its " + std::to_string(total) + " pixels");
+    };
+    // A value read right after a run (or first) starts a run; one equal to
+    // the value before it makes the run go on in one bits.
+    bool startsRun = true;
+    unsigned previous = 0;
+    while (levels.size() < total) {
+        const std::optional<unsigned> value = in.get(bpp);
+        if (!value) return cutShort();
+        levels.push_back(static_cast<std::uint8_t>(*value));
+        if (startsRun || *value != previous) {
+            previous = *value;
+            startsRun = false;
+            continue;
+        }
+        startsRun = true;
+        for (int ones = 1; levels.size() < total; ++ones) {
+            const std::optional<unsigned> more = in.get(1);
+            if (!more) return cutShort();
+            if (*more == 0) break;
+            if (ones < kOneBitsBeforeCount) {
+                levels.push_back(static_cast<std::uint8_t>(previous));
+                continue;
+            }
+            const std::optional<unsigned> count = in.get(kCountBits);
+            if (!count) return cutShort();
+            for (unsigned k = 0; k < *count && levels.size() < total; ++k) {
+                levels.push_back(static_cast<std::uint8_t>(previous));
+            }
+            break;
+        }
+    }
+    if (prefilter) {
+        const std::size_t row = static_cast<std::size_t>(width);
+        for (std::size_t k = row; k < levels.size(); ++k) {
+            levels[k] = static_cast<std::uint8_t>(levels[k] ^ levels[k - row]);
+        }
+    }
+    return levels;
+}
+
+}  // namespace dotmold::output
