@@ -177,7 +177,12 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
             if (!drawn->find(character)) return lackedBy(**source, character);
         }
         for (std::string& note : notes) warnings->push_back(std::move(note));
-        if (output.format == OutputFormat::LvglBinary && output::lvglNeedsLarge(*drawn)) {
+        const output::LvglCompression compression =
+            output.compress == "rle"                ? output::LvglCompression::Rle
+            : output.compress == "rle-no-prefilter" ? output::LvglCompression::RleNoPrefilter
+                                                    : output::LvglCompression::None;
+        if (output.format == OutputFormat::LvglBinary &&
+            output::lvglNeedsLarge(*drawn, compression)) {
             warnings->push_back("output '" + output.name +
                                 "': the font's bitmap passes 1 MB: LVGL loads it only with "
                                 "LV_FONT_FMT_TXT_LARGE set to 1 in lv_conf.h");
@@ -185,6 +190,7 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
         FontFormatOptions options;
         options.name = output.name;
         options.lvgl = output.lvgl == 8 ? output::LvglVersion::V8 : output::LvglVersion::V9;
+        options.lvglCompression = compression;
         Expected<std::string> written =
             writeFontFormat(*drawn, fontFormatOf(output.format), options);
         if (!written) return failedAt("size", written);

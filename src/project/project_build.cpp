@@ -426,7 +426,8 @@ Expected<FontFileFacts> readFontFile(OutputFormat format, std::string_view bytes
             const Expected<output::BitmapFont> font = output::readLvglSource(bytes);
             if (!font) return font.status();
             facts.codes = codesOf(*font);
-            facts.deviceBytes = output::lvglFontDeviceBytes(*font);
+            facts.deviceBytes =
+                output::lvglFontDeviceBytes(*font, output::lvglSourceCompression(bytes));
             return facts;
         }
         case OutputFormat::LvglBinary: {

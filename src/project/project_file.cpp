@@ -185,6 +185,8 @@ class Reader {
                 read = readBpp(node, output);
             } else if (name == "lvgl") {
                 read = readLvglVersion(node, output);
+            } else if (name == "compress") {
+                read = readCompress(node, output);
             } else if (name == "file") {
                 read = readPath(node, name, output.file);
             } else if (name == "name") {
@@ -230,8 +232,8 @@ class Reader {
                     key.source(), "unknown key " + inQuotes(name) +
                                       " in [[output]] (expected name, font, size, layout, display, "
                                       "codes, halfwidth, style, encoding, c_source, header, image, "
-                                      "budget, patch, extra, format, file, bpp, lvgl, hinting or "
-                                      "overflow)");
+                                      "budget, patch, extra, format, file, bpp, lvgl, compress, "
+                                      "hinting or overflow)");
             }
             if (!read.ok()) return read;
         }
@@ -291,6 +293,18 @@ class Reader {
         return Status::success();
     }
 
+    Status readCompress(const toml::node& node, ProjectOutput& output) {
+        const auto* value = node.as_string();
+        if (!value || (value->get() != "none" && value->get() != "rle" &&
+                       value->get() != "rle-no-prefilter")) {
+            return problem_.at(node.source(),
+                               "'compress' should be \"none\", \"rle\" or \"rle-no-prefilter\" "
+                               "(LVGL's compressed bitmaps)");
+        }
+        output.compress = value->get();
+        return Status::success();
+    }
+
     // A font format's em: 16, "16" or "16x16".
     Status readFontSize(const toml::node& node, ProjectOutput& output) {
         std::int64_t pixels = 0;
@@ -339,6 +353,25 @@ class Reader {
                                    "'bpp' = " + std::to_string(output.bpp) + ": " + aFont +
                                        " is 1 bit a pixel (grey levels need format = "
                                        "\"lvgl\" or \"lvgl-bin\")");
+            }
+            if (key == "compress" && output.format != OutputFormat::Lvgl &&
+                output.format != OutputFormat::LvglBinary) {
+                return problem_.at(node->source(),
+                                   "'compress' belongs to format = \"lvgl\" or \"lvgl-bin\" "
+                                   "(LVGL's compressed bitmaps)");
+            }
+            if (key == "compress" && output.compress != "none" && output.bpp == 1) {
+                return problem_.at(node->source(),
+                                   "'compress' = " + inQuotes(output.compress) +
+                                       ": LVGL compresses 2, 4 or 8 bits a pixel, not 1: give "
+                                       "bpp = 4, or compress = \"none\"");
+            }
+            if (key == "compress" && output.compress != "none" && output.bpp == 8 &&
+                output.format == OutputFormat::Lvgl && output.lvgl == 9) {
+                return problem_.at(node->source(),
+                                   "'compress' = " + inQuotes(output.compress) +
+                                       ": LVGL 9 decompresses 2 and 4 bits a pixel, not 8: give "
+                                       "bpp = 4, lvgl = 8, or compress = \"none\"");
             }
             if (key == "lvgl" && output.format != OutputFormat::Lvgl) {
                 return problem_.at(node->source(),
@@ -392,7 +425,7 @@ class Reader {
                                        "table: each array's heading names its character, in "
                                        "UTF-8");
             }
-            if (key == "bpp" || key == "lvgl") {
+            if (key == "bpp" || key == "lvgl" || key == "compress") {
                 return problem_.at(node->source(),
                                    inQuotes(key) +
                                        " belongs to format = \"lvgl\" or \"lvgl-bin\"; arrays "
@@ -412,7 +445,7 @@ class Reader {
                                    "'file' belongs to the font formats (format = \"u8g2\", ...); "
                                    "a subset font writes c_source, header or image");
             }
-            if (key == "bpp" || key == "lvgl") {
+            if (key == "bpp" || key == "lvgl" || key == "compress") {
                 return problem_.at(node->source(),
                                    inQuotes(key) +
                                        " belongs to format = \"lvgl\" or \"lvgl-bin\"; a subset "

@@ -54,6 +54,8 @@ namespace dotmold {
 //   size = 16                             # the em in pixels (or "16" or "16x16")
 //   bpp = 4                               # lvgl, lvgl-bin: 1 (default), 2, 4 or 8 bits a pixel
 //   lvgl = 8                              # lvgl: the LVGL version, 8 or 9 (default)
+//   compress = "rle"                      # lvgl, lvgl-bin at bpp 2, 4, 8: none (default), rle
+//                                         #   or rle-no-prefilter (LVGL's compressed bitmaps)
 //   file = "fonts/menu_font.c"            # the one file it writes
 //
 //   [[output]]                            # glyph arrays, as dotmold-cli glyphs writes them
@@ -109,6 +111,7 @@ struct ProjectOutput {
     // and `size` is the em, as wide as it is high.
     int bpp = 1;
     int lvgl = 9;
+    std::string compress = "none";  // lvgl, lvgl-bin: none, rle or rle-no-prefilter
     std::string file;
 
     Hinting hinting = Hinting::Auto;  // its own, else the project's

@@ -249,6 +249,38 @@ TEST_F(BuildFontFormats, CheckAndBudgetsCountTheFontsBytes) {
     EXPECT_NE(built.err.find("nothing written"), std::string::npos) << built.err;
 }
 
+TEST_F(BuildFontFormats, CompressedLvglFontsAreCountedAsCompressed) {
+    writeText(project() / "src/menu.c", "const char *m = \"中\";\n");
+    writeProject(output("menu_z", "lvgl", "gen/menu_z.c",
+                        "bpp = 4\ncompress = \"rle-no-prefilter\"\nbudget = 51\n") +
+                 output("menu_bin", "lvgl-bin", "gen/menu_z.bin", "bpp = 2\ncompress = \"rle\"\n"));
+    CliRun built = build();
+    ASSERT_EQ(built.status, 0) << built.err;
+    // 中 at 4 bits, its levels as runs: 0x2 F 0x2 Fx6 0 F 0 Fx6 0x2 F 0x4 F 0x2,
+    //   0000 0000 0 | 1111 | 0000 0000 0 | 1111 1111 1111 0 | 0000 | 1111 | 0000 |
+    //   1111 1111 1111 0 | 0000 0000 0 | 1111 | 0000 0000 11 0 | 1111 | 0000 0000 0
+    // 97 bits: 13 bytes (raw: 15), two descriptions, a map with one listed code.
+    const std::string source = readText(project() / "gen/menu_z.c");
+    EXPECT_NE(
+        source.find("/* U+4E2D \"中\" */\n    0x00, 0x78, 0x03, 0xFF, 0xC1, 0xE1, 0xFF, 0xE0, "
+                    "0x07, 0x80, 0x6F, 0x00, 0x00,\n"),
+        std::string::npos)
+        << source;
+    EXPECT_NE(source.find(".bitmap_format = 2,"), std::string::npos);
+    EXPECT_NE(built.out.find("menu_z: 1 character, lvgl font, 51 bytes, budget 51: 0 left\n"),
+              std::string::npos)
+        << built.out;
+    const Expected<output::BitmapFont> lvgl = output::readLvglSource(source);
+    ASSERT_TRUE(lvgl.ok()) << lvgl.message();
+    expectHandGlyphs(*lvgl, {kZhong}, 4);
+    const Bytes binary = readFile((project() / "gen/menu_z.bin").string());
+    const Expected<output::BitmapFont> fromBinary = output::decodeLvglBinary(binary);
+    ASSERT_TRUE(fromBinary.ok()) << fromBinary.message();
+    expectHandGlyphs(*fromBinary, {kZhong}, 2);
+    CliRun checked = build({"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
 // Each failure points at what causes it: the key whose value it depends on
 // (its line), or the character, where it is first used. Lines: 1 [scan],
 // 4 [[output]], 5 name, 6 format, 7 font, 8 size, 9 file, 10 the more.

@@ -182,6 +182,7 @@ TEST(ProjectFile, FontFormatOutputs) {
         "size = \"20\"\n"
         "bpp = 4\n"
         "lvgl = 8\n"
+        "compress = \"rle\"\n"
         "budget = 30000\n"
         "file = \"fonts/menu_lvgl.c\"\n"
         "\n"
@@ -237,6 +238,8 @@ TEST(ProjectFile, FontFormatOutputs) {
         EXPECT_EQ(output.files()[0].path, expected[k].file);
     }
     EXPECT_EQ(project->outputs[1].budget, 30000u);
+    EXPECT_EQ(project->outputs[1].compress, "rle");
+    EXPECT_EQ(project->outputs[2].compress, "none");
     EXPECT_EQ(project->outputs[5].format, OutputFormat::Subset);
     EXPECT_FALSE(project->outputs[5].fontFormat());
     EXPECT_EQ(project->outputs[5].font, "");  // the default of glyphs, as for a font format
@@ -276,6 +279,20 @@ TEST(ProjectFile, AFontFormatsKeyOutOfPlaceNamesItsLine) {
                   "dotmold.toml:4:8: 'lvgl' should be 8 or 9 (the LVGL version)"},
              Case{"[[output]]\nformat = \"lvgl-bin\"\nfile = \"f.bin\"\nlvgl = 8\n",
                   "dotmold.toml:4:8: 'lvgl' belongs to format = \"lvgl\""},
+             Case{"[[output]]\nformat = \"lvgl\"\nfile = \"f.c\"\ncompress = \"zip\"\n",
+                  "dotmold.toml:4:12: 'compress' should be \"none\", \"rle\" or "
+                  "\"rle-no-prefilter\""},
+             Case{"[[output]]\nformat = \"u8g2\"\nfile = \"f.c\"\ncompress = \"rle\"\n",
+                  "dotmold.toml:4:12: 'compress' belongs to format = \"lvgl\" or \"lvgl-bin\""},
+             Case{"[[output]]\nformat = \"lvgl-bin\"\nfile = \"f.bin\"\ncompress = \"rle\"\n",
+                  "dotmold.toml:4:12: 'compress' = 'rle': LVGL compresses 2, 4 or 8 bits a "
+                  "pixel, not 1: give bpp = 4"},
+             Case{"[[output]]\nformat = \"lvgl\"\nfile = \"f.c\"\ncompress = \"rle\"\nbpp = 8\n",
+                  "dotmold.toml:4:12: 'compress' = 'rle': LVGL 9 decompresses 2 and 4 bits a "
+                  "pixel, not 8"},
+             Case{"[[output]]\nformat = \"arrays\"\nfile = \"f.c\"\ncompress = \"rle\"\n",
+                  "dotmold.toml:4:12: 'compress' belongs to format = \"lvgl\" or \"lvgl-bin\"; "
+                  "arrays"},
              Case{"[[output]]\nformat = \"lvgl\"\nfile = \"f.c\"\nsize = \"12x16\"\n",
                   "dotmold.toml:4:8: 'size' of an lvgl font should be its em in pixels, 1 to "
                   "255: size = 16"},
