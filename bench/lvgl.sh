@@ -11,7 +11,9 @@
 #                build for figures that mean something)
 # Environment: RUNS (default 5) timed rounds, WARMUP (default 1), FONT (default
 #   GNU Unifont's OTF: lv_font_conv reads no .ttc), SIZES (default "16 24"),
-#   BPPS (default "1 4"), FORMATS (default "lvgl lvgl-bin").
+#   BPPS (default "1 4"), FORMATS (default "lvgl lvgl-bin"), COMPRESS (default
+#   none; rle: both programs compress the bitmaps above 1 bit a pixel, lv_font_conv
+#   by its default, dotmold with --lvgl-compress rle). Each output's size follows.
 # lv_font_conv is the one scripts/install-deps.sh installs into tests/peers.
 set -euo pipefail
 
@@ -49,8 +51,14 @@ for size in ${SIZES:-16 24}; do
     for format in ${FORMATS:-lvgl lvgl-bin}; do
       peer_format=lvgl
       [[ "$format" == lvgl-bin ]] && peer_format=bin
-      peer_command="\"$peer\" --font \"$font\" --size $size --bpp $bpp --symbols \"\$text\" --format $peer_format --no-compress --no-kerning --autohint-off -o \"$work/peer.out\" >/dev/null"
-      ours_command="\"$cli\" glyphs --format $format --bpp $bpp --font \"$font\" --size $size --input-file \"$work/text.txt\" >\"$work/ours.out\""
+      peer_compress=--no-compress
+      ours_compress=
+      if [[ "${COMPRESS:-none}" == rle ]]; then
+        peer_compress=
+        (( bpp > 1 )) && ours_compress="--lvgl-compress rle"
+      fi
+      peer_command="\"$peer\" --font \"$font\" --size $size --bpp $bpp --symbols \"\$text\" --format $peer_format $peer_compress --no-kerning --autohint-off -o \"$work/peer.out\" >/dev/null"
+      ours_command="\"$cli\" glyphs --format $format --bpp $bpp $ours_compress --font \"$font\" --size $size --input-file \"$work/text.txt\" >\"$work/ours.out\""
       echo
       echo "== $size px, $bpp bpp, $format"
       alternate "$runs" "$warmup" lv_font_conv "$peer_command" dotmold "$ours_command"
@@ -58,7 +66,9 @@ for size in ${SIZES:-16 24}; do
         command=$peer_command
         [[ $name == dotmold ]] && command=$ours_command
         kib=$( { /usr/bin/time -f %M bash -c "text=\"\$(cat '$work/text.txt')\"; $command" ; } 2>&1 >/dev/null | tail -n 1)
-        printf '%-14s peak RSS %8s KiB\n' "$name" "$kib"
+        output="$work/peer.out"
+        [[ $name == dotmold ]] && output="$work/ours.out"
+        printf '%-14s peak RSS %8s KiB, output %9s bytes\n' "$name" "$kib" "$(wc -c <"$output")"
       done
     done
   done
