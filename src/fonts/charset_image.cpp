@@ -26,50 +26,17 @@ std::optional<char32_t> gbkCharacter(std::uint16_t code) {
     return points->front();
 }
 
-struct Tally {
-    std::size_t characters = 0;
-    std::size_t missing = 0;
-    std::size_t clipped = 0;
-};
+using InkTaker = std::function<void(std::size_t k, std::optional<Ink> ink)>;
+using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
-// Renders the slots handed out by `next` into `bytes`.
-Tally renderSlots(GlyphSource& source, const std::vector<std::optional<char32_t>>& characters,
-                  const CharsetImageJob& job, std::size_t record, std::atomic<std::size_t>& next,
-                  std::atomic<std::size_t>& done, std::vector<std::uint8_t>& bytes) {
-    Tally tally;
-    const PixelGrid blank(job.placement.cell.width, job.placement.cell.height);
-    const std::vector<std::uint8_t> blankBytes = encodeGlyph(blank, job.layout);
-    while (true) {
-        const std::size_t first = next.fetch_add(kSlotsPerTask);
-        if (first >= characters.size()) break;
-        const std::size_t last = std::min(first + kSlotsPerTask, characters.size());
-        for (std::size_t slot = first; slot < last; ++slot) {
-            std::vector<std::uint8_t> glyph = blankBytes;
-            if (const std::optional<char32_t> character = characters[slot]) {
-                ++tally.characters;
-                if (const std::optional<Ink> ink = source.ink(*character)) {
-                    const PlacedGlyph placed = placeInk(*character, *ink, job.placement);
-                    tally.clipped += placed.clipped ? 1 : 0;
-                    glyph = encodeGlyph(placed.pixels, job.layout);
-                } else {
-                    ++tally.missing;
-                }
-            }
-            std::copy(glyph.begin(), glyph.end(),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(slot * record));
-        }
-        done.fetch_add(last - first);
-    }
-    return tally;
-}
-
-// The inks of the characters from a source, drawn on `threads` threads (one
-// copy of the source each beside the source itself).
-Expected<std::vector<std::optional<Ink>>> drawInks(GlyphSource& source,
-                                                   const std::vector<char32_t>& characters,
-                                                   unsigned threads) {
-    std::vector<std::optional<Ink>> inks(characters.size());
+// Draws the ink of each of `characters` on `threads` threads, the source
+// itself and a copy of it for each further thread, handing the k-th to
+// `take` on the thread that drew it; `progress`, when given, is called now and
+// then from the calling thread with the characters drawn so far.
+Status drawEach(GlyphSource& source, const std::vector<char32_t>& characters, unsigned threads,
+                const InkTaker& take, const Progress& progress) {
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
     std::vector<Status> opened(threads, Status::success());
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < threads; ++i) {
@@ -79,6 +46,7 @@ Expected<std::vector<std::optional<Ink>>> drawInks(GlyphSource& source,
                 Expected<std::unique_ptr<GlyphSource>> copy = source.copy();
                 if (!copy) {
                     opened[i] = copy.status();
+                    done.fetch_add(characters.size());  // so the progress loop ends
                     return;
                 }
                 own = std::move(*copy);
@@ -88,31 +56,53 @@ Expected<std::vector<std::optional<Ink>>> drawInks(GlyphSource& source,
                 const std::size_t first = next.fetch_add(kSlotsPerTask);
                 if (first >= characters.size()) break;
                 const std::size_t last = std::min(first + kSlotsPerTask, characters.size());
-                for (std::size_t k = first; k < last; ++k) inks[k] = drawing.ink(characters[k]);
+                for (std::size_t k = first; k < last; ++k) take(k, drawing.ink(characters[k]));
+                done.fetch_add(last - first);
             }
         });
+    }
+    if (progress) {
+        while (done.load() < characters.size()) {
+            progress(done.load(), characters.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        progress(characters.size(), characters.size());
     }
     for (std::thread& worker : workers) worker.join();
     for (const Status& status : opened) {
         if (!status.ok()) return status;
     }
+    return Status::success();
+}
+
+// The inks of the characters, in order, drawn as drawEach draws them.
+Expected<std::vector<std::optional<Ink>>> drawInks(GlyphSource& source,
+                                                   const std::vector<char32_t>& characters,
+                                                   unsigned threads) {
+    std::vector<std::optional<Ink>> inks(characters.size());
+    const Status drawn =
+        drawEach(source, characters, threads,
+                 [&](std::size_t k, std::optional<Ink> ink) { inks[k] = std::move(ink); }, {});
+    if (!drawn.ok()) return drawn;
     return inks;
 }
 
 // The image placed again as one run of all its characters, so that no ink is
-// cut (Overflow::Fit).
-Status fitImage(GlyphSource& source, const std::vector<std::optional<char32_t>>& characters,
+// cut (Overflow::Fit), from the inks the first pass drew at the cell's size
+// (`inks`, used up) and, where the font must be drawn smaller, new ones.
+Status fitImage(GlyphSource& source, const std::vector<char32_t>& run,
+                const std::vector<std::size_t>& slots, std::vector<std::optional<Ink>> inks,
                 const CharsetImageJob& job, unsigned threads, CharsetImage& image) {
-    std::vector<char32_t> run;
-    std::vector<std::size_t> slots;
-    for (std::size_t slot = 0; slot < characters.size(); ++slot) {
-        if (!characters[slot]) continue;
-        run.push_back(*characters[slot]);
-        slots.push_back(slot);
-    }
-    Expected<GlyphRun> placed = renderDrawnText(source, run, job.placement, [&](GlyphSource& from) {
-        return drawInks(from, run, threads);
-    });
+    bool firstUsed = false;
+    Expected<GlyphRun> placed =
+        renderDrawnText(source, run, job.placement,
+                        [&](GlyphSource& from) -> Expected<std::vector<std::optional<Ink>>> {
+                            if (&from == &source && !firstUsed) {
+                                firstUsed = true;
+                                return std::move(inks);
+                            }
+                            return drawInks(from, run, threads);
+                        });
     if (!placed) return placed.status();
     for (std::size_t k = 0; k < slots.size(); ++k) {
         const std::vector<std::uint8_t> glyph = encodeGlyph(placed->glyphs[k].pixels, job.layout);
@@ -164,49 +154,50 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
     image.slots = characters.size();
     image.glyphBytes =
         bytesPerGlyph(job.placement.cell.width, job.placement.cell.height, job.layout);
-    image.bytes.assign(image.slots * image.glyphBytes, 0);
+    const std::vector<std::uint8_t> blank =
+        encodeGlyph(PixelGrid(job.placement.cell.width, job.placement.cell.height), job.layout);
+    image.bytes.reserve(image.slots * image.glyphBytes);
+    for (std::size_t slot = 0; slot < image.slots; ++slot) {
+        image.bytes.insert(image.bytes.end(), blank.begin(), blank.end());
+    }
 
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> done{0};
-    std::vector<Tally> tallies(threads);
-    std::vector<Status> opened(threads, Status::success());
-    std::vector<std::thread> workers;
-    // Each worker takes its own copy of the source (which shares the font's
-    // one parse: see copy() in font_source.cpp), side by side.
-    for (unsigned i = 0; i < threads; ++i) {
-        workers.emplace_back([&, i] {
-            std::unique_ptr<GlyphSource> own;
-            if (i > 0) {
-                Expected<std::unique_ptr<GlyphSource>> copy = (*first)->copy();
-                if (!copy) {
-                    opened[i] = copy.status();
-                    return;
-                }
-                own = std::move(*copy);
+    std::vector<char32_t> run;          // the characters of the set, in slot order
+    std::vector<std::size_t> runSlots;  // and their slots
+    for (std::size_t slot = 0; slot < characters.size(); ++slot) {
+        if (!characters[slot]) continue;
+        run.push_back(*characters[slot]);
+        runSlots.push_back(slot);
+    }
+    image.characters = run.size();
+
+    // Each glyph is placed and written as it is drawn; under Overflow::Fit its
+    // ink is kept too, for placing the whole set again if any was cut.
+    const bool keep = job.placement.overflow == Overflow::Fit;
+    std::vector<std::optional<Ink>> inks(keep ? run.size() : 0);
+    std::atomic<std::size_t> missing{0};
+    std::atomic<std::size_t> clipped{0};
+    const Status drawn = drawEach(
+        **first, run, threads,
+        [&](std::size_t k, std::optional<Ink> ink) {
+            if (!ink) {
+                missing.fetch_add(1);
+                return;
             }
-            GlyphSource& source = i > 0 ? *own : **first;
-            tallies[i] =
-                renderSlots(source, characters, job, image.glyphBytes, next, done, image.bytes);
-        });
-    }
-    if (job.progress) {
-        while (done.load() < image.slots) {
-            job.progress(done.load(), image.slots);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        job.progress(image.slots, image.slots);
-    }
-    for (std::thread& worker : workers) worker.join();
-    for (const Status& status : opened) {
-        if (!status.ok()) return status;
-    }
-    for (const Tally& tally : tallies) {
-        image.characters += tally.characters;
-        image.missing += tally.missing;
-        image.clipped += tally.clipped;
-    }
-    if (image.clipped > 0 && job.placement.overflow == Overflow::Fit) {
-        if (Status fitted = fitImage(**first, characters, job, threads, image); !fitted.ok()) {
+            const PlacedGlyph placed = placeInk(run[k], *ink, job.placement);
+            if (placed.clipped) clipped.fetch_add(1);
+            const std::vector<std::uint8_t> glyph = encodeGlyph(placed.pixels, job.layout);
+            std::copy(
+                glyph.begin(), glyph.end(),
+                image.bytes.begin() + static_cast<std::ptrdiff_t>(runSlots[k] * image.glyphBytes));
+            if (keep) inks[k] = std::move(ink);
+        },
+        job.progress);
+    if (!drawn.ok()) return drawn;
+    image.missing = missing.load();
+    image.clipped = clipped.load();
+    if (image.clipped > 0 && keep) {
+        if (Status fitted = fitImage(**first, run, runSlots, std::move(inks), job, threads, image);
+            !fitted.ok()) {
             return fitted;
         }
     }

@@ -17,8 +17,10 @@
 // for an HZK image. The image is the same for any number of threads.
 // With Overflow::Fit in the placement, an image whose ink would be cut is
 // placed again as one run of all its characters (engine/glyph_source.h: the
-// baseline moved, glyphs moved on their own, or the font drawn smaller), on
-// one thread, and fails naming the characters where nothing lets it fit.
+// baseline moved, glyphs moved on their own, or the font drawn smaller), and
+// fails naming the characters where nothing lets it fit. That placing reuses
+// the glyphs already drawn at the cell's size; only a smaller size is drawn
+// again (on the same threads).
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +44,8 @@ struct CharsetImageJob {
     Layout layout;
     Charset charset = Charset::Gb2312;
     unsigned threads = 0;
-    // Called now and then from the calling thread with the slots done so far.
+    // Called now and then from the calling thread with the glyphs drawn so far
+    // (of the characters of the set).
     std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
