@@ -249,44 +249,14 @@ bool FreeTypeFace::hasGlyph(char32_t character) const {
     return FT_Get_Char_Index(handle_->face, character) != 0;
 }
 
-// Auto: the font's own hinting unless the fitted outline, drawn, parts more
-// horizontal strokes; the slot holds the one chosen, drawn.
-bool FreeTypeFace::loadAuto(unsigned index) const {
-    const FT_Face face = handle_->face;
-    if (FT_Load_Glyph(face, index, loadFlags(Hinting::Native)) != 0) return false;
-    if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
-        return false;
-    }
-    const int native = horizontalStrokes(face->glyph->bitmap);
-    if (FT_Load_Glyph(face, index, loadFlags(Hinting::Auto)) != 0) return false;
-    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return true;  // an embedded bitmap
-    fitHorizontalStrokes(handle_->library, face->glyph->outline);
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) return false;
-    if (horizontalStrokes(face->glyph->bitmap) > native) return true;
-    return FT_Load_Glyph(face, index, loadFlags(Hinting::Native)) == 0;
-}
+namespace {
 
-std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hinting) const {
-    const FT_Face face = handle_->face;
-    const FT_UInt index = FT_Get_Char_Index(face, character);
-    if (index == 0) return std::nullopt;
-    // A strike is drawn as it is: the hinting choice is for outlines.
-    const Hinting used = handle_->strike ? Hinting::Native : hinting;
-    if (used == Hinting::Auto) {
-        if (!loadAuto(index)) return std::nullopt;
-    } else if (FT_Load_Glyph(face, index, loadFlags(used)) != 0) {
-        return std::nullopt;
-    }
-    const FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
-        return std::nullopt;
-    }
+// The glyph a slot holds, rendered: its ink box, bearings and advances.
+FaceGlyph glyphOfSlot(const FT_GlyphSlot slot, bool strike) {
     FaceGlyph glyph;
     glyph.advance = roundPixels(slot->advance.x);
-    glyph.advance16 = handle_->strike
-                          ? glyph.advance * 16
-                          : static_cast<int>((slot->linearHoriAdvance * 16 + 0x8000) >> 16);
+    glyph.advance16 = strike ? glyph.advance * 16
+                             : static_cast<int>((slot->linearHoriAdvance * 16 + 0x8000) >> 16);
     const FT_Bitmap& bitmap = slot->bitmap;
     const InkBox box = inkBoxOf(bitmap);
     if (box.empty()) return glyph;
@@ -304,6 +274,47 @@ std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hintin
     glyph.bearingX = slot->bitmap_left + box.left;
     glyph.bearingY = slot->bitmap_top - box.top;
     return glyph;
+}
+
+}  // namespace
+
+// Auto: the font's own hinting unless the fitted outline, drawn, parts more
+// horizontal strokes. The native drawing is kept from its first load rather
+// than loaded again when it wins.
+std::optional<FaceGlyph> FreeTypeFace::renderAuto(unsigned index) const {
+    const FT_Face face = handle_->face;
+    if (FT_Load_Glyph(face, index, loadFlags(Hinting::Native)) != 0) return std::nullopt;
+    if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
+        return std::nullopt;
+    }
+    const int native = horizontalStrokes(face->glyph->bitmap);
+    FaceGlyph nativeGlyph = glyphOfSlot(face->glyph, handle_->strike);
+    if (FT_Load_Glyph(face, index, loadFlags(Hinting::Auto)) != 0) return std::nullopt;
+    if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        fitHorizontalStrokes(handle_->library, face->glyph->outline);
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) return std::nullopt;
+        if (horizontalStrokes(face->glyph->bitmap) <= native) return nativeGlyph;
+    } else if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+               FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
+        return std::nullopt;  // an embedded bitmap is drawn as it is
+    }
+    return glyphOfSlot(face->glyph, handle_->strike);
+}
+
+std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hinting) const {
+    const FT_Face face = handle_->face;
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0) return std::nullopt;
+    // A strike is drawn as it is: the hinting choice is for outlines.
+    const Hinting used = handle_->strike ? Hinting::Native : hinting;
+    if (used == Hinting::Auto) return renderAuto(index);
+    if (FT_Load_Glyph(face, index, loadFlags(used)) != 0) return std::nullopt;
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+        return std::nullopt;
+    }
+    return glyphOfSlot(slot, handle_->strike);
 }
 
 }  // namespace dotmold

@@ -143,7 +143,7 @@ class FreeTypeFace {
     std::optional<CoverageGlyph> renderCoverage(char32_t character, Hinting hinting) const;
 
   private:
-    bool loadAuto(unsigned index) const;
+    std::optional<FaceGlyph> renderAuto(unsigned index) const;
     struct Handle;
     explicit FreeTypeFace(std::shared_ptr<Handle> handle);
     std::shared_ptr<Handle> handle_;  // shared with the twins, which read its bytes
