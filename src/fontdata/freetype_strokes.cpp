@@ -28,65 +28,93 @@ struct FineRows {
     int top() const { return bottom + static_cast<int>(longest.size()); }  // exclusive
 };
 
-// FreeType's spans of one row, at least half covered, joined where they touch.
+// The longest run of each row of FreeType's spans, counting spans at least
+// half covered and joining those that touch within one call (a long row can
+// come in more than one call, whose runs are not joined).
 struct SpanCollector {
-    struct Run {
-        int y, left, right;
-    };
-    std::vector<Run> runs;
+    int base = 0;              // the row of longest[0]
+    std::vector<int> longest;  // by row from `base`
+    int bottom = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::min();  // inclusive
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+
+    void add(int y, int from, int to) {
+        if (y < base) {
+            longest.insert(longest.begin(), static_cast<std::size_t>(base - y), 0);
+            base = y;
+        }
+        const auto row = static_cast<std::size_t>(y - base);
+        if (row >= longest.size()) longest.resize(row + 1, 0);
+        longest[row] = std::max(longest[row], to - from);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+        left = std::min(left, from);
+        right = std::max(right, to);
+    }
 
     static void collect(int y, int count, const FT_Span* spans, void* user) {
-        auto& runs = static_cast<SpanCollector*>(user)->runs;
+        auto& collector = *static_cast<SpanCollector*>(user);
         bool open = false;
+        int from = 0, to = 0;
         for (int i = 0; i < count; ++i) {
             if (spans[i].coverage < 128) {
+                if (open) collector.add(y, from, to);
                 open = false;
                 continue;
             }
             const int left = spans[i].x;
             const int right = spans[i].x + spans[i].len;
-            if (open && runs.back().right == left) {
-                runs.back().right = right;
-            } else {
-                runs.push_back(Run{y, left, right});
-                open = true;
+            if (open && to == left) {
+                to = right;
+                continue;
             }
+            if (open) collector.add(y, from, to);
+            from = left;
+            to = right;
+            open = true;
         }
+        if (open) collector.add(y, from, to);
     }
 };
 
-bool measure(FT_Library library, const FT_Outline& outline, FineRows& rows) {
-    FT_Outline fine;
-    if (FT_Outline_New(library, static_cast<FT_UInt>(outline.n_points), outline.n_contours,
-                       &fine) != 0) {
-        return false;
+// Scales an outline's points by a whole factor and back, exactly.
+void scalePoints(FT_Outline& outline, int factor) {
+    for (int i = 0; i < outline.n_points; ++i) {
+        outline.points[i].x *= factor;
+        outline.points[i].y *= factor;
     }
-    FT_Outline_Copy(&outline, &fine);
-    FT_Matrix scale{kFine * 0x10000, 0, 0, kFine * 0x10000};
-    FT_Outline_Transform(&fine, &scale);
+}
+void unscalePoints(FT_Outline& outline, int factor) {
+    for (int i = 0; i < outline.n_points; ++i) {
+        outline.points[i].x /= factor;
+        outline.points[i].y /= factor;
+    }
+}
+
+// The outline is drawn at kFine times its size in place and put back: the
+// points are whole numbers, so scaling them and back is exact.
+bool measure(FT_Library library, FT_Outline& outline, FineRows& rows) {
+    scalePoints(outline, kFine);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
     SpanCollector collector;
+    collector.base = static_cast<int>(box.yMin >> 6);
+    collector.longest.assign(
+        static_cast<std::size_t>(std::max<FT_Pos>(0, ((box.yMax + 63) >> 6) - (box.yMin >> 6))), 0);
     FT_Raster_Params params{};
-    params.source = &fine;
+    params.source = &outline;
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
     params.gray_spans = &SpanCollector::collect;
     params.user = &collector;
-    const FT_Error error = FT_Outline_Render(library, &fine, &params);
-    FT_Outline_Done(library, &fine);
-    if (error != 0 || collector.runs.empty()) return false;
-    int bottom = std::numeric_limits<int>::max();
-    int top = std::numeric_limits<int>::min();
-    for (const SpanCollector::Run& run : collector.runs) {
-        bottom = std::min(bottom, run.y);
-        top = std::max(top, run.y);
-        rows.left = std::min(rows.left, run.left);
-        rows.right = std::max(rows.right, run.right);
-    }
-    rows.bottom = bottom;
-    rows.longest.assign(static_cast<std::size_t>(top - bottom + 1), 0);
-    for (const SpanCollector::Run& run : collector.runs) {
-        int& longest = rows.longest[static_cast<std::size_t>(run.y - bottom)];
-        longest = std::max(longest, run.right - run.left);
-    }
+    const FT_Error error = FT_Outline_Render(library, &outline, &params);
+    unscalePoints(outline, kFine);
+    if (error != 0 || collector.top < collector.bottom) return false;
+    rows.left = collector.left;
+    rows.right = collector.right;
+    rows.bottom = collector.bottom;
+    const auto first = collector.longest.begin() + (collector.bottom - collector.base);
+    rows.longest.assign(first, first + (collector.top - collector.bottom + 1));
     return true;
 }
 
@@ -267,8 +295,7 @@ int horizontalStrokes(const FT_Bitmap& bitmap) {
     }
     // At least 3 pixels: the 2-pixel ends of a small letter's curves are no
     // strokes.
-    const int need =
-        std::max(3, static_cast<int>(std::ceil((right - left + 1) * kStrokeShare)));
+    const int need = std::max(3, static_cast<int>(std::ceil((right - left + 1) * kStrokeShare)));
     int strokes = 0;
     bool inStroke = false;
     for (int runLength : longest) {
