@@ -155,6 +155,10 @@ class GlyphSource {
     // Whether copies draw side by side; not when they share one face under a
     // lock (a bitmap font's), where more threads only wait on each other.
     virtual bool copiesDrawInParallel() const { return true; }
+    // Whether the ink of a character is surely no larger than `cell` (wherever
+    // it lies), known for much less than ink() costs; false where the source
+    // cannot tell so cheaply. Same threading rule as ink().
+    virtual bool inkSurelyFits(char32_t /*character*/, CellSize /*cell*/) { return false; }
 };
 
 // The ink box of a drawing whose top-left pixel lies at (left, top) of the cell.
