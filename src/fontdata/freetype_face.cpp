@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
@@ -300,6 +301,19 @@ std::optional<FaceGlyph> FreeTypeFace::renderAuto(unsigned index) const {
         return std::nullopt;  // an embedded bitmap is drawn as it is
     }
     return glyphOfSlot(face->glyph, handle_->strike);
+}
+
+std::optional<std::pair<int, int>> FreeTypeFace::outlineBoxSize(char32_t character) const {
+    const FT_Face face = handle_->face;
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0 || handle_->strike || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return std::nullopt;
+    }
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    return std::pair{static_cast<int>(((box.xMax + 63) >> 6) - (box.xMin >> 6)),
+                     static_cast<int>(((box.yMax + 63) >> 6) - (box.yMin >> 6))};
 }
 
 std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hinting) const {

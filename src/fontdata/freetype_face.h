@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/expected.h"
@@ -141,6 +142,10 @@ class FreeTypeFace {
     // autohinter), Light the light autohinter, None no hinting. A strike's
     // pixels are 0 or 255.
     std::optional<CoverageGlyph> renderCoverage(char32_t character, Hinting hinting) const;
+    // The width and height in whole pixels of the box of a glyph's unhinted
+    // outline points, rounded out, without drawing it; nothing for a strike,
+    // a glyph the face holds as a bitmap, or one it lacks.
+    std::optional<std::pair<int, int>> outlineBoxSize(char32_t character) const;
 
   private:
     std::optional<FaceGlyph> renderAuto(unsigned index) const;

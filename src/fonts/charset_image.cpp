@@ -26,15 +26,16 @@ std::optional<char32_t> gbkCharacter(std::uint16_t code) {
     return points->front();
 }
 
-using InkTaker = std::function<void(std::size_t k, std::optional<Ink> ink)>;
+using Visit = std::function<void(GlyphSource& drawing, std::size_t k)>;
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
-// Draws the ink of each of `characters` on `threads` threads, the source
-// itself and a copy of it for each further thread, handing the k-th to
-// `take` on the thread that drew it; `progress`, when given, is called now and
-// then from the calling thread with the characters drawn so far.
-Status drawEach(GlyphSource& source, const std::vector<char32_t>& characters, unsigned threads,
-                const InkTaker& take, const Progress& progress) {
+// Calls `visit` for each k below `count` on `threads` threads, each with the
+// source it draws from (the source itself, or a copy of it for each further
+// thread); `progress`, when given, is called now and then from the calling
+// thread with the k done so far.
+Status drawEach(GlyphSource& source, std::size_t count, unsigned threads, const Visit& visit,
+                const Progress& progress) {
+    if (count == 0) return Status::success();
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::vector<Status> opened(threads, Status::success());
@@ -46,7 +47,7 @@ Status drawEach(GlyphSource& source, const std::vector<char32_t>& characters, un
                 Expected<std::unique_ptr<GlyphSource>> copy = source.copy();
                 if (!copy) {
                     opened[i] = copy.status();
-                    done.fetch_add(characters.size());  // so the progress loop ends
+                    done.fetch_add(count);  // so the progress loop ends
                     return;
                 }
                 own = std::move(*copy);
@@ -54,19 +55,19 @@ Status drawEach(GlyphSource& source, const std::vector<char32_t>& characters, un
             GlyphSource& drawing = i > 0 ? *own : source;
             while (true) {
                 const std::size_t first = next.fetch_add(kSlotsPerTask);
-                if (first >= characters.size()) break;
-                const std::size_t last = std::min(first + kSlotsPerTask, characters.size());
-                for (std::size_t k = first; k < last; ++k) take(k, drawing.ink(characters[k]));
+                if (first >= count) break;
+                const std::size_t last = std::min(first + kSlotsPerTask, count);
+                for (std::size_t k = first; k < last; ++k) visit(drawing, k);
                 done.fetch_add(last - first);
             }
         });
     }
     if (progress) {
-        while (done.load() < characters.size()) {
-            progress(done.load(), characters.size());
+        while (done.load() < count) {
+            progress(done.load(), count);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        progress(characters.size(), characters.size());
+        progress(count, count);
     }
     for (std::thread& worker : workers) worker.join();
     for (const Status& status : opened) {
@@ -80,11 +81,17 @@ Expected<std::vector<std::optional<Ink>>> drawInks(GlyphSource& source,
                                                    const std::vector<char32_t>& characters,
                                                    unsigned threads) {
     std::vector<std::optional<Ink>> inks(characters.size());
-    const Status drawn =
-        drawEach(source, characters, threads,
-                 [&](std::size_t k, std::optional<Ink> ink) { inks[k] = std::move(ink); }, {});
+    const Status drawn = drawEach(
+        source, characters.size(), threads,
+        [&](GlyphSource& drawing, std::size_t k) { inks[k] = drawing.ink(characters[k]); }, {});
     if (!drawn.ok()) return drawn;
     return inks;
+}
+
+// Whether an ink is larger than the cell, whatever its place: then no
+// baseline lets the set fit at this size.
+bool tooLarge(const Ink& ink, CellSize cell) {
+    return ink.pixels.height() > cell.height || ink.pixels.width() > cell.width;
 }
 
 // The image placed again as one run of all its characters, so that no ink is
@@ -176,22 +183,61 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
     std::vector<std::optional<Ink>> inks(keep ? run.size() : 0);
     std::atomic<std::size_t> missing{0};
     std::atomic<std::size_t> clipped{0};
-    const Status drawn = drawEach(
-        **first, run, threads,
-        [&](std::size_t k, std::optional<Ink> ink) {
-            if (!ink) {
-                missing.fetch_add(1);
+    std::atomic<bool> anyTooLarge{false};
+    const auto draw = [&](GlyphSource& drawing, std::size_t k) {
+        std::optional<Ink> ink = drawing.ink(run[k]);
+        if (!ink) {
+            missing.fetch_add(1);
+            return;
+        }
+        const PlacedGlyph placed = placeInk(run[k], *ink, job.placement);
+        if (placed.clipped) clipped.fetch_add(1);
+        if (tooLarge(*ink, job.placement.cell)) anyTooLarge = true;
+        const std::vector<std::uint8_t> glyph = encodeGlyph(placed.pixels, job.layout);
+        std::copy(
+            glyph.begin(), glyph.end(),
+            image.bytes.begin() + static_cast<std::ptrdiff_t>(runSlots[k] * image.glyphBytes));
+        if (keep) inks[k] = std::move(ink);
+    };
+    // Under Overflow::Fit a glyph the source says surely fits the cell's size
+    // is put off: if another is too large, the set is drawn smaller and the
+    // glyphs put off are never drawn at this size.
+    std::vector<std::uint8_t> putOff(keep ? run.size() : 0, 0);
+    Status drawn = drawEach(
+        **first, run.size(), threads,
+        [&](GlyphSource& drawing, std::size_t k) {
+            if (keep && drawing.inkSurelyFits(run[k], job.placement.cell)) {
+                putOff[k] = 1;
                 return;
             }
-            const PlacedGlyph placed = placeInk(run[k], *ink, job.placement);
-            if (placed.clipped) clipped.fetch_add(1);
-            const std::vector<std::uint8_t> glyph = encodeGlyph(placed.pixels, job.layout);
-            std::copy(
-                glyph.begin(), glyph.end(),
-                image.bytes.begin() + static_cast<std::ptrdiff_t>(runSlots[k] * image.glyphBytes));
-            if (keep) inks[k] = std::move(ink);
+            draw(drawing, k);
         },
         job.progress);
+    if (!drawn.ok()) return drawn;
+    std::vector<std::size_t> later;
+    for (std::size_t k = 0; k < putOff.size(); ++k) {
+        if (putOff[k]) later.push_back(k);
+    }
+    if (anyTooLarge && !later.empty()) {
+        image.missing = missing.load();
+        // The set cannot fit at this size: it is placed from the glyphs drawn,
+        // those put off counting as none (they are not too large), and drawn
+        // smaller.
+        if (fitImage(**first, run, runSlots, std::move(inks), job, threads, image).ok()) {
+            return image;
+        }
+        // No size lets it fit: the message names every glyph cut at this
+        // size, so all are drawn.
+        Expected<std::vector<std::optional<Ink>>> all = drawInks(**first, run, threads);
+        if (!all) return all.status();
+        if (Status fitted = fitImage(**first, run, runSlots, std::move(*all), job, threads, image);
+            !fitted.ok()) {
+            return fitted;
+        }
+        return image;
+    }
+    drawn = drawEach(**first, later.size(), threads,
+                     [&](GlyphSource& drawing, std::size_t i) { draw(drawing, later[i]); }, {});
     if (!drawn.ok()) return drawn;
     image.missing = missing.load();
     image.clipped = clipped.load();

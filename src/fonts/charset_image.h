@@ -20,7 +20,10 @@
 // baseline moved, glyphs moved on their own, or the font drawn smaller), and
 // fails naming the characters where nothing lets it fit. That placing reuses
 // the glyphs already drawn at the cell's size; only a smaller size is drawn
-// again (on the same threads).
+// again (on the same threads). A glyph its source says surely fits the cell
+// (GlyphSource::inkSurelyFits) is drawn at the cell's size only once no other
+// glyph is found too large for it: a set that must be drawn smaller is not
+// drawn whole at the cell's size first.
 
 #include <cstddef>
 #include <cstdint>

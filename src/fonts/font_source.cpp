@@ -173,6 +173,19 @@ class FreeTypeSource final : public GlyphSource {
 
     bool copiesDrawInParallel() const override { return !shared_->face.sizedByStrike(); }
 
+    // Only --hinting auto draws a glyph at many times the cost of loading it.
+    // It draws either the font's own hinting, looked at here as it is, or the
+    // fitted outline, whose columns are the outline's own and whose rows are
+    // those the unhinted outline fills: both within the outline's box.
+    bool inkSurelyFits(char32_t character, CellSize cell) override {
+        if (hinting_ != Hinting::Auto) return false;
+        const std::lock_guard<std::mutex> locked(shared_->lock);
+        const std::optional<std::pair<int, int>> box = shared_->face.outlineBoxSize(character);
+        if (!box || box->first > cell.width || box->second > cell.height) return false;
+        const std::optional<FaceGlyph> native = shared_->face.render(character, Hinting::Native);
+        return native && native->ink.width() <= cell.width && native->ink.height() <= cell.height;
+    }
+
   private:
     FreeTypeSource(FontLocation location, CellSize cell, Hinting hinting, int em,
                    std::shared_ptr<SharedFace> shared)

@@ -9,6 +9,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -196,11 +197,13 @@ TEST(DebianFontsGlyphs, TheInkIsFreeTypesOwnBitmapOfTheFont) {
 
 // The 6,763 hanzi of GB2312 (rows 0xB0 to 0xF7, cells 0xA1 to 0xFE, less the
 // five empty cells at the end of row 0xD7), through the C library's iconv.
-std::u32string gb2312Hanzi() {
+// The characters of GB2312 rows `first` (0xA1..0xF7) onwards, by iconv; from
+// 0xB0 the 6,763 hanzi.
+std::u32string gb2312Characters(int first) {
     std::u32string hanzi;
     iconv_t convert = ::iconv_open("UTF-32LE", "GB2312");
     if (convert == reinterpret_cast<iconv_t>(-1)) return hanzi;
-    for (int row = 0xB0; row <= 0xF7; ++row) {
+    for (int row = first; row <= 0xF7; ++row) {
         for (int cell = 0xA1; cell <= 0xFE; ++cell) {
             char in[2] = {static_cast<char>(row), static_cast<char>(cell)};
             char32_t out = 0;
@@ -217,6 +220,8 @@ std::u32string gb2312Hanzi() {
     ::iconv_close(convert);
     return hanzi;
 }
+
+std::u32string gb2312Hanzi() { return gb2312Characters(0xB0); }
 
 std::string utf8(const std::u32string& text) {
     std::string bytes;
@@ -367,6 +372,60 @@ TEST(DebianFontsImage, NoSlotOfAZenHeiImageLosesInk) {
     }
     EXPECT_EQ(k, 6763u);
     EXPECT_EQ(lost, 0) << "first: " << first;
+}
+
+// The code points a note lists ("'姜' (U+59DC), '妄' (U+5984)") between
+// `from` and `to`.
+std::vector<char32_t> listedCharacters(const std::string& text, const std::string& from,
+                                       const std::string& to) {
+    std::vector<char32_t> listed;
+    const std::size_t begin = text.find(from);
+    const std::size_t end = text.find(to, begin);
+    if (begin == std::string::npos || end == std::string::npos) return listed;
+    for (std::size_t at = text.find("(U+", begin); at < end; at = text.find("(U+", at + 1)) {
+        listed.push_back(static_cast<char32_t>(std::stoul(text.substr(at + 3), nullptr, 16)));
+    }
+    return listed;
+}
+
+// font-image Zen Hei 16x16 with its defaults: the note that the font is drawn
+// smaller names exactly the characters of GB2312 whose drawing at 16 px is
+// larger than the cell. Worked from FreeType: a character whose own hinting
+// and fitted outline are both larger must be named, one whose both drawings
+// fit must not (the default draws one of the two).
+TEST(DebianFontsImage, TheNoteNamesEveryGlyphTooLargeForTheCell) {
+    const std::string file = fontFile("WenQuanYi Zen Hei", 16);
+    ASSERT_FALSE(file.empty()) << "WenQuanYi Zen Hei is not installed (scripts/install-deps.sh)";
+    TempDir dir;
+    const CliRun run = runCliCapture({"font-image", "--font", "WenQuanYi Zen Hei", "--size", "16",
+                                      "--output", dir.file("zh16.bin")},
+                                     dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string cellSaid = " does not fit the 16x16 cell at 16 px";
+    ASSERT_NE(run.err.find(cellSaid), std::string::npos) << run.err;
+    ASSERT_EQ(run.err.find(" more does not fit"), std::string::npos) << run.err;
+    const std::vector<char32_t> named = listedCharacters(run.err, "the ink of ", cellSaid);
+    const FreeTypeReference reference(file, 16);
+    ASSERT_TRUE(reference.opened());
+    const auto tooLarge = [](const Drawing& drawn) {
+        return drawn.size() > 16 || (!drawn.empty() && drawn.front().size() > 16);
+    };
+    std::vector<char32_t> must, may;
+    for (char32_t character : gb2312Characters(0xA1)) {
+        const bool native = tooLarge(reference.drawing(character, kMonochromeHinting));
+        const bool fitted = tooLarge(reference.drawing(character, FT_LOAD_NO_HINTING, true));
+        if (native && fitted) must.push_back(character);
+        if (native || fitted) may.push_back(character);
+    }
+    EXPECT_FALSE(must.empty());
+    for (char32_t character : must) {
+        EXPECT_NE(std::find(named.begin(), named.end(), character), named.end())
+            << "U+" << std::hex << static_cast<unsigned>(character) << " not named: " << run.err;
+    }
+    for (char32_t character : named) {
+        EXPECT_NE(std::find(may.begin(), may.end(), character), may.end())
+            << "U+" << std::hex << static_cast<unsigned>(character) << " named: " << run.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
