@@ -73,18 +73,23 @@ build_freetype() {
   if ! cmp -s web/freetype/ftmodule.h "$source_tree/include/freetype/config/ftmodule.h"; then
     cp web/freetype/ftmodule.h "$source_tree/include/freetype/config/ftmodule.h"
   fi
+  # Built for size: the page draws its shipped fonts without FreeType, which
+  # opens only the font files a user brings.
+  local flavour=MinSizeRel
   if [ -f "$out/freetype/lib/libfreetype.a" ] && [ "$out/freetype/lib/libfreetype.a" -nt "$out/freetype-source/version" ] &&
-    [ "$out/freetype/lib/libfreetype.a" -nt "$source_tree/include/freetype/config/ftmodule.h" ]; then
+    [ "$out/freetype/lib/libfreetype.a" -nt "$source_tree/include/freetype/config/ftmodule.h" ] &&
+    [ "$(cat "$out/freetype/flavour" 2>/dev/null)" = "$flavour" ]; then
     return
   fi
   echo "== FreeType with emcc"
   # zlib off means FreeType's own copy, for .pcf.gz files; no other library.
   emcmake cmake -S "$source_tree" -B "$out/freetype-build" -G Ninja "${launcher[@]}" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out/freetype" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_BUILD_TYPE="$flavour" -DCMAKE_INSTALL_PREFIX="$out/freetype" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON >/dev/null
   cmake --build "$out/freetype-build" -j "$jobs"
   cmake --install "$out/freetype-build" >/dev/null
+  echo "$flavour" >"$out/freetype/flavour"
 }
 
 # Code page 936 for the module's C library, which has none: a table made from
