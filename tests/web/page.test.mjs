@@ -452,6 +452,64 @@ function bmp(width, height, colour) {
   }
   return file;
 }
+// A GIF89a of frames over the whole screen: a global colour table
+// (`palette`, up to 256 [r, g, b]), each frame's `index(x, y)` a pixel, and
+// `transparent` an index shown as transparency, or null (each frame has a
+// graphic control extension for it and a delay). The pixels are LZW-coded
+// with 8-bit codes and a clear code every 200 pixels, so that every code
+// stays 9 bits wide and the table never grows.
+function gif(width, height, palette, frames, transparent = null) {
+  const bytes = [...Buffer.from('GIF89a', 'latin1')];
+  const word = (value) => bytes.push(value & 0xff, value >> 8);
+  word(width);
+  word(height);
+  bytes.push(0xf7, 0, 0);  // a global table of 256 colours, 8 bits a channel
+  for (let i = 0; i < 256; ++i) bytes.push(...(palette[i] || [0, 0, 0]));
+  for (const index of frames) {
+    bytes.push(0x21, 0xf9, 4, transparent === null ? 0 : 1, 10, 0, transparent ?? 0, 0);
+    bytes.push(0x2c);
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    bytes.push(0);  // no local table, not interlaced
+    const clear = 256;
+    const end = 257;
+    const codes = [clear];
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        if ((y * width + x) % 200 === 199) codes.push(clear);
+        codes.push(index(x, y));
+      }
+    }
+    codes.push(end);
+    // The codes packed 9 bits each, the lowest bit first.
+    const data = [];
+    let bits = 0;
+    let held = 0;
+    for (const code of codes) {
+      held |= code << bits;
+      bits += 9;
+      while (bits >= 8) {
+        data.push(held & 0xff);
+        held >>= 8;
+        bits -= 8;
+      }
+    }
+    if (bits > 0) data.push(held & 0xff);
+    bytes.push(8);  // the LZW code size
+    for (let at = 0; at < data.length; at += 255) {
+      const block = data.slice(at, at + 255);
+      bytes.push(block.length, ...block);
+    }
+    bytes.push(0);
+  }
+  bytes.push(0x3b);
+  return Buffer.from(bytes);
+}
+// Sixteen greys and colours, in bands with the dark disc.
+const gifPalette = Array.from({ length: 16 }, (_, i) => [i * 17, (i * 53) % 256, 255 - i * 13]);
+const gifScene = (x, y) => ((x - 14) ** 2 + (y - 11) ** 2 < 64 ? 0 : 1 + ((x + 2 * y) % 15));
 // Soft gradients with a dark disc: every threshold and dither has work.
 const scene = (x, y) => {
   const inDisc = (x - 14) ** 2 + (y - 11) ** 2 < 64;
@@ -466,6 +524,10 @@ const pictures = {
   'disc.png': () => png(40, 24, cutOut),
   'scene.bmp': () => bmp(37, 21, scene),
   'half.png': () => png(40, 24, (x, y) => [(x * 6) % 256, 40, 200, (y * 11) % 256]),
+  'scene.gif': () => gif(40, 24, gifPalette, [gifScene]),
+  'disc.gif': () => gif(40, 24, [[0, 0, 0], [200, 60, 60]], [(x, y) => ((x - 14) ** 2 + (y - 11) ** 2 < 64 ? 1 : 0)], 0),
+  // Two frames: the second all dark, so only its first frame gives the disc.
+  'moving.gif': () => gif(40, 24, gifPalette, [gifScene, () => 0]),
 };
 
 function writePicture(name) {
@@ -546,6 +608,13 @@ const pictureCases = [
   ['partial transparency', 'half.png', {}, ['half.png']],
   ['a BMP, columns-msb word16le', 'scene.bmp', { 'picture-layout': 'columns-msb,word16le', 'picture-style': 'c' },
    ['--layout', 'columns-msb,word16le', '--style', 'c', 'scene.bmp']],
+  ['a GIF of 16 colours, Floyd-Steinberg', 'scene.gif', { 'picture-dither': 'floyd-steinberg' },
+   ['--dither', 'floyd-steinberg', 'scene.gif']],
+  ['a GIF of 16 colours, threshold 90, pages-msb', 'scene.gif', { 'picture-threshold': '90', 'picture-layout': 'pages-msb' },
+   ['--threshold', '90', '--layout', 'pages-msb', 'scene.gif']],
+  ['the first frame of a GIF of two', 'moving.gif', {}, ['moving.gif']],
+  ['a GIF with a transparent colour over grey', 'disc.gif', { 'picture-background': '#808080', 'picture-threshold': '110' },
+   ['--background', '#808080', '--threshold', '110', 'disc.gif']],
 ];
 
 for (const [name, picture, controls, args] of pictureCases) {
