@@ -82,12 +82,13 @@ MadeFont gfxFont(const ProjectOutput& output, GlyphSource& source, const PatchSe
     }
     Expected<ProportionalFont> drawn = renderProportional(source, characters, MissingGlyphs::Blank);
     if (!drawn) return failedAt("font", drawn);
+    // Fixes are kept for the font as the output names it, as for its arrays;
+    // a fix draws a glyph the font lacks.
+    ProportionalFixes fixes(&patches, output.font, output.size, source);
+    applyPatches(fixes, drawn->glyphs);
     for (const ProportionalGlyph& glyph : drawn->glyphs) {
         if (glyph.missing) return lackedBy(source, glyph.character);
     }
-    // Fixes are kept for the font as the output names it, as for its arrays.
-    ProportionalFixes fixes(&patches, output.font, output.size, source);
-    applyPatches(fixes, drawn->glyphs);
     for (std::string& warning : drawn->warnings) warnings.push_back(std::move(warning));
     const Expected<output::GfxFont> gfx = output::buildGfxFont(*drawn);
     if (!gfx) return failedAt("size", gfx);
@@ -108,16 +109,17 @@ MadeFont glyphArrays(const ProjectOutput& output, GlyphSource& source, const Pat
     placement.overflow = output.overflow;
     Expected<GlyphRun> run = placeText(source, characters, placement, MissingGlyphs::Blank);
     if (!run) return failedAt("font", run);
-    for (const PlacedGlyph& glyph : run->glyphs) {
-        if (glyph.missing) return lackedBy(source, glyph.character);
-    }
     if (output.overflow == Overflow::Fit && !run->cut.empty()) {
         FontMakerFailure failure;
         failure.cut = run->cut;
         failure.source = run->source;
         return failure;
     }
+    // A fix draws a glyph the font lacks.
     applyPatches(patches, output.font, placement, run->glyphs);
+    for (const PlacedGlyph& glyph : run->glyphs) {
+        if (glyph.missing) return lackedBy(source, glyph.character);
+    }
     for (std::string& warning : run->warnings) warnings.push_back(std::move(warning));
     GlyphsWriting writing;
     writing.style = output::parseStyle(output.style).value_or(output::kDefaultStyle);
@@ -167,7 +169,8 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
         request.characters = characters;
         request.bpp = output.bpp;
         request.hinting = used;
-        // A glyph the font lacks is found below, to be pointed at where it is used.
+        // A glyph the font lacks (and no fix draws) is found below, to be
+        // pointed at where it is used.
         request.missing = MissingGlyphs::Blank;
         ProportionalFixes fixes(&*patches, output.font, output.size, **source);
         std::vector<std::string> notes;

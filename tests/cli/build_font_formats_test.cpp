@@ -210,6 +210,48 @@ TEST_F(BuildFontFormats, AnOutputsFixesAreInItsFont) {
     EXPECT_NE(broken.err.find("fixes.patch"), std::string::npos) << broken.err;
 }
 
+// A fix draws a glyph the font lacks, in every format: the hand font has no
+// 字. In a whole font it advances the cell's width, the pen at column 0, so
+// the fix's 2x2 box at column 1, rows 6 and 7 has a left bearing of 1 and
+// its top row on the baseline's row; in arrays it is the cell.
+TEST_F(BuildFontFormats, AFixDrawsAGlyphTheFontLacks) {
+    writeText(project() / "src/menu.c", "int menu;\n");
+    writeText(project() / "fixes.patch",
+              "dotmold-patch 1\n\nfont fonts/hand.bdf\nsize 8x8\n\nglyph U+5B57 字\n"
+              "........\n........\n........\n........\n........\n........\n.##.....\n"
+              "..#.....\n");
+    const std::string fixed = "extra = \"字\"\npatch = \"fixes.patch\"\n";
+    writeProject(output("menu_bdf", "bdf", "gen/menu.bdf", fixed) +
+                 output("menu_gfx", "gfx", "gen/menu_gfx.h", fixed) +
+                 "[[output]]\nname = \"menu\"\nformat = \"arrays\"\nfont = \"fonts/hand.bdf\"\n"
+                 "size = \"8x8\"\nfile = \"gen/menu.c\"\n" +
+                 fixed);
+    const CliRun built = build();
+    ASSERT_EQ(built.status, 0) << built.err;
+    const Expected<output::BitmapFont> bdf =
+        output::readBdfFont(readText(project() / "gen/menu.bdf"));
+    ASSERT_TRUE(bdf.ok()) << bdf.message();
+    ASSERT_EQ(bdf->glyphs.size(), 1u);
+    const output::FontGlyph& zi = bdf->glyphs[0];
+    EXPECT_EQ(zi.code, U'字');
+    EXPECT_EQ(zi.width, 2);
+    EXPECT_EQ(zi.height, 2);
+    EXPECT_EQ(zi.left, 1);
+    EXPECT_EQ(zi.bottom, -1);
+    EXPECT_EQ(zi.advance, 8);
+    EXPECT_EQ(zi.levels, (std::vector<std::uint8_t>{1, 1, 0, 1}));
+    const Expected<output::GfxFont> gfx =
+        output::readGfxFont(readText(project() / "gen/menu_gfx.h"));
+    ASSERT_TRUE(gfx.ok()) << gfx.message();
+    EXPECT_EQ(gfx->bitmap, (std::vector<std::uint8_t>{0xD0}));
+    ASSERT_EQ(gfx->glyphs.size(), 1u);
+    EXPECT_EQ(gfx->glyphs[0], (output::GfxGlyph{0, 2, 2, 8, 1, 0}));
+    // Rows 6 and 7 of the cell, rows-msb: .##..... and ..#......
+    EXPECT_NE(readText(project() / "gen/menu.c").find("0x00,0x00,0x00,0x00,0x00,0x00,0x60,0x20"),
+              std::string::npos)
+        << readText(project() / "gen/menu.c");
+}
+
 TEST_F(BuildFontFormats, CheckAndBudgetsCountTheFontsBytes) {
     writeText(project() / "src/menu.c", "const char *m = \"中\";\n");
     writeProject(output("menu_lvgl", "lvgl", "gen/menu_lvgl.c", "budget = 100\nlvgl = 8\n"));
