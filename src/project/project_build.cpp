@@ -179,7 +179,9 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
     Expected<GlyphRun> run = glyphs.glyphs(output.font, placement, output.hinting, points);
     if (!run) return Expected<SubsetFont>::failure(fontMessage(project, output, run.message()));
     for (std::size_t k = 0; k < wanted.size(); ++k) {
-        if (run->glyphs[k].missing) {
+        // A fix draws a glyph the font lacks.
+        const PatchKey fix{output.font, output.size.width, output.size.height, wanted[k].codePoint};
+        if (run->glyphs[k].missing && !patches.find(fix)) {
             return Expected<SubsetFont>::failure(lacksMessage(project, output, wanted[k], glyphs,
                                                               run->source, codes[k].has_value()));
         }

@@ -145,6 +145,21 @@ TEST_F(ProjectBuild, LayoutsExtraCharactersAndPatches) {
     EXPECT_EQ(font.layout, "pages-lsb");
 }
 
+// The fixture lacks 缺; a fix draws it, so the build takes the fix (rows-msb:
+// row 0 all lit, row 7 its first pixel).
+TEST_F(ProjectBuild, AFixDrawsAGlyphTheFontLacks) {
+    writeText(dir.path() / "src/menu.c", "\"\xC8\xB1\"");
+    writeText(dir.path() / "fixes.patch",
+              "dotmold-patch 1\n\nfont fixture\nsize 8x8\n\nglyph U+7F3A 缺\n"
+              "########\n........\n........\n........\n........\n........\n........\n#.......\n");
+    Expected<Build> built = build(project(kOutput + "patch = \"fixes.patch\"\n"));
+    ASSERT_TRUE(built.ok()) << built.message();
+    const SubsetFont& font = built->outputs[0].font;
+    ASSERT_EQ(font.glyphs.size(), 1u);
+    EXPECT_EQ(font.glyphs[0].code, 0xC8B1u);
+    EXPECT_EQ(font.glyphs[0].bytes, (Bytes{0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80}));
+}
+
 TEST_F(ProjectBuild, EveryFailureNamesTheKeyAndLineItComesFrom) {
     // The project file: [scan] on lines 1 to 3, [[output]] on line 5, name 6, font 7,
     // size 8, c_source 9, header 10, image 11, then the lines a case adds from 12.
