@@ -46,6 +46,19 @@ test('the shipped strikes are those of the installed fonts', () => {
   }
 });
 
+// The size goal: every file of the site, each script of data/ counted as
+// the file it carries unpacked, under 3 MB (3,000,000 bytes).
+test('the site is under 3 MB before compression', () => {
+  const files = (directory) => fs.readdirSync(directory, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? files(path.join(directory, entry.name)) : [path.join(directory, entry.name)]);
+  let total = 0;
+  for (const file of files(site)) {
+    const inData = path.relative(site, file).startsWith(`data${path.sep}`);
+    total += inData ? shipped(path.basename(file)).bytes.length : fs.statSync(file).size;
+  }
+  assert.ok(total < 3000000, `the site holds ${total} bytes before compression`);
+});
+
 async function loadCore() {
   const createDotmoldCore = require(path.resolve(site, 'dotmold-core.js'));
   const wasm = shipped('core-wasm.js').bytes;
