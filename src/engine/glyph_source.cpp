@@ -16,6 +16,8 @@ namespace {
 PlacedGlyph drawInCell(char32_t character, const Ink& ink, int width, int height, int left,
                        int top) {
     PlacedGlyph glyph{character, PixelGrid(width, height)};
+    glyph.inkLeft = left;
+    glyph.inkTop = top;
     const int inkWidth = ink.pixels.width();
     if (left >= 0 && top >= 0 && left + inkWidth <= width && top + ink.pixels.height() <= height) {
         for (int y = 0; y < ink.pixels.height() && inkWidth > 0; ++y) {
@@ -50,6 +52,7 @@ PlacedGlyph placeProportional(char32_t character, const Ink& ink, const Placemen
     const int width = std::clamp(wanted, 1, kMaxGlyphSide);
     PlacedGlyph glyph{character, PixelGrid(width, placement.cell.height)};
     const int top = ink.top + placement.offsetY;
+    glyph.inkTop = top;
     for (int y = 0; y < ink.pixels.height(); ++y) {
         for (int x = 0; x < inkWidth; ++x) {
             if (!ink.pixels.at(x, y)) continue;

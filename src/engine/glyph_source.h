@@ -122,6 +122,10 @@ struct PlacedGlyph {
     // With Overflow::Fit, the ink was moved off the run's baseline into the
     // cell on its own (the run's warning names it).
     bool moved = false;
+    // Where the top-left pixel of the source's ink box went in the cell
+    // (outside it when the ink was cut there).
+    int inkLeft = 0;
+    int inkTop = 0;
 };
 
 class GlyphSource {
