@@ -74,29 +74,10 @@ std::string sizeName(int width, int height) {
 }
 
 std::vector<std::string> artOf(const LevelGrid& grid, int bpp) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < grid.height; ++y) {
-        std::string row;
-        for (int x = 0; x < grid.width; ++x) {
-            const int level = grid.at(x, y);
-            if (bpp == 8) {
-                static const char kHex[] = "0123456789abcdef";
-                row += level == 0 ? std::string("..")
-                                  : std::string{kHex[level >> 4], kHex[level & 15]};
-            } else {
-                row += level == 0 ? '.' : "0123456789abcdef"[level];
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return greyArtRows(grid.levels, grid.width, grid.height, bpp);
 }
 
 }  // namespace
-
-std::string GreyPacking::name() const {
-    return "grey" + std::to_string(bpp) + (lowFirst ? "-lsb" : "-msb");
-}
 
 const std::vector<GreyDisplay>& greyDisplays() {
     static const std::vector<GreyDisplay> displays = {
@@ -157,18 +138,7 @@ LevelGrid toLevels(const GrayImage& image, int bpp, Dither dither, bool invert) 
 }
 
 std::vector<std::uint8_t> packLevels(const LevelGrid& grid, const GreyPacking& packing) {
-    const int bpp = packing.bpp;
-    const std::size_t rowBytes = (static_cast<std::size_t>(grid.width) * bpp + 7) / 8;
-    std::vector<std::uint8_t> bytes(rowBytes * static_cast<std::size_t>(grid.height));
-    for (int y = 0; y < grid.height; ++y) {
-        for (int x = 0; x < grid.width; ++x) {
-            const int bit = x * bpp % 8;
-            const int shift = packing.lowFirst ? bit : 8 - bpp - bit;
-            bytes[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x * bpp / 8)] |=
-                static_cast<std::uint8_t>(grid.at(x, y) << shift);
-        }
-    }
-    return bytes;
+    return packGreyRows(grid.levels, grid.width, grid.height, packing);
 }
 
 Expected<std::vector<LevelGrid>> splitLevelFrames(const LevelGrid& grid, CanvasSize frame) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "engine/grey_levels.h"
 #include "output/source_model.h"
 #include "picture/canvas.h"
 #include "picture/one_bit.h"
@@ -54,12 +55,8 @@ struct LevelGrid {
     bool operator==(const LevelGrid&) const = default;
 };
 
-struct GreyPacking {
-    int bpp = 4;            // 2, 4 or 8
-    bool lowFirst = false;  // the first pixel of a byte in the low bits
-    // "grey4-msb": how headings name it.
-    std::string name() const;
-};
+// The packing of engine/grey_levels.h, which glyph arrays share.
+using GreyPacking = GreyRowPacking;
 
 // A grey display's memory: its size and packing, and a line on how it is set
 // up for that packing.
