@@ -90,8 +90,10 @@ class GlyphsCommandImpl final : public Command {
                            "row XORed with the one above, as lv_font_conv writes\n"
                            "them), rle-no-prefilter (run-length coded as they are)");
         bpp_ = addValueOption(app, "--bpp", bppText_, "N",
-                              "bits a pixel of --format lvgl and lvgl-bin: 1 (default),\n"
-                              "2, 4 or 8 (grey levels)");
+                              "bits a pixel: 1 (default), or 2, 4 or 8 grey levels\n"
+                              "(the font's coverage) for the arrays, packed row by row\n"
+                              "(--layout rows-msb, the first pixel in the high bits, or\n"
+                              "rows-lsb), and for --format lvgl and lvgl-bin");
         fontFile_ = addValueOption(app, "--output", fontFileText_, "FILE",
                                    "write the font of --format u8g2, lvgl, lvgl-bin or bdf\n"
                                    "to FILE, whole and atomically, instead of standard output");
@@ -125,6 +127,23 @@ class GlyphsCommandImpl final : public Command {
         }
         const Encoding encoding = run.global.outputEncoding;
         job->writing = writingOf(*shape, encoding);
+        if (bpp_->count() > 0) {
+            Expected<int> bpp = bppValue();
+            if (!bpp) return commandUsageError(run.err, GlyphsCommand::kInfo, bpp.message());
+            if (gfx() && *bpp != 1) {
+                return commandUsageError(run.err, GlyphsCommand::kInfo,
+                                         "an Adafruit GFX font is one bit a pixel: --format gfx "
+                                         "takes no --bpp " +
+                                             bppText_);
+            }
+            if (*bpp > 1 && !gfx()) {
+                const Expected<GreyRowPacking> packing = greyArraysPacking(job->layout, *bpp);
+                if (!packing) {
+                    return commandUsageError(run.err, GlyphsCommand::kInfo, packing.message());
+                }
+            }
+            job->writing.bpp = *bpp;
+        }
         // A GFX font is proportional and whole; its cells are only previewed.
         if (gfx() && overflow_->count() == 0) job->placement.overflow = Overflow::Clip;
         Expected<GlyphsOutput> output = runGlyphsJob(*job);
@@ -146,6 +165,13 @@ class GlyphsCommandImpl final : public Command {
     }
 
   private:
+    Expected<int> bppValue() const {
+        if (bppText_ != "1" && bppText_ != "2" && bppText_ != "4" && bppText_ != "8") {
+            return Expected<int>::failure("--bpp takes 1, 2, 4 or 8, not '" + bppText_ + "'");
+        }
+        return std::stoi(bppText_);
+    }
+
     bool gfx() const { return format_->count() > 0 && formatText_ == "gfx"; }
 
     Expected<OutputOptions> outputOptions(const CommandRun& run) const {
@@ -208,11 +234,9 @@ class GlyphsCommandImpl final : public Command {
             job.writing.lvglCompression = *compression;
         }
         if (bpp_->count() > 0) {
-            if (bppText_ != "1" && bppText_ != "2" && bppText_ != "4" && bppText_ != "8") {
-                return commandUsageError(run.err, GlyphsCommand::kInfo,
-                                         "--bpp takes 1, 2, 4 or 8, not '" + bppText_ + "'");
-            }
-            job.writing.bpp = std::stoi(bppText_);
+            Expected<int> bpp = bppValue();
+            if (!bpp) return commandUsageError(run.err, GlyphsCommand::kInfo, bpp.message());
+            job.writing.bpp = *bpp;
         }
         Expected<GlyphsOutput> output = runGlyphsJob(job);
         if (!output) return commandFailure(run.err, output.message());

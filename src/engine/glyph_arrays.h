@@ -4,11 +4,13 @@
 // output/glyph_models.h turns into a source model.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/layout.h"
 #include "engine/glyph_source.h"
+#include "engine/grey_levels.h"
 
 namespace dotmold {
 
@@ -18,6 +20,10 @@ struct GlyphArrays {
     CellSize cell;
     bool art = false;
     bool proportional = false;
+    // In grey levels (engine/grey_levels.h): each glyph's levels, row by row
+    // in its placed size, packed so instead of by the layout.
+    std::optional<GreyRowPacking> grey = std::nullopt;
+    std::vector<std::vector<std::uint8_t>> levels = {};
 };
 
 // How a heading names a character's codes: "U+4E2D  GBK D6D0" (GBK only for a

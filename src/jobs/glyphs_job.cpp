@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/grey_levels.h"
 #include "fonts/font_source.h"
 #include "jobs/font_format_output.h"
 #include "output/gfx_font.h"
@@ -148,6 +149,24 @@ Expected<std::string> fontFormatText(const GlyphsJob& job, GlyphSource& drawing,
 
 }  // namespace
 
+Expected<GreyRowPacking> greyArraysPacking(const Layout& layout, int bpp) {
+    if (bpp != 2 && bpp != 4 && bpp != 8) {
+        return Expected<GreyRowPacking>::failure("grey levels are 2, 4 or 8 bits a pixel, not " +
+                                                 std::to_string(bpp));
+    }
+    if (layout.scan != Scan::Rows || layout.wordBits != 8 ||
+        layout.polarity != Polarity::LitIsOne || layout.rotation != Rotation::None ||
+        layout.mirror) {
+        return Expected<GreyRowPacking>::failure(
+            "grey levels are packed row by row, several pixels a byte: give --layout rows-msb "
+            "(the first pixel in the high bits, the default) or rows-lsb, not " +
+            layoutName(layout));
+    }
+    return GreyRowPacking{bpp, layout.bitOrder == BitOrder::LsbFirst};
+}
+
+namespace {}  // namespace
+
 bool isFontFormat(GlyphsFormat format) { return format != GlyphsFormat::Arrays; }
 
 Expected<GlyphsText> writeGlyphs(const GlyphArrays& arrays, const GlyphsWriting& writing) {
@@ -170,6 +189,34 @@ Expected<GlyphsText> writeGlyphs(const GlyphArrays& arrays, const GlyphsWriting&
     return text;
 }
 
+namespace {
+
+// The arrays in grey levels: the grey glyphs placed as the one-bit ones would
+// be (engine/grey_levels.h), packed row by row.
+Expected<GlyphsOutput> greyArrays(const GlyphsJob& job, GlyphSource& source,
+                                  const std::vector<char32_t>& characters) {
+    Expected<GreyRowPacking> packing = greyArraysPacking(job.layout, job.writing.bpp);
+    if (!packing) return packing.status();
+    if (job.patches) {
+        return Expected<GlyphsOutput>::failure(
+            "a patch fixes pixels lit or clear: apply it to one-bit glyphs, without --bpp");
+    }
+    GreyInkSource grey(source, job.writing.bpp, job.placement.cell.height);
+    Expected<GlyphRun> run = renderText(grey, characters, job.placement, job.missing);
+    if (!run) return run.status();
+    GlyphArrays arrays{{}, job.layout, job.placement.cell, job.art, job.placement.proportional};
+    arrays.grey = *packing;
+    arrays.levels = greyCellLevels(grey, *run);
+    arrays.glyphs = std::move(run->glyphs);
+    GlyphsOutput output{std::move(arrays), {}, std::move(run->warnings)};
+    Expected<GlyphsText> text = writeGlyphs(output.arrays, job.writing);
+    if (!text) return text.status();
+    output.text = std::move(*text);
+    return output;
+}
+
+}  // namespace
+
 Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& callbacks) {
     Expected<std::vector<char32_t>> points = codePoints(job.text);
     if (!points) return points.status();
@@ -190,6 +237,7 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
         output.text.source = std::move(*text);
         return output;
     }
+    if (job.writing.bpp > 1) return greyArrays(job, watched, characters);
     Expected<GlyphRun> run = renderText(watched, characters, job.placement, job.missing);
     if (watched.cancelled()) return Expected<GlyphsOutput>::failure(kCancelled);
     if (!run) return run.status();

@@ -21,6 +21,7 @@
 #include "core/layout.h"
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
+#include "engine/grey_levels.h"
 #include "output/lvgl_font.h"
 #include "output/style.h"
 
@@ -111,6 +112,11 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
 // runGlyphsJob for arrays, and what a front end calls again after it has
 // edited the glyphs' pixels. A font format is written by runGlyphsJob alone.
 Expected<GlyphsText> writeGlyphs(const GlyphArrays& arrays, const GlyphsWriting& writing);
+
+// How arrays of `bpp` grey levels are packed in the layout: row by row, the
+// first pixel in the high bits (rows-msb) or the low bits (rows-lsb); a
+// failure naming the layouts for another layout or bpp.
+Expected<GreyRowPacking> greyArraysPacking(const Layout& layout, int bpp);
 
 // The characters of a text, each once, in order, without CR and LF.
 std::vector<char32_t> distinctCharacters(const std::vector<char32_t>& characters);

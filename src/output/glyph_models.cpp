@@ -59,7 +59,7 @@ std::string keilHeading(const PlacedGlyph& glyph, const GlyphArrays& arrays) {
     const std::string size =
         std::to_string(glyph.pixels.width()) + "x" + std::to_string(glyph.pixels.height());
     return "文字:  " + headingCharacter(glyph.character) + "  --" + codeNames(glyph.character) +
-           "  " + size + "  " + layoutName(arrays.layout) +
+           "  " + size + "  " + (arrays.grey ? arrays.grey->name() : layoutName(arrays.layout)) +
            (glyph.missing ? "  (no glyph in the font: blank)" : "");
 }
 
@@ -93,6 +93,13 @@ std::string describeEngineLayout(const Layout& layout) {
     return text + rotationWords(layout.rotation);
 }
 
+std::string describeGreyPacking(const GreyRowPacking& packing) {
+    return packing.name() + ": " + std::to_string(packing.bpp) + " bits a pixel, " +
+           std::to_string(1 << packing.bpp) + " levels, 0 unlit; row by row from the top, " +
+           "each row left to right and ending on a whole byte, the first pixel of a byte in its " +
+           (packing.lowFirst ? "low" : "high") + " bits";
+}
+
 SourceModel glyphArraysModel(const GlyphArrays& arrays) {
     SourceModel model;
     // Half-width cells beside whole ones: each glyph's width is in gm_width.
@@ -107,7 +114,8 @@ SourceModel glyphArraysModel(const GlyphArrays& arrays) {
         (mixed ? " (" + std::to_string(halfWidth) + "x" + std::to_string(arrays.cell.height) +
                      " for narrow characters)"
                : "") +
-        ", " + describeEngineLayout(arrays.layout));
+        ", " +
+        (arrays.grey ? describeGreyPacking(*arrays.grey) : describeEngineLayout(arrays.layout)));
     NumberTable widths{"gm_width", {"gm_width: each glyph's width in pixels"}, {}};
     NumberTable offsets{
         "gm_offset",
@@ -116,14 +124,21 @@ SourceModel glyphArraysModel(const GlyphArrays& arrays) {
     std::size_t offset = 0;
     for (std::size_t k = 0; k < arrays.glyphs.size(); ++k) {
         const PlacedGlyph& glyph = arrays.glyphs[k];
-        const std::vector<std::uint8_t> bytes = encodeGlyph(glyph.pixels, arrays.layout);
+        const std::vector<std::uint8_t> bytes =
+            arrays.grey ? packGreyRows(arrays.levels.at(k), glyph.pixels.width(),
+                                       glyph.pixels.height(), *arrays.grey)
+                        : encodeGlyph(glyph.pixels, arrays.layout);
         ByteArray array;
         array.name = "gm" + std::to_string(k);
         array.comments.push_back(array.name + ": " + characterNames(glyph.character) + "  " +
                                  std::to_string(glyph.pixels.width()) + "x" +
                                  std::to_string(glyph.pixels.height()) +
                                  (glyph.missing ? "  (no glyph in the font: blank)" : ""));
-        if (arrays.art) array.art = artRows(glyph.pixels);
+        if (arrays.art) {
+            array.art = arrays.grey ? greyArtRows(arrays.levels.at(k), glyph.pixels.width(),
+                                                  glyph.pixels.height(), arrays.grey->bpp)
+                                    : artRows(glyph.pixels);
+        }
         array.keil.headings.push_back(keilHeading(glyph, arrays));
         array.rows = rowsOf16(bytes);
         model.arrays.push_back(std::move(array));

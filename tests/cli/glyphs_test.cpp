@@ -161,6 +161,87 @@ TEST(GlyphsCommand, NarrowCharactersTakeHalfWidthCellsWithTheirWidths) {
     }
 }
 
+// Grey arrays from a bitmap font: each lit pixel at the top level (3 at
+// 2 bits, F at 4, FF at 8), placed as the one-bit glyphs are (中 at 0 of 8, i
+// at column 1 of its half cell, rows 1-5), packed row by row, each row ending
+// on a byte. 中's rows: ...#...., #######., #..#..#., #######., ...#.... x3.
+TEST(GlyphsCommand, GreyArraysPackTheLevelsRowByRowAsTheHeadingNamesThem) {
+    TempDir dir;
+    const std::string font = writeBdf(dir, "half.bdf", halfWidthFixture());
+    struct Case {
+        std::vector<std::string> options;
+        std::string zhong;  // the heading's end and the bytes
+        std::string i;
+    };
+    for (const Case& c : {
+             // 00 00 00 11 | 00 00 00 00: 0x03 0x00; 11 11 11 11 | 11 11 11 00: 0xFF 0xFC;
+             // 11 00 00 11 | 00 00 11 00: 0xC3 0x0C. i: 00 11 00 00, 0x30.
+             Case{{"--bpp", "2"},
+                  "8x8  grey2-msb  --*/\n0x03,0x00,0xFF,0xFC,0xC3,0x0C,0xFF,0xFC,0x03,0x00,0x03,"
+                  "0x00,0x03,0x00,0x00,0x00};",
+                  "4x8  grey2-msb  --*/\n0x00,0x30,0x30,0x30,0x30,0x30,0x00,0x00};"},
+             // The first pixel in the low bits: pixel 3 in bits 7-6 is 0xC0; #######.
+             // 0xFF 0x3F; #..#..#. 0xC3 0x30. i: pixel 1 in bits 3-2, 0x0C.
+             Case{{"--bpp", "2", "--layout", "rows-lsb"},
+                  "8x8  grey2-lsb  --*/\n0xC0,0x00,0xFF,0x3F,0xC3,0x30,0xFF,0x3F,0xC0,0x00,0xC0,"
+                  "0x00,0xC0,0x00,0x00,0x00};",
+                  "4x8  grey2-lsb  --*/\n0x00,0x0C,0x0C,0x0C,0x0C,0x0C,0x00,0x00};"},
+             // Two pixels a byte: ...#.... is 0x00 0x0F 0x00 0x00.
+             Case{{"--bpp", "4"},
+                  "8x8  grey4-msb  --*/\n0x00,0x0F,0x00,0x00,0xFF,0xFF,0xFF,0xF0,0xF0,0x0F,0x00,"
+                  "0xF0,0xFF,0xFF,0xFF,0xF0,\n0x00,0x0F,0x00,0x00",
+                  "4x8  grey4-msb  --*/\n0x00,0x00,0x0F,0x00,0x0F,0x00,0x0F,0x00,0x0F,0x00,0x0F,"
+                  "0x00,0x00,0x00,0x00,0x00};"},
+             Case{{"--bpp", "8"},
+                  "8x8  grey8-msb  --*/\n0x00,0x00,0x00,0xFF,0x00,0x00,0x00,0x00,0xFF,0xFF,0xFF,"
+                  "0xFF,0xFF,0xFF,0xFF,0x00,",
+                  "4x8  grey8-msb  --*/\n0x00,0x00,0x00,0x00,0x00,0xFF,0x00,0x00,"},
+         }) {
+        std::vector<std::string> arguments = {"glyphs", "--font", font, "--size", "8"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back("中i");
+        const CliRun run = runCliCapture(arguments, dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("中  --U+4E2D  GBK D6D0  " + c.zhong), std::string::npos)
+            << c.options[1] << "\n"
+            << run.out;
+        EXPECT_NE(run.out.find("i  --U+0069  " + c.i), std::string::npos) << run.out;
+        // decode reads the packing from the heading and draws every level.
+        writeFile(dir.file("out.c"), Bytes(run.out.begin(), run.out.end()));
+        const CliRun decoded = runCliCapture({"decode", "--plain", dir.file("out.c")}, dir.path());
+        ASSERT_EQ(decoded.status, 0) << decoded.err;
+        EXPECT_NE(decoded.out.find("gm0 '中'  line 3  8x8 read as grey"), std::string::npos)
+            << decoded.out;
+        EXPECT_NE(decoded.out.find(" 0 . . . ##. . . .\r\n 1 ##############.\r\n"
+                                   " 2 ##. . ##. . ##.\r\n 3 ##############.\r\n"
+                                   " 4 . . . ##. . . .\r\n"),
+                  std::string::npos)
+            << decoded.out;
+    }
+    struct Refusal {
+        std::vector<std::string> options;
+        int status;
+        std::string message;
+    };
+    for (const Refusal& c : {
+             Refusal{{"--bpp", "3"}, 2, "--bpp takes 1, 2, 4 or 8, not '3'"},
+             Refusal{{"--bpp", "4", "--layout", "pages-lsb"},
+                     2,
+                     "grey levels are packed row by row, several pixels a byte: give --layout "
+                     "rows-msb"},
+             Refusal{{"--bpp", "4", "--format", "gfx"}, 2, "--format gfx takes no --bpp 4"},
+         }) {
+        std::vector<std::string> arguments = {"glyphs", "--font", font, "--size", "8"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back("中");
+        const CliRun run = runCliCapture(arguments, dir.path());
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
 TEST(GlyphsCommand, InkOutsideTheCellIsFittedOrCutAsOverflowSays) {
     TempDir dir;
     const std::string font = writeBdf(dir, "half.bdf", halfWidthFixture());
