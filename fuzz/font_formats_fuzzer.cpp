@@ -1,6 +1,7 @@
 // The decoders of the font formats over arbitrary bytes: each fails with a
 // message or gives a font whose glyphs are whole, and a font it reads encodes
-// again to bytes that decode to the same glyphs.
+// again to bytes that decode to the same glyphs (LVGL's raw and compressed
+// bitmaps alike).
 
 #include <cstdint>
 #include <span>
@@ -41,11 +42,32 @@ void checkLvglBinary(std::span<const std::uint8_t> bytes) {
     const Expected<output::BitmapFont> font = output::decodeLvglBinary(bytes);
     checkFont(font);
     if (!font) return;
-    const Expected<std::vector<std::uint8_t>> again = output::encodeLvglBinary(*font);
-    if (!again) return;  // a glyph beyond LVGL's fields
-    const Expected<output::BitmapFont> back = output::decodeLvglBinary(*again);
-    DOTMOLD_FUZZ_CHECK(back.ok() && back->glyphs == font->glyphs,
-                       back.ok() ? "other glyphs" : back.message());
+    for (output::LvglCompression compression :
+         {output::LvglCompression::None, output::LvglCompression::Rle,
+          output::LvglCompression::RleNoPrefilter}) {
+        const Expected<std::vector<std::uint8_t>> again =
+            output::encodeLvglBinary(*font, compression);
+        if (!again) continue;  // a glyph beyond LVGL's fields, or 1 bpp compressed
+        const Expected<output::BitmapFont> back = output::decodeLvglBinary(*again);
+        DOTMOLD_FUZZ_CHECK(back.ok() && back->glyphs == font->glyphs,
+                           back.ok() ? "other glyphs" : back.message());
+    }
+}
+
+// A C font read back, written again with each compression, reads the same.
+void checkLvglSource(const std::string& text) {
+    const Expected<output::BitmapFont> font = output::readLvglSource(text);
+    checkFont(font);
+    if (!font || font->glyphs.size() > 64) return;
+    for (output::LvglCompression compression :
+         {output::LvglCompression::None, output::LvglCompression::Rle}) {
+        const Expected<std::string> again =
+            output::renderLvglSource(*font, {"f", output::LvglVersion::V8, {}, compression});
+        if (!again) continue;
+        const Expected<output::BitmapFont> back = output::readLvglSource(*again);
+        DOTMOLD_FUZZ_CHECK(back.ok() && back->glyphs == font->glyphs,
+                           back.ok() ? "other glyphs" : back.message());
+    }
 }
 
 }  // namespace
@@ -59,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Expected<std::vector<std::uint8_t>> source = output::readU8g2Source(text);
     if (source) fuzz::checkU8g2(*source);
-    fuzz::checkFont(output::readLvglSource(text));
+    fuzz::checkLvglSource(text);
     return 0;
 }

@@ -153,6 +153,11 @@ Expected<BitmapFont> fontOfTables(const std::vector<TableGlyph>& glyphs,
                 ", but the font has " + std::to_string(glyphs.size()) + " glyph entries");
         }
         const TableGlyph& table = glyphs[id];
+        if (table.sixteenths >= (1U << 24)) {
+            return Expected<BitmapFont>::failure("the glyph of " + codeName(code) + " advances " +
+                                                 std::to_string(table.sixteenths) +
+                                                 " sixteenths of a pixel, more than a font's line");
+        }
         FontGlyph glyph{code,
                         table.width,
                         table.height,
@@ -694,7 +699,8 @@ Expected<BitmapFont> readLvglSource(std::string_view text) {
         const std::size_t end = cmapText.find(".type", at);
         if (end == std::string::npos) return Font::failure("a cmaps entry has no .type");
         const std::size_t stop = cmapText.find_first_of(",}", end);
-        const std::string_view item = std::string_view(cmapText).substr(at - 1, stop - at + 1);
+        const std::size_t from = at == 0 ? 0 : at - 1;  // the body may start with the field
+        const std::string_view item = std::string_view(cmapText).substr(from, stop - from);
         at = stop;
         LvglCmap cmap;
         cmap.rangeStart = static_cast<std::uint32_t>(fieldOf(item, "range_start").value_or(0));
