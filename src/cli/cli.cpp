@@ -103,10 +103,35 @@ int runCommand(const CommandEntry& entry, const GlobalOptions& global,
     return command->run(run);
 }
 
+// Runs the command whose name is arguments[*layout.firstOperand].
+int runNamedCommand(const std::vector<std::string>& arguments, const ArgumentLayout& layout,
+                    const GlobalOptions& global, const CliEnvironment& environment) {
+    const std::string& name = arguments[*layout.firstOperand];
+    const CommandEntry* entry = environment.commands.find(name);
+    if (!entry)
+        return programUsageError(environment.err, unknownCommand(environment.commands, name));
+    if (!entry->make) {
+        if (!environment.handOff)
+            return commandFailure(environment.err, "cannot run '" + name + "' here");
+        environment.out.flush();
+        environment.err.flush();
+        return environment.handOff(entry->info.links);
+    }
+    return runCommand(*entry, global, commandArguments(arguments, layout), environment);
+}
+
 }  // namespace
 
 int runCli(const std::vector<std::string>& rawArguments, const CliEnvironment& environment) {
     const std::vector<std::string> arguments = splitEmptyValues(rawArguments);
+    if (!arguments.empty() && !looksLikeOption(arguments[0])) {
+        // The command name comes first (--help, --version and "--" look like
+        // options): none of the program's own options is given, so its parser,
+        // much of a small job's work, is not built.
+        ArgumentLayout layout;
+        layout.firstOperand = 0;
+        return runNamedCommand(arguments, layout, GlobalOptions{}, environment);
+    }
     ProgramParser parser;
     CLI::App* const app = parser.app.get();
     const GlobalOptionSet* const options = parser.options.get();
@@ -126,19 +151,7 @@ int runCli(const std::vector<std::string>& rawArguments, const CliEnvironment& e
         return printText(environment, versionText(), global.outputEncoding);
     }
     if (!layout.firstOperand) return programUsageError(environment.err, "no command given");
-
-    const std::string& name = arguments[*layout.firstOperand];
-    const CommandEntry* entry = environment.commands.find(name);
-    if (!entry)
-        return programUsageError(environment.err, unknownCommand(environment.commands, name));
-    if (!entry->make) {
-        if (!environment.handOff)
-            return commandFailure(environment.err, "cannot run '" + name + "' here");
-        environment.out.flush();
-        environment.err.flush();
-        return environment.handOff(entry->info.links);
-    }
-    return runCommand(*entry, global, commandArguments(arguments, layout), environment);
+    return runNamedCommand(arguments, layout, global, environment);
 }
 
 }  // namespace dotmold
