@@ -585,21 +585,33 @@ Expected<std::string> cannotReadInput(const std::string& path, const std::string
 // Reads `fd` to its end, at most limit.bytes bytes.
 Expected<std::string> readBounded(int fd, const std::string& shownName, const SizeLimit& limit,
                                   std::size_t expected) {
-    std::string bytes;
-    bytes.reserve(std::min(expected, limit.bytes));
-    char piece[64 * 1024];
+    // Read straight into the string, sized for the whole file and one byte
+    // more (which shows the end, or a file grown past its size), so that a
+    // file is neither copied from a buffer nor the string grown in steps.
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string bytes(
+        expected > 0 ? std::min(expected, limit.bytes) + 1 : std::min(kPiece, limit.bytes + 1),
+        '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (filled == bytes.size()) {
+            if (filled > limit.bytes) {
+                return Expected<std::string>::failure(tooLargeMessage(shownName, limit));
+            }
+            bytes.resize(std::min(filled + std::max(filled, kPiece), limit.bytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
             return cannotReadInput(shownName, reason(errno));
         }
-        if (n == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(n) > limit.bytes) {
-            return Expected<std::string>::failure(tooLargeMessage(shownName, limit));
-        }
-        bytes.append(piece, static_cast<std::size_t>(n));
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
     }
+    if (filled > limit.bytes)
+        return Expected<std::string>::failure(tooLargeMessage(shownName, limit));
+    bytes.resize(filled);
+    return bytes;
 }
 
 }  // namespace

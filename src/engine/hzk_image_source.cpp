@@ -26,8 +26,7 @@ std::string lowercase(std::string text) {
 
 class HzkImageSource final : public GlyphSource {
   public:
-    HzkImageSource(std::string path, CellSize size,
-                   std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+    HzkImageSource(std::string path, CellSize size, std::shared_ptr<const std::string> bytes)
         : path_(std::move(path)), size_(size), bytes_(std::move(bytes)) {}
 
     std::optional<Ink> ink(char32_t character) override {
@@ -55,7 +54,7 @@ class HzkImageSource final : public GlyphSource {
         const std::optional<std::size_t> slot = slotOfCharacter(Charset::Gb2312, character);
         const std::size_t record = recordBytes();
         if (!slot || (*slot + 1) * record > bytes_->size()) return std::nullopt;
-        const std::uint8_t* glyph = bytes_->data() + *slot * record;
+        const auto* glyph = reinterpret_cast<const std::uint8_t*>(bytes_->data()) + *slot * record;
         const std::size_t rowBytes = record / static_cast<std::size_t>(size_.height);
         PixelGrid drawing(size_.width, size_.height);
         for (int y = 0; y < size_.height; ++y) {
@@ -82,18 +81,18 @@ class HzkImageSource final : public GlyphSource {
   private:
     std::string path_;
     CellSize size_;
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+    std::shared_ptr<const std::string> bytes_;
 };
 
-Expected<std::vector<std::uint8_t>> readWhole(const std::string& path) {
-    using Result = Expected<std::vector<std::uint8_t>>;
+// As a string, the type the file is read as: a copy of a whole Hzk16 font
+// file would cost a small job more than the rest of its work.
+Expected<std::string> readWhole(const std::string& path) {
+    using Result = Expected<std::string>;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         return Result::failure("cannot read HZK image " + path + ": it is a directory");
     }
-    const Expected<std::string> text = readFileWithin(path, kGlyphBytesLimit, "HZK image " + path);
-    if (!text) return text.status();
-    return std::vector<std::uint8_t>(text->begin(), text->end());
+    return readFileWithin(path, kGlyphBytesLimit, "HZK image " + path);
 }
 
 }  // namespace
@@ -114,11 +113,11 @@ std::string hzkImagePath(const std::string& font) {
 
 Expected<std::unique_ptr<GlyphSource>> openHzkImage(const std::string& path, CellSize glyphSize) {
     using Result = Expected<std::unique_ptr<GlyphSource>>;
-    Expected<std::vector<std::uint8_t>> bytes = readWhole(path);
+    Expected<std::string> bytes = readWhole(path);
     if (!bytes) return bytes.status();
     const std::size_t size = bytes->size();
     auto source = std::make_unique<HzkImageSource>(
-        path, glyphSize, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)));
+        path, glyphSize, std::make_shared<const std::string>(std::move(*bytes)));
     const std::size_t record = source->recordBytes();
     const std::string glyphs =
         cellSizeName(glyphSize) + " glyphs of " + std::to_string(record) + " bytes";
