@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,20 @@ std::string upper(const std::string& text) {
     return out;
 }
 
+// As printf's "0x%0*X" writes it, without printf: a subset's glyph records
+// are thousands of these, and printf was a sixth of a small build's work.
 std::string hex(std::uint32_t value, int digits) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, static_cast<unsigned>(value));
-    return buffer;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char reversed[16];
+    int count = 0;
+    do {
+        reversed[count++] = kDigits[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    while (count < digits && count < static_cast<int>(sizeof reversed)) reversed[count++] = '0';
+    std::string text = "0x";
+    while (count > 0) text += reversed[--count];
+    return text;
 }
 
 const char* codeType(const LookupFont& font) {
