@@ -96,8 +96,9 @@ build_freetype() {
 # this machine's iconv.
 make_cp936_table() {
   mkdir -p "$out/tools" "$out/generated"
-  if [ ! -x "$out/tools/cp936_table" ] || [ web/tools/cp936_table.cpp -nt "$out/tools/cp936_table" ]; then
-    g++ -std=c++20 -O2 -Wall -Wextra -o "$out/tools/cp936_table" web/tools/cp936_table.cpp
+  if [ ! -x "$out/tools/cp936_table" ] || [ web/tools/cp936_table.cpp -nt "$out/tools/cp936_table" ] ||
+    [ src/core/cp936_table.h -nt "$out/tools/cp936_table" ]; then
+    g++ -std=c++20 -O2 -Wall -Wextra -I src -o "$out/tools/cp936_table" web/tools/cp936_table.cpp
   fi
   if [ ! -f "$out/generated/cp936_table.cpp" ] || [ "$out/tools/cp936_table" -nt "$out/generated/cp936_table.cpp" ]; then
     "$out/tools/cp936_table" "$out/generated/cp936_table.cpp.part"

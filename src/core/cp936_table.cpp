@@ -11,8 +11,12 @@ namespace {
 std::optional<std::uint16_t> codeOf(char32_t codePoint) {
     if (codePoint < 0x80) return static_cast<std::uint16_t>(codePoint);
     if (codePoint > 0xFFFF) return std::nullopt;
-    const std::uint32_t* const first = cp936::kEncodings;
-    const std::uint32_t* const last = first + cp936::kEncodingCount;
+    static const std::vector<std::uint32_t> encodings =
+        cp936::encodingsOf(cp936::kSingleBytes, cp936::kPairs,
+                           std::span(cp936::kEncodingsDropped, cp936::kEncodingsDroppedCount),
+                           std::span(cp936::kEncodingsAdded, cp936::kEncodingsAddedCount));
+    const std::uint32_t* const first = encodings.data();
+    const std::uint32_t* const last = first + encodings.size();
     const std::uint32_t key = static_cast<std::uint32_t>(codePoint) << 16;
     const std::uint32_t* found = std::lower_bound(first, last, key);
     if (found == last || (*found >> 16) != codePoint) return std::nullopt;

@@ -3,6 +3,9 @@
 // code page 936 (the page's WebAssembly build). Usage: cp936_table OUTPUT.cpp
 #include <iconv.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/cp936_table.h"
 
 namespace {
 
@@ -102,6 +107,20 @@ int main(int argc, char** argv) {
         encode.push_back((static_cast<std::uint32_t>(c) << 16) | code);
     }
 
+    // Encoding as the inverse of decoding, with iconv's exceptions, checked
+    // whole against iconv's own.
+    std::vector<std::uint32_t> inverse = dotmold::cp936::encodingsOf(single, pairs, {}, {});
+    std::vector<std::uint32_t> dropped, added;
+    std::set_difference(inverse.begin(), inverse.end(), encode.begin(), encode.end(),
+                        std::back_inserter(dropped));
+    std::set_difference(encode.begin(), encode.end(), inverse.begin(), inverse.end(),
+                        std::back_inserter(added));
+    if (dotmold::cp936::encodingsOf(single, pairs, dropped, added) != encode) {
+        std::cerr
+            << "cp936_table: the encoding table made from the decoding tables is not iconv's\n";
+        return 1;
+    }
+
     std::ofstream out(argv[1], std::ios::binary);
     out << "// Made by web/tools/cp936_table.cpp from the building machine's iconv.\n"
            "#include \"core/cp936_table.h\"\n\nnamespace dotmold::cp936 {\n\n";
@@ -114,8 +133,13 @@ int main(int argc, char** argv) {
     };
     writeArray("std::uint16_t", "kSingleBytes", single);
     writeArray("std::uint16_t", "kPairs", pairs);
-    writeArray("std::uint32_t", "kEncodings", encode);
-    out << "const std::size_t kEncodingCount = " << encode.size()
+    // An array of no entries is not C++: each holds one more, which the count leaves out.
+    dropped.push_back(0);
+    added.push_back(0);
+    writeArray("std::uint32_t", "kEncodingsDropped", dropped);
+    out << "const std::size_t kEncodingsDroppedCount = " << dropped.size() - 1 << ";\n\n";
+    writeArray("std::uint32_t", "kEncodingsAdded", added);
+    out << "const std::size_t kEncodingsAddedCount = " << added.size() - 1
         << ";\n\n}  // namespace dotmold::cp936\n";
     out.close();
     if (!out) {
