@@ -1,6 +1,7 @@
 #include "jobs/glyphs_job.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/grey_levels.h"
 #include "fonts/font_source.h"
@@ -83,12 +84,14 @@ class WatchedSource final : public GlyphSource {
 }  // namespace
 
 std::vector<char32_t> distinctCharacters(const std::vector<char32_t>& characters) {
+    // A set of those seen, not a search of those kept: the 6,763 GB2312 hanzi
+    // would cost 23 million comparisons.
     std::vector<char32_t> distinct;
+    std::unordered_set<char32_t> seen;
+    seen.reserve(characters.size());
     for (char32_t character : characters) {
         if (character == U'\r' || character == U'\n') continue;
-        if (std::find(distinct.begin(), distinct.end(), character) == distinct.end()) {
-            distinct.push_back(character);
-        }
+        if (seen.insert(character).second) distinct.push_back(character);
     }
     return distinct;
 }

@@ -149,5 +149,25 @@ TEST_F(GlyphsJobTest, ATextOfLineBreaksHoldsNoCharacters) {
     EXPECT_EQ(output.message(), "TEXT holds no characters");
 }
 
+// Each character once, where it first appears; line breaks left out.
+TEST(DistinctCharactersTest, EachCharacterOnceInTheOrderItFirstAppears) {
+    const struct {
+        std::u32string text;
+        std::u32string distinct;
+    } cases[] = {
+        {U"", U""},
+        {U"中", U"中"},
+        {U"中文中文", U"中文"},
+        {U"ab\r\nba\n", U"ab"},
+        {U"\r\n\r\n", U""},
+        {U"文中A中文A ", U"文中A "},
+    };
+    for (const auto& each : cases) {
+        const std::vector<char32_t> text(each.text.begin(), each.text.end());
+        const std::vector<char32_t> got = distinctCharacters(text);
+        EXPECT_EQ(std::u32string(got.begin(), got.end()), each.distinct);
+    }
+}
+
 }  // namespace
 }  // namespace dotmold
