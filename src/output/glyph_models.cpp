@@ -39,9 +39,11 @@ std::string rotationWords(Rotation rotation) {
     return {};
 }
 
-std::string characterNames(char32_t character) {
+// `codes`: the character's codeNames, made once for the comment and the
+// heading.
+std::string characterNames(char32_t character, const std::string& codes) {
     const bool printable = character >= 0x20 && character != 0x7F;
-    return printable ? utf8Of(character) + "  " + codeNames(character) : codeNames(character);
+    return printable ? utf8Of(character) + "  " + codes : codes;
 }
 
 // The character as the keil heading shows it: itself, or nothing for a
@@ -53,14 +55,15 @@ std::string headingCharacter(char32_t character) {
     return utf8Of(character);
 }
 
-// "文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb".
-std::string keilHeading(const PlacedGlyph& glyph, const GlyphArrays& arrays) {
+// "文字:  中  --U+4E2D  GBK D6D0  12x12  rows-msb"; `layout` names the layout or
+// the grey packing.
+std::string keilHeading(const PlacedGlyph& glyph, const std::string& codes,
+                        const std::string& layout) {
     // A proportional or half-width glyph is named by its own size.
     const std::string size =
         std::to_string(glyph.pixels.width()) + "x" + std::to_string(glyph.pixels.height());
-    return "文字:  " + headingCharacter(glyph.character) + "  --" + codeNames(glyph.character) +
-           "  " + size + "  " + (arrays.grey ? arrays.grey->name() : layoutName(arrays.layout)) +
-           (glyph.missing ? "  (no glyph in the font: blank)" : "");
+    return "文字:  " + headingCharacter(glyph.character) + "  --" + codes + "  " + size + "  " +
+           layout + (glyph.missing ? "  (no glyph in the font: blank)" : "");
 }
 
 std::vector<ByteRow> rowsOf16(const std::vector<std::uint8_t>& bytes) {
@@ -122,15 +125,17 @@ SourceModel glyphArraysModel(const GlyphArrays& arrays) {
         {"gm_offset: where each glyph's bytes would start, were the arrays laid end to end"},
         {}};
     std::size_t offset = 0;
+    const std::string layout = arrays.grey ? arrays.grey->name() : layoutName(arrays.layout);
     for (std::size_t k = 0; k < arrays.glyphs.size(); ++k) {
         const PlacedGlyph& glyph = arrays.glyphs[k];
         const std::vector<std::uint8_t> bytes =
             arrays.grey ? packGreyRows(arrays.levels.at(k), glyph.pixels.width(),
                                        glyph.pixels.height(), *arrays.grey)
                         : encodeGlyph(glyph.pixels, arrays.layout);
+        const std::string codes = codeNames(glyph.character);
         ByteArray array;
         array.name = "gm" + std::to_string(k);
-        array.comments.push_back(array.name + ": " + characterNames(glyph.character) + "  " +
+        array.comments.push_back(array.name + ": " + characterNames(glyph.character, codes) + "  " +
                                  std::to_string(glyph.pixels.width()) + "x" +
                                  std::to_string(glyph.pixels.height()) +
                                  (glyph.missing ? "  (no glyph in the font: blank)" : ""));
@@ -139,7 +144,7 @@ SourceModel glyphArraysModel(const GlyphArrays& arrays) {
                                                   glyph.pixels.height(), arrays.grey->bpp)
                                     : artRows(glyph.pixels);
         }
-        array.keil.headings.push_back(keilHeading(glyph, arrays));
+        array.keil.headings.push_back(keilHeading(glyph, codes, layout));
         array.rows = rowsOf16(bytes);
         model.arrays.push_back(std::move(array));
         widths.values.push_back(static_cast<std::uint32_t>(glyph.pixels.width()));
