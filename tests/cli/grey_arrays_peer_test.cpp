@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "core/text_encoding.h"
+#include "engine/glyph_source.h"
+#include "inspect/styled_source.h"
+#include "output/lvgl_font.h"
+#include "support/run_program.h"
+#include "view_fixtures.h"
+
+// Grey glyph arrays hold the font's coverage as lv_font_conv (npm, a real
+// peer) quantises it: for the same font, size and bpp, each array's levels
+// are the peer's glyph bitmap, pixel for pixel and level for level, wherever
+// the cell puts it, and every glyph stands on one baseline. Both sides with
+// the font's own hinting (--autohint-off against --hinting native).
+namespace dotmold::testing {
+namespace {
+
+// Pixels with a level: (column, row, level) from the box's first such column
+// and row, rows downwards.
+using Levels = std::set<std::tuple<int, int, int>>;
+
+struct Trimmed {
+    Levels levels;
+    int topRow = 0;  // the first row with a level, in the drawing's own rows
+};
+
+template <typename At>
+Trimmed trimmed(int width, int height, At at) {
+    int left = width, top = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) == 0) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+        }
+    }
+    Trimmed result;
+    result.topRow = top;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) != 0) result.levels.insert({x - left, y - top, at(x, y)});
+        }
+    }
+    return result;
+}
+
+// The level of pixel (x, y) of rows packed first pixel high, each row ending
+// on a byte: worked here from the packing's rule, not by dotmold's reader.
+int packedLevel(const std::vector<std::uint8_t>& bytes, int width, int bpp, int x, int y) {
+    const int rowBytes = (width * bpp + 7) / 8;
+    const int bit = x * bpp;
+    const int byte = bytes.at(static_cast<std::size_t>(y * rowBytes + bit / 8));
+    return (byte >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1);
+}
+
+struct GreyCase {
+    int size;
+    int bpp;
+    std::string text;
+};
+
+class GreyArraysPeer : public ::testing::TestWithParam<GreyCase> {};
+
+TEST_P(GreyArraysPeer, LevelsAreTheCoverageLvFontConvQuantisesOnOneBaseline) {
+    const GreyCase& c = GetParam();
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string peer = LV_FONT_CONV;
+    ASSERT_TRUE(std::filesystem::exists(peer))
+        << peer << " is missing: scripts/install-deps.sh installs lv_font_conv";
+    TempDir dir;
+    const ProgramRun run = runProgram(
+        peer, {"--font", font, "--size", std::to_string(c.size), "--bpp", std::to_string(c.bpp),
+               "--symbols", c.text, "--format", "lvgl", "--no-compress", "--no-kerning",
+               "--autohint-off", "-o", dir.file("peer.c")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream file(dir.file("peer.c"));
+    std::stringstream text;
+    text << file.rdbuf();
+    const Expected<output::BitmapFont> theirs = output::readLvglSource(text.str());
+    ASSERT_TRUE(theirs.ok()) << theirs.message();
+
+    const std::string size = std::to_string(c.size);
+    const CliRun ours =
+        runCliCapture({"glyphs", "--font", font, "--size", size, "--bpp", std::to_string(c.bpp),
+                       "--hinting", "native", "--halfwidth", "off", "--style", "c", c.text},
+                      dir.path());
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    EXPECT_EQ(ours.err, "");
+    const Expected<std::vector<StyledGlyph>> arrays = readStyledGlyphs(ours.out);
+    ASSERT_TRUE(arrays.ok()) << arrays.message();
+
+    const std::vector<char32_t> characters = *codePoints(c.text);
+    ASSERT_EQ(arrays->size(), characters.size());
+    std::optional<int> baseline;
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        const StyledGlyph& mine = (*arrays)[k];
+        const output::FontGlyph* peerGlyph = nullptr;
+        for (const output::FontGlyph& glyph : theirs->glyphs) {
+            if (glyph.code == characters[k]) peerGlyph = &glyph;
+        }
+        ASSERT_NE(peerGlyph, nullptr) << utf8Of(characters[k]);
+        ASSERT_EQ(mine.cell, (CellSize{c.size, c.size}));
+        const Trimmed cell = trimmed(c.size, c.size, [&](int x, int y) {
+            return packedLevel(mine.bytes, c.size, c.bpp, x, y);
+        });
+        const Trimmed box = trimmed(peerGlyph->width, peerGlyph->height,
+                                    [&](int x, int y) { return int(peerGlyph->at(x, y)); });
+        EXPECT_EQ(cell.levels, box.levels) << utf8Of(characters[k]);
+        // The cell row of the baseline: the first inked row plus the rows of
+        // ink above the baseline the peer gives that row.
+        const int above = peerGlyph->top() - box.topRow;
+        if (!baseline) baseline = cell.topRow + above;
+        EXPECT_EQ(cell.topRow + above, *baseline) << utf8Of(characters[k]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GreyArraysPeer,
+                         ::testing::Values(GreyCase{20, 4, "A0%&wQoeOSc"}, GreyCase{16, 2, "HMe4osC"},
+                                           GreyCase{24, 8, "Ab7"}));
+
+}  // namespace
+}  // namespace dotmold::testing
