@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "cli/exit_status.h"
+#include "cli/layout_options.h"
+#include "cli/output_text.h"
 #include "cli/paths.h"
 #include "cli/usage.h"
 #include "cli/view_options.h"
@@ -15,6 +17,7 @@
 #include "core/text_encoding.h"
 #include "inspect/font_glyphs.h"
 #include "inspect/subset_glyphs.h"
+#include "jobs/glyphs_job.h"
 
 namespace dotmold {
 
@@ -48,6 +51,34 @@ Expected<std::vector<ViewedGlyph>> findGlyphs(const ShowRequest& request, const 
         if (!found.ok()) return found;
     }
     return glyphs;
+}
+
+// "中  U+4E2D  GBK D6D0  16x16" and, in grey, "  4 bits a pixel".
+std::string fontGlyphHeading(const PlacedGlyph& glyph, int bpp) {
+    const bool printable = glyph.character >= 0x20 && glyph.character != 0x7F;
+    std::string heading = printable ? utf8Of(glyph.character) + "  " : std::string();
+    heading += codeNames(glyph.character) + "  " + std::to_string(glyph.pixels.width()) + "x" +
+               std::to_string(glyph.pixels.height());
+    if (bpp > 1) heading += "  " + std::to_string(bpp) + " bits a pixel";
+    if (glyph.missing) heading += "  (no glyph in the font: blank)";
+    return heading;
+}
+
+// The placed glyphs as the viewer draws them, grey levels as their ink.
+std::vector<ViewedGlyph> viewedPlacedGlyphs(const GlyphArrays& arrays, int bpp) {
+    std::vector<ViewedGlyph> viewed;
+    const int top = (1 << bpp) - 1;
+    for (std::size_t k = 0; k < arrays.glyphs.size(); ++k) {
+        const PlacedGlyph& glyph = arrays.glyphs[k];
+        ViewedGlyph view{fontGlyphHeading(glyph, bpp), glyph.pixels, utf8Of(glyph.character)};
+        if (arrays.grey && k < arrays.levels.size()) {
+            for (std::uint8_t level : arrays.levels[k]) {
+                view.ink.push_back(static_cast<std::uint8_t>((level * 255 + top / 2) / top));
+            }
+        }
+        viewed.push_back(std::move(view));
+    }
+    return viewed;
 }
 
 int show(const ShowRequest& request, std::ostream& out, std::ostream& err,
@@ -91,6 +122,17 @@ class ShowCommandImpl final : public Command {
                                  "TEXT's glyphs from a subset font image that dotmold-cli build "
                                  "wrote, in its size and layout")
                       ->type_name("FILE");
+        font_ = app.add_option("--font", fontText_,
+                               "TEXT's glyphs from any font, as glyphs places them in the\n"
+                               "cell: a fontconfig name, a font file or an HZK image")
+                    ->type_name("F");
+        size_ = app.add_option("--size", sizeText_,
+                               "the cell of --font, WxH or N for NxN (default 16x16)")
+                    ->type_name("WxH");
+        bpp_ = app.add_option("--bpp", bppText_,
+                              "bits a pixel of --font: 1 (default), or 2, 4 or 8 grey\n"
+                              "levels, drawn as grey")
+                   ->type_name("N");
         view_ = std::make_unique<ViewOptionSet>(app);
     }
 
@@ -101,11 +143,51 @@ class ShowCommandImpl final : public Command {
             request->view.directory ? request->view.directory : run.global.directory,
             run.defaultDirectory);
         if (!directory) return commandFailure(run.err, directory.message());
+        if (font_->count() > 0) return showFont(*request, run.out, run.err, *directory);
+        if (size_->count() > 0 || bpp_->count() > 0) {
+            return commandUsageError(run.err, ShowCommand::kInfo,
+                                     "--size and --bpp go with --font: the font files hold one "
+                                     "size, one bit a pixel");
+        }
         if (subset_->count() > 0) return showSubset(*request, run.out, run.err, *directory);
         return show(*request, run.out, run.err, *directory);
     }
 
   private:
+    // TEXT's glyphs from any font, placed in the cell as glyphs places them.
+    int showFont(const ShowRequest& request, std::ostream& out, std::ostream& err,
+                 const std::filesystem::path& directory) const {
+        if (request.font != FontFile::Hzk16 || subset_->count() > 0) {
+            return commandUsageError(
+                err, ShowCommand::kInfo,
+                "--font takes no --ascii16, --ascii12, --numbered or --subset");
+        }
+        GlyphsJob job;
+        job.font = fontText_;
+        job.text = request.text.value_or("");
+        job.placement.halfwidth = HalfWidth::Auto;
+        job.placement.overflow = Overflow::Fit;
+        if (size_->count() > 0) {
+            Expected<CellSize> size = cellSizeOption(sizeText_);
+            if (!size) return commandUsageError(err, ShowCommand::kInfo, size.message());
+            job.placement.cell = *size;
+        }
+        if (bpp_->count() > 0) {
+            if (bppText_ != "1" && bppText_ != "2" && bppText_ != "4" && bppText_ != "8") {
+                return commandUsageError(err, ShowCommand::kInfo,
+                                         "--bpp takes 1, 2, 4 or 8, not '" + bppText_ + "'");
+            }
+            job.writing.bpp = std::stoi(bppText_);
+        }
+        Expected<GlyphsOutput> output = runGlyphsJob(job);
+        if (!output) return commandFailure(err, output.message());
+        for (const std::string& warning : output->warnings) {
+            reportLine(err, std::string(kProgramName) + ": warning: " + warning, Encoding::Utf8);
+        }
+        return presentGlyphs(viewedPlacedGlyphs(output->arrays, job.writing.bpp), request.view,
+                             directory, out, err);
+    }
+
     int showSubset(const ShowRequest& request, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& directory) const {
         if (request.font != FontFile::Hzk16) {
@@ -162,6 +244,12 @@ class ShowCommandImpl final : public Command {
     CLI::Option* ascii12_ = nullptr;
     CLI::Option* numbered_ = nullptr;
     CLI::Option* subset_ = nullptr;
+    CLI::Option* font_ = nullptr;
+    CLI::Option* size_ = nullptr;
+    CLI::Option* bpp_ = nullptr;
+    std::string fontText_;
+    std::string sizeText_;
+    std::string bppText_;
     std::string subsetImage_;
     std::vector<std::string> numbers_;
     std::unique_ptr<ViewOptionSet> view_;
