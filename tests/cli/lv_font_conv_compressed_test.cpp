@@ -181,6 +181,23 @@ TEST_P(LvFontConvCompressed, OurReadersReadItsCompressedFonts) {
     EXPECT_EQ(described(*compressedGlyphs, false), described(*raw, false));
 }
 
+TEST_P(LvFontConvCompressed, DecodeDrawsItsCompressedFontAsItsRawOne) {
+    ASSERT_TRUE(std::filesystem::exists(LV_FONT_CONV));
+    for (const std::string format : {"lvgl", "bin"}) {
+        SCOPED_TRACE(format);
+        peerFont(format, true);
+        peerFont(format, false);
+        const std::string compressed = dir_.file("peer_z." + format);
+        const std::string raw = dir_.file("peer_raw." + format);
+        const CliRun fromCompressed = runCliCapture({"decode", "--plain", compressed}, dir_.path());
+        const CliRun fromRaw = runCliCapture({"decode", "--plain", raw}, dir_.path());
+        ASSERT_EQ(fromCompressed.status, 0) << fromCompressed.err;
+        ASSERT_EQ(fromRaw.status, 0) << fromRaw.err;
+        EXPECT_EQ(fromCompressed.out, fromRaw.out);
+        EXPECT_NE(fromCompressed.out.find("glyph 0 "), std::string::npos) << fromCompressed.out;
+    }
+}
+
 TEST_P(LvFontConvCompressed, OurCompressedFontHasItsBytesWhereTheGlyphsAgree) {
     ASSERT_TRUE(std::filesystem::exists(LV_FONT_CONV));
     const CompressedCase& c = GetParam();
