@@ -3,10 +3,16 @@
 # dotmold-cli command against what it cannot do without, alternating them in
 # one run, whole process against whole process.
 #   glyphs   an ASCII GFX font at 24 px, against FreeType alone opening the same
-#            font and rendering the same 95 glyphs (bench/freetype_only.cpp)
+#            font and rendering the same 95 glyphs (bench/freetype_only.cpp);
+#            with the default hinting (auto, which fits each glyph's strokes
+#            and so draws more than FreeType alone) and with --hinting native
+#            (the glyphs FreeType alone draws)
 #   scan, build --check, decode
 #            on examples/menu and a small glyph file, against cat reading the
-#            same files (a process that reads them and does nothing else)
+#            same files (a process that reads them and does nothing else):
+#            for build --check, every file it reads (dotmold.toml, the sources
+#            it scans, the Hzk16 and 8x16 ASCII font files and the outputs it
+#            compares), as strace shows them
 # The aim is 1.3 or less for each.
 #
 # Usage: bench/small_jobs.sh [DOTMOLD_CLI]
@@ -36,7 +42,9 @@ echo "== glyphs: an ASCII GFX font at 24 px from $font"
 alternate "$runs" "$warmup" \
     "freetype_only (95 glyphs)" "$work/freetype_only '$font' 0 24 1 <$work/codes.txt >/dev/null" \
     "dotmold-cli glyphs --format gfx" \
-    "$cli glyphs --font '$font' --size 24 --proportional --format gfx --input-file $work/ascii.txt >/dev/null 2>&1"
+    "$cli glyphs --font '$font' --size 24 --proportional --format gfx --input-file $work/ascii.txt >/dev/null 2>&1" \
+    "dotmold-cli glyphs --format gfx --hinting native" \
+    "$cli glyphs --font '$font' --size 24 --proportional --format gfx --hinting native --input-file $work/ascii.txt >/dev/null 2>&1"
 
 project="$work/menu"
 cp -r "$root/examples/menu" "$project"
@@ -47,10 +55,21 @@ encoding=${encoding:-utf-8}
 "$cli" --dir "$project" glyphs --font "$font" --size 16 中文 >"$work/glyphs.c" 2>/dev/null ||
     "$cli" glyphs --size 16 中文 >"$work/glyphs.c"
 
-echo "== scan and build --check on examples/menu"
+# The files build --check reads, in the order it reads them (the outputs'
+# lines of the project file name them; the font files lie beside dotmold-cli).
+bin="$(dirname "$cli")"
+scanned=$(sed -n 's/^sources *= *\[\(.*\)\]/\1/p' "$project/dotmold.toml" | tr -d '",')
+outputs=$(sed -n 's/^\(c_source\|header\|image\) *= *"\(.*\)"/\2/p' "$project/dotmold.toml" | tr '\n' ' ')
+checked="dotmold.toml $scanned $bin/Hzk16.fnb $bin/GBASCII_8x16.fnb $outputs"
+
+echo "== scan on examples/menu"
 alternate "$runs" "$warmup" \
     "cat (dotmold.toml and the sources)" "(cd $project && cat dotmold.toml $sources >/dev/null)" \
-    "dotmold-cli scan" "(cd $project && $cli scan --source-encoding $encoding $sources >/dev/null 2>&1)" \
+    "dotmold-cli scan" "(cd $project && $cli scan --source-encoding $encoding $sources >/dev/null 2>&1)"
+
+echo "== build --check on examples/menu"
+alternate "$runs" "$warmup" \
+    "cat (every file build --check reads)" "(cd $project && cat $checked >/dev/null)" \
     "dotmold-cli build --check" "(cd $project && $cli build --check >/dev/null)"
 
 echo "== decode of two glyphs' C"
