@@ -354,6 +354,24 @@ test('the preview scrolled to its end: the last glyph drawn and fixed by a click
   await clearFixes();
 });
 
+// A source longer than the output box shows: the box holds its first whole
+// lines and a note, the download all of it, both as dotmold-cli writes it.
+test('a long source: the box shows its start, the download holds it whole', async () => {
+  const text = gb2312Hanzi(1500);
+  await clearFixes();
+  await generateWith({ ...defaults, text });
+  const whole = native(['glyphs', '--font', wqy16, '--size', '16', text]);
+  assert.ok(whole.length > 64 * 1024);
+  const cut = whole.lastIndexOf(0x0a, 64 * 1024 - 1) + 1;
+  const start = whole.subarray(0, cut).toString();
+  const shown = await page.$eval('#output', (element) => element.value);
+  assert.ok(shown.startsWith(start));
+  assert.match(shown.slice(start.length), /^\n[^\n]*64[^\n]*\n$/);
+  fs.rmSync(path.join(work, 'glyphs.c'), { force: true });
+  await page.click('#download-c');
+  assert.deepEqual(fs.readFileSync(await waitForDownload('glyphs.c')), whole);
+});
+
 test('the .bin holds the records the source spells, glyph after glyph', async () => {
   // More characters than the preview draws, so the file cannot come from it.
   const text = [...'的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处理府研'];

@@ -13,9 +13,11 @@ const kPatchPath = '/work/fixes.patch';
 const kHeaderPath = '/work/glyphs.h';
 const kDecodePath = '/work/decode.bin';
 const kMaxPreviewGlyphs = 256;
-// The output box shows at most this much of the source: a box of megabytes
-// takes a second to lay out. Copy and the downloads take the whole source.
-const kMaxShownSource = 256 * 1024;
+// The output box shows at most this much of the source (more than the
+// preview's glyphs take): a box of megabytes takes a second to lay out, and
+// even 256 KB a tenth of the page's time for the GB2312 hanzi. Copy and the
+// downloads take the whole source.
+const kMaxShownSource = 64 * 1024;
 const kLitColour = [0x10, 0x18, 0x20, 255];
 const kBandColour = [0xdc, 0xe6, 0xf5, 255];
 const kPaperColour = [0xff, 0xff, 0xff, 255];
