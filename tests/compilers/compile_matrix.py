@@ -444,6 +444,50 @@ def keil_names_keep_glyph_arrays_apart(root):
     return problems
 
 
+def grey_levels(drawing, bpp, low_first):
+    """The drawing's rows packed at bpp bits a pixel, '#' the top level, each row ending on
+    a whole byte, the first pixel of a byte in its high bits (or its low bits)."""
+    top = (1 << bpp) - 1
+    packed = bytearray()
+    for row in drawing:
+        row_bytes = bytearray((len(row) * bpp + 7) // 8)
+        for x, pixel in enumerate(row):
+            if pixel != "#":
+                continue
+            bit = x * bpp % 8
+            shift = bit if low_first else 8 - bpp - bit
+            row_bytes[x * bpp // 8] |= top << shift
+        packed += row_bytes
+    return bytes(packed)
+
+
+def grey_arrays_compile(root):
+    """glyphs --bpp from the Hzk16 font file: gcc and sdcc compile the arrays with no
+    diagnostic, and each symbol holds the drawn glyph's lit pixels at the top level."""
+    problems = []
+    hzk = os.path.join(FONTS, "Hzk16.fnb")
+    for bpp, layout, style, toolchain in ((4, "rows-msb", "c", gcc_c), (2, "rows-lsb", "sdcc", sdcc),
+                                          (8, "rows-msb", "sdcc", sdcc)):
+        case_dir = os.path.join(root, f"grey{bpp}-{style}")
+        os.mkdir(case_dir)
+        result = run([CLI, "glyphs", "--font", hzk, "--bpp", str(bpp), "--layout", layout,
+                      "--style", style, TEXT], case_dir, expect_quiet=False)
+        if result.stderr:
+            raise Failure(f"glyphs wrote to standard error: {result.stderr.decode()}")
+        with open(os.path.join(case_dir, "gen.c"), "wb") as f:
+            f.write(result.stdout)
+        symbols = [f"gm{k}" for k in range(len(fx.CHINESE))]
+        size = 16 * 16 * bpp // 8
+        expected = {symbol: [("glyph", None, 16, 16, size)] for symbol in symbols}
+        found = toolchain(case_dir, symbols, expected)
+        for k, (character, _, drawing) in enumerate(fx.CHINESE):
+            wanted = grey_levels(drawing, bpp, layout == "rows-lsb")
+            if found[f"gm{k}"] != wanted:
+                problems.append(f"{bpp} bits, {style}: gm{k} ({character}) holds "
+                                f"{found[f'gm{k}'][:16].hex()}..., not {wanted[:16].hex()}...")
+    return problems
+
+
 def images_have_symbols_of_their_own(root):
     """--ascii-names: two library images and an ASCII image get distinct objcopy symbols."""
     case_dir = os.path.join(root, "images")
@@ -630,6 +674,8 @@ def main():
              lambda: prefixes_keep_names_apart(root)),
             ("keil glyph arrays with --name link side by side",
              lambda: keil_names_keep_glyph_arrays_apart(root)),
+            ("grey glyph arrays compile and hold the drawn glyphs' levels",
+             lambda: grey_arrays_compile(root)),
             ("--ascii-names gives every image a symbol of its own",
              lambda: images_have_symbols_of_their_own(root)),
             ("glyphs --format gfx compiles and holds the drawn ink",
