@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/glyph_source.h"
+#include "engine/grey_levels.h"
 #include "fonts/font_source.h"
 #include "jobs/font_format_output.h"
 #include "jobs/glyphs_job.h"
@@ -107,7 +108,17 @@ MadeFont glyphArrays(const ProjectOutput& output, GlyphSource& source, const Pat
     Placement placement{output.size};
     placement.halfwidth = output.halfwidth ? HalfWidth::Auto : HalfWidth::Off;
     placement.overflow = output.overflow;
-    Expected<GlyphRun> run = placeText(source, characters, placement, MissingGlyphs::Blank);
+    // In grey levels the grey glyphs are placed as the one-bit ones would be.
+    std::optional<GreyRowPacking> packing;
+    std::optional<GreyInkSource> grey;
+    if (output.bpp > 1) {
+        Expected<GreyRowPacking> packed = greyArraysPacking(output.layout, output.bpp);
+        if (!packed) return failedAt("bpp", packed);
+        packing = *packed;
+        grey.emplace(source, output.bpp, output.size.height);
+    }
+    GlyphSource& drawing = grey ? static_cast<GlyphSource&>(*grey) : source;
+    Expected<GlyphRun> run = placeText(drawing, characters, placement, MissingGlyphs::Blank);
     if (!run) return failedAt("font", run);
     if (output.overflow == Overflow::Fit && !run->cut.empty()) {
         FontMakerFailure failure;
@@ -124,8 +135,13 @@ MadeFont glyphArrays(const ProjectOutput& output, GlyphSource& source, const Pat
     GlyphsWriting writing;
     writing.style = output::parseStyle(output.style).value_or(output::kDefaultStyle);
     writing.render.prefix = output.name + "_";
-    Expected<GlyphsText> text =
-        writeGlyphs(GlyphArrays{std::move(run->glyphs), output.layout, output.size}, writing);
+    GlyphArrays arrays{{}, output.layout, output.size};
+    if (grey) {
+        arrays.grey = packing;
+        arrays.levels = greyCellLevels(*grey, *run);
+    }
+    arrays.glyphs = std::move(run->glyphs);
+    Expected<GlyphsText> text = writeGlyphs(arrays, writing);
     if (!text) return failedAt("size", text);
     return std::move(text->source);
 }

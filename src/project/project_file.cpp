@@ -255,6 +255,9 @@ class Reader {
             }
         }
         if (Status read = readLayout(table, layout, display, output); !read.ok()) return read;
+        if (output.format == OutputFormat::Arrays) {
+            if (Status read = checkGreyLayout(given, output); !read.ok()) return read;
+        }
         Status added = addOutput(table, std::move(output));
         if (added.ok()) ownHinting_.push_back(ownHinting);
         return added;
@@ -425,15 +428,44 @@ class Reader {
                                        "table: each array's heading names its character, in "
                                        "UTF-8");
             }
-            if (key == "bpp" || key == "lvgl" || key == "compress") {
+            if (key == "lvgl" || key == "compress") {
                 return problem_.at(node->source(),
                                    inQuotes(key) +
                                        " belongs to format = \"lvgl\" or \"lvgl-bin\"; arrays "
-                                       "are 1 bit a pixel in their layout");
+                                       "are written in their layout, or in grey levels with bpp");
+            }
+            if (key == "patch" && output.bpp > 1) {
+                return problem_.at(node->source(),
+                                   "'patch' fixes pixels lit or clear: it takes arrays of bpp = "
+                                   "1, not " +
+                                       std::to_string(output.bpp));
             }
         }
         if (!fontGiven) output.font.clear();
         return Status::success();
+    }
+
+    // Grey arrays are packed row by row, whatever layout or display says.
+    Status checkGreyLayout(const std::vector<std::pair<std::string, const toml::node*>>& given,
+                           const ProjectOutput& output) {
+        for (const auto& [key, node] : given) {
+            if (key == "bpp" && output.bpp > 1 && !packsGreyRows(output.layout)) {
+                return problem_.at(node->source(),
+                                   "'bpp' = " + std::to_string(output.bpp) +
+                                       ": grey arrays are packed row by row, several pixels a "
+                                       "byte: layout = \"rows-msb\" (the default) or "
+                                       "\"rows-lsb\", not \"" +
+                                       output.layoutText + "\"");
+            }
+        }
+        return Status::success();
+    }
+
+    // Rows from the top, 8-bit, upright: the layouts grey levels are packed in.
+    static bool packsGreyRows(const Layout& layout) {
+        return layout.scan == Scan::Rows && layout.wordBits == 8 &&
+               layout.polarity == Polarity::LitIsOne && layout.rotation == Rotation::None &&
+               !layout.mirror;
     }
 
     Status checkSubsetKeys(const std::vector<std::pair<std::string, const toml::node*>>& given,

@@ -52,7 +52,7 @@ namespace dotmold {
 //                                         #   lvgl, lvgl-bin or bdf
 //   font = "wqy-zenhei.ttc"               # default: the font glyphs takes
 //   size = 16                             # the em in pixels (or "16" or "16x16")
-//   bpp = 4                               # lvgl, lvgl-bin: 1 (default), 2, 4 or 8 bits a pixel
+//   bpp = 4                               # lvgl, lvgl-bin, arrays: 1 (default), 2, 4 or 8 bits a pixel
 //   lvgl = 8                              # lvgl: the LVGL version, 8 or 9 (default)
 //   compress = "rle"                      # lvgl, lvgl-bin at bpp 2, 4, 8: none (default), rle
 //                                         #   or rle-no-prefilter (LVGL's compressed bitmaps)

@@ -239,6 +239,25 @@ TEST_F(BuildArrays, AGlyphTheFontLacksNamesTheFontKey) {
     EXPECT_FALSE(std::filesystem::exists(project() / "gen"));
 }
 
+// Grey arrays of the hand-drawn font at 2 bits a pixel, each lit pixel 11:
+// A (half width, 4 columns a byte) .##. 0x3C, #..# 0xC3, #### 0xFF; 中 two
+// bytes a row, ...##... 0x03 0xC0, ######## 0xFF 0xFF, #..##..# 0xC3 0xC3.
+TEST_F(BuildArrays, GreyArraysHoldTheLevelsRowByRow) {
+    writeProject(arrays("menu", "gen/menu.c", "style = \"c\"\nbpp = 2\nbudget = 24\n"));
+    const CliRun built = build();
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.out, "menu: 2 characters, arrays, 24 bytes, budget 24: 0 left\n");
+    const std::string menu = readText(project() / "gen/menu.c");
+    EXPECT_NE(menu.find("grey2-msb"), std::string::npos) << menu;
+    EXPECT_EQ(arrayBytes(menu, "menu_gm0"),
+              (std::vector<int>{0x3C, 0xC3, 0xC3, 0xFF, 0xC3, 0xC3, 0xC3, 0x00}));
+    EXPECT_EQ(arrayBytes(menu, "menu_gm1"),
+              (std::vector<int>{0x03, 0xC0, 0xFF, 0xFF, 0xC3, 0xC3, 0xC3, 0xC3, 0xFF, 0xFF, 0x03,
+                                0xC0, 0x03, 0xC0, 0x03, 0xC0}));
+    const CliRun checked = build({"--check"});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
 TEST(ArraysProjectKeys, AKeyOutOfPlaceNamesItsLine) {
     struct Case {
         std::string more;
@@ -251,7 +270,12 @@ TEST(ArraysProjectKeys, AKeyOutOfPlaceNamesItsLine) {
                   "dotmold.toml:4:12: 'c_source' belongs to format = \"subset\"; arrays are one "
                   "file: file = \"src/menu_glyphs.c\""},
              Case{"codes = \"gbk\"\n", "dotmold.toml:4:9: 'codes' belongs to format = \"subset\""},
-             Case{"bpp = 4\n", "dotmold.toml:4:7: 'bpp' belongs to format = \"lvgl\""},
+             Case{"display = \"SSD1306\"\nbpp = 4\n",
+                  "dotmold.toml:5:7: 'bpp' = 4: grey arrays are packed row by row, several "
+                  "pixels a byte: layout = \"rows-msb\" (the default) or \"rows-lsb\""},
+             Case{"bpp = 2\npatch = \"fix.toml\"\n",
+                  "dotmold.toml:5:9: 'patch' fixes pixels lit or clear: it takes arrays of bpp = "
+                  "1, not 2"},
              Case{"lvgl = 8\n", "dotmold.toml:4:8: 'lvgl' belongs to format = \"lvgl\""},
              Case{"style = \"pascal\"\n",
                   "dotmold.toml:4:9: 'style' of arrays should be keil, sdcc, c, arduino, a51 or "
