@@ -325,32 +325,47 @@ function gb2312Hanzi(count) {
   return text;
 }
 
-test('the preview scrolled to its end: the last glyph drawn and fixed by a click', async () => {
+// 300 characters: the preview places 256 with the output and the rest once
+// it is scrolled to its end.
+test('the preview scrolled to its end: the next glyphs placed, the last drawn and fixed by a click', async () => {
   const text = gb2312Hanzi(300);
   await clearFixes();
   await generateWith({ ...defaults, text, zoom: 12 });
   const arrays = nativeArrays(native(['glyphs', '--font', wqy16, '--size', '16', text]));
+  assert.equal(await page.evaluate(() => state.glyphs.count), 256);
   assert.equal(await page.$eval('#preview-more', (element) => !element.hidden && element.textContent.includes('300')), true);
   assert.equal(await previewDrawing(255), null);  // far below the view before scrolling
   await page.$eval('#preview', (element) => { element.scrollTop = element.scrollHeight; });
   await afterPaint();
-  const last = await previewDrawing(255);
-  assert.equal(last.character, arrays[255].character);
-  assert.equal(last.drawing, rowsMsbDrawing(arrays[255].bytes, 16, 16));
-  assert.equal(await page.evaluate(() => state.glyphs.count), 256);
-  // A click on its top-left pixel (clear in this glyph) lights it.
-  assert.equal(last.drawing[0], '.');
+  const lastOfFirst = await previewDrawing(255);
+  assert.equal(lastOfFirst.character, arrays[255].character);
+  assert.equal(lastOfFirst.drawing, rowsMsbDrawing(arrays[255].bytes, 16, 16));
+  await page.waitForFunction(() => state.glyphs.count === 300 && !preview.fetching, { timeout: 60000 });
+  assert.equal(await page.$eval('#preview-more', (element) => element.hidden), true);
+  await page.$eval('#preview', (element) => { element.scrollTop = element.scrollHeight; });
+  await afterPaint();
+  for (const index of [298, 299]) {
+    const shown = await previewDrawing(index);
+    assert.equal(shown.character, arrays[index].character);
+    assert.equal(shown.drawing, rowsMsbDrawing(arrays[index].bytes, 16, 16), String(index));
+  }
+  // A click on the last glyph's top-left pixel (clear in it) lights it; the
+  // preview keeps its 300 glyphs and its place.
+  assert.equal((await previewDrawing(299)).drawing[0], '.');
   const point = await page.evaluate(() => {
     const sheet = document.getElementById('preview-sheet').getBoundingClientRect();
     const zoom = Number(document.getElementById('zoom').value);
-    return { x: sheet.left + preview.places[510] + zoom / 2, y: sheet.top + preview.places[511] + zoom / 2 };
+    return { x: sheet.left + preview.places[598] + zoom / 2, y: sheet.top + preview.places[599] + zoom / 2 };
   });
   await page.mouse.click(point.x, point.y);
   await page.waitForFunction(() => state.patch !== '' && !document.getElementById('generate').disabled);
-  const code = arrays[255].character.toString(16).toUpperCase();
+  const code = arrays[299].character.toString(16).toUpperCase();
   assert.match(await page.evaluate(() => state.patch), new RegExp(`U\\+${code}`));
-  const fixed = nativeArrays(await outputBytes())[255];
-  assert.equal(fixed.bytes[0], arrays[255].bytes[0] | 0x80);
+  const fixed = nativeArrays(await outputBytes())[299];
+  assert.equal(fixed.bytes[0], arrays[299].bytes[0] | 0x80);
+  assert.equal(await page.evaluate(() => state.glyphs.count), 300);
+  await afterPaint();
+  assert.equal((await previewDrawing(299)).drawing[0], '#');
   await clearFixes();
 });
 

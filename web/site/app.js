@@ -12,7 +12,9 @@ const kTextPath = '/work/text.txt';
 const kPatchPath = '/work/fixes.patch';
 const kHeaderPath = '/work/glyphs.h';
 const kDecodePath = '/work/decode.bin';
-const kMaxPreviewGlyphs = 256;
+// The preview's glyphs are placed this many at a time: the first with the
+// output, the next as the preview scrolls to its end.
+const kPreviewChunk = 256;
 // The output box shows at most this much of the source (more than the
 // preview's glyphs take): a box of megabytes takes a second to lay out, and
 // even 256 KB a tenth of the page's time for the GB2312 hanzi. Copy and the
@@ -243,6 +245,10 @@ async function generate() {
     const text = state.textFile ? decoder(s.textEncoding).decode(state.textFile.bytes) : $('text').value;
     const layout = s.display ? displayLayout(s.display) : s.layout;
     const characters = distinctCharacters(text);
+    // The same text again (a fix, another layout): as many glyphs as the
+    // preview had, so that it stays where it was scrolled to.
+    const sameText = state.settingsOfGlyphs && state.settingsOfGlyphs.text === text;
+    const previewCount = Math.max(kPreviewChunk, sameText ? state.glyphs.count : 0);
     // One round with the engine: the output (the command holds every
     // character), then the placed glyphs of the ones the preview draws.
     const { run, preview: placed } = await engine.request({
@@ -251,7 +257,7 @@ async function generate() {
       removed: state.patch ? [] : [kPatchPath],
       args: glyphsArguments(s),
       outputs: s.header ? [kHeaderPath] : [],
-      preview: glyphSettings(s, layout, characters.slice(0, kMaxPreviewGlyphs).join('') || text),
+      preview: glyphSettings(s, layout, characters.slice(0, previewCount).join('') || text),
     }, (done, total) => { $('progress').max = total; $('progress').value = done; });
     const err = decoder(s.encoding).decode(run.err).trim();
     if (run.status !== 0) {
@@ -265,7 +271,7 @@ async function generate() {
     }
     showMessage($('message'), err);
     state.glyphs = placedGlyphsOf(placed);
-    state.characterCount = characters.length;
+    state.characters = characters;
     state.settingsOfGlyphs = { ...s, layout, text };
     const binary = s.format === 'lvgl-bin';
     state.output = { source: run.out, header: run.files[kHeaderPath] || null, encoding: s.encoding, binary };
@@ -273,7 +279,7 @@ async function generate() {
     $('header-output').hidden = !state.output.header;
     $('header-output').value = state.output.header ? decoder(s.encoding).decode(state.output.header) : '';
     $('download-h').disabled = !state.output.header;
-    drawPreview();
+    drawPreview(!sameText);
     drawScreen();
     setStatus(word('done', { n: characters.length }));
   } catch (error) {
@@ -284,6 +290,7 @@ async function generate() {
     $('progress').hidden = true;
     $('cancel').hidden = true;
     $('generate').disabled = false;
+    askPreviewPaint();  // a view near the sheet's end asks for the next glyphs
   }
 }
 
@@ -337,7 +344,27 @@ function placedGlyphsOf(placed) {
   const starts = new Uint32Array(count + 1);
   for (let i = 0; i < count; ++i) starts[i + 1] = starts[i] + placed.widths[i] * placed.heights[i];
   return placed ? { ...placed, count, starts }
-    : { count, starts, characters: [], widths: [], heights: [], pixels: new Uint8Array(0) };
+    : { count, starts, characters: new Uint32Array(0), widths: new Uint16Array(0), heights: new Uint16Array(0),
+        missing: new Uint8Array(0), pixels: new Uint8Array(0), bytes: new Uint8Array(0) };
+}
+
+// The glyphs of `more` after those of `glyphs`.
+function joinedGlyphs(glyphs, more) {
+  const joined = (a, b) => {
+    const both = new a.constructor(a.length + b.length);
+    both.set(a);
+    both.set(b, a.length);
+    return both;
+  };
+  return placedGlyphsOf({
+    characters: joined(glyphs.characters, more.characters),
+    widths: joined(glyphs.widths, more.widths),
+    heights: joined(glyphs.heights, more.heights),
+    missing: joined(glyphs.missing, more.missing),
+    pixels: joined(glyphs.pixels, more.pixels),
+    bytes: joined(glyphs.bytes, more.bytes),
+    warnings: [],
+  });
 }
 
 function glyphAt(glyphs, index) {
@@ -351,42 +378,46 @@ function glyphAt(glyphs, index) {
 
 // The preview is one canvas the size of its box's view, over a sheet as tall
 // as all the glyphs laid out: only the glyphs in view are drawn, again as the
-// box scrolls, each one scaled copy from an atlas that holds every glyph's
-// pixels at one to one. The atlas is made once a result, in one pass over the
-// pixels the engine gave.
+// box scrolls, each one scaled copy from an atlas that holds a chunk's
+// glyphs' pixels at one to one. An atlas is made once a chunk, in one pass
+// over the pixels the engine gave. Once the view nears the sheet's end, the
+// next chunk of the text's characters is placed and laid out after the last.
 const kPreviewGap = 10;
 const kCaptionHeight = 20;
 const kAtlasColumns = 16;
 const preview = {
-  atlas: null,     // {canvas, slotWidth, slotHeight}
+  atlases: [],     // a chunk's {canvas, columns, slotWidth, slotHeight} each
+  round: 0,        // counts the results, so that a chunk placed for an older one is dropped
+  fetching: false, // a chunk is being placed
   places: null,    // Float64Array: x, y of each glyph on the sheet
   zoom: 1,
   width: 0,        // the sheet's width the places were made for
   drawing: false,  // a redraw is asked for the next frame
 };
 
-function previewAtlas(glyphs, layout) {
+// The atlas of glyphs [first, end).
+function previewAtlas(glyphs, layout, first, end) {
   const scan = scanOf(layout);
   const pages = scan.startsWith('pages') || scan.startsWith('column-');
   let slotWidth = 1;
   let slotHeight = 1;
-  for (let i = 0; i < glyphs.count; ++i) {
+  for (let i = first; i < end; ++i) {
     slotWidth = Math.max(slotWidth, glyphs.widths[i]);
     slotHeight = Math.max(slotHeight, glyphs.heights[i]);
   }
-  const columns = Math.max(1, Math.min(glyphs.count, kAtlasColumns));
-  const rows = Math.max(1, Math.ceil(glyphs.count / columns));
+  const columns = Math.max(1, Math.min(end - first, kAtlasColumns));
+  const rows = Math.max(1, Math.ceil((end - first) / columns));
   const image = new ImageData(columns * slotWidth, rows * slotHeight);
   const data = new Uint32Array(image.data.buffer);
   const colour = (rgba) => new Uint32Array(Uint8ClampedArray.from(rgba).buffer)[0];  // in the machine's byte order
   const lit = colour(kLitColour);
   const band = colour(kBandColour);
   const paper = colour(kPaperColour);
-  for (let i = 0; i < glyphs.count; ++i) {
+  for (let i = first; i < end; ++i) {
     const width = glyphs.widths[i];
     const height = glyphs.heights[i];
-    const left = (i % columns) * slotWidth;
-    const top = Math.floor(i / columns) * slotHeight;
+    const left = ((i - first) % columns) * slotWidth;
+    const top = Math.floor((i - first) / columns) * slotHeight;
     let at = glyphs.starts[i];
     for (let y = 0; y < height; ++y) {
       const background = pages && Math.floor(y / 8) % 2 === 1 ? band : paper;
@@ -423,16 +454,57 @@ function layOutPreview(glyphs, zoom, width) {
   return { places, height: y + rowHeight };
 }
 
-function drawPreview() {
-  const box = $('preview');
+// The preview of a new result; from its top for a new text.
+function drawPreview(fromTheTop) {
+  preview.round += 1;
+  preview.fetching = false;
+  preview.atlases = [];
   const s = state.settingsOfGlyphs;
-  const glyphs = state.glyphs;
-  preview.atlas = s && glyphs.count ? previewAtlas(glyphs, s.layout) : null;
+  if (s) addPreviewAtlases(0);
+  if (fromTheTop) $('preview').scrollTop = 0;
   layOutAndDrawPreview();
+  showPreviewCount();
+}
+
+// The atlases of the glyphs from `first` on, a chunk each.
+function addPreviewAtlases(first) {
+  const glyphs = state.glyphs;
+  for (let at = first; at < glyphs.count; at += kPreviewChunk) {
+    preview.atlases.push(previewAtlas(glyphs, state.settingsOfGlyphs.layout, at, Math.min(at + kPreviewChunk, glyphs.count)));
+  }
+}
+
+function showPreviewCount() {
+  const s = state.settingsOfGlyphs;
+  const shown = state.glyphs.count;
+  const all = s ? state.characters.length : 0;
   const more = $('preview-more');
-  more.hidden = !(s && state.characterCount > kMaxPreviewGlyphs);
-  if (!more.hidden) more.textContent = word('moreGlyphs', { shown: kMaxPreviewGlyphs, n: state.characterCount });
-  box.setAttribute('aria-label', s ? word('previewOf', { n: Math.min(glyphs.count, kMaxPreviewGlyphs) }) : '');
+  more.hidden = !(s && all > shown);
+  if (!more.hidden) more.textContent = word('moreGlyphs', { shown, n: all });
+  $('preview').setAttribute('aria-label', s ? word('previewOf', { n: shown }) : '');
+}
+
+// The next chunk of the text's characters placed and added to the preview.
+async function placeMorePreviewGlyphs() {
+  const s = state.settingsOfGlyphs;
+  const from = state.glyphs.count;
+  if (!s || preview.fetching || running || from >= state.characters.length) return;
+  const round = preview.round;
+  preview.fetching = true;
+  try {
+    const text = state.characters.slice(from, from + kPreviewChunk).join('');
+    const placed = await engine.request({ kind: 'glyphs', settings: glyphSettings(s, s.layout, text) });
+    if (round !== preview.round) return;
+    if (!placed.ok) { showMessage($('message'), placed.message); return; }
+    state.glyphs = joinedGlyphs(state.glyphs, placed);
+    addPreviewAtlases(from);
+    layOutAndDrawPreview();
+    showPreviewCount();
+  } catch (error) {
+    if (round === preview.round) showMessage($('message'), error.message);
+  } finally {
+    if (round === preview.round) preview.fetching = false;
+  }
 }
 
 function layOutAndDrawPreview() {
@@ -440,7 +512,7 @@ function layOutAndDrawPreview() {
   const sheet = $('preview-sheet');
   const zoom = Number($('zoom').value);
   const layOut = (width) => {
-    const laid = preview.atlas ? layOutPreview(state.glyphs, zoom, width) : { places: new Float64Array(0), height: 0 };
+    const laid = preview.atlases.length ? layOutPreview(state.glyphs, zoom, width) : { places: new Float64Array(0), height: 0 };
     preview.places = laid.places;
     preview.zoom = zoom;
     preview.width = width;
@@ -476,9 +548,8 @@ function paintPreview() {
   const ratio = canvas.width / Math.max(1, parseFloat(canvas.style.width) || canvas.width);
   g.setTransform(1, 0, 0, 1, 0, 0);
   g.clearRect(0, 0, canvas.width, canvas.height);
-  const atlas = preview.atlas;
   const s = state.settingsOfGlyphs;
-  if (!atlas || !s) return;
+  if (!preview.atlases.length || !s) return;
   const glyphs = state.glyphs;
   const zoom = preview.zoom;
   const top = canvas.getBoundingClientRect().top - $('preview-sheet').getBoundingClientRect().top;
@@ -503,7 +574,9 @@ function paintPreview() {
     const cellWidth = width * zoom + 1;
     const cellHeight = height * zoom + 1;
     if (y + cellHeight + kCaptionHeight < top || y > top + viewHeight) continue;
-    g.drawImage(atlas.canvas, (i % atlas.columns) * atlas.slotWidth, Math.floor(i / atlas.columns) * atlas.slotHeight,
+    const atlas = preview.atlases[Math.floor(i / kPreviewChunk)];
+    const slot = i % kPreviewChunk;
+    g.drawImage(atlas.canvas, (slot % atlas.columns) * atlas.slotWidth, Math.floor(slot / atlas.columns) * atlas.slotHeight,
                 width, height, x, y, width * zoom, height * zoom);
     for (let column = 0; column <= width; ++column) {
       grid.moveTo(x + column * zoom + 0.5, y);
@@ -536,12 +609,15 @@ function paintPreview() {
     g.lineWidth = 2;
     g.stroke(bytes);
   }
+  // Within a view of the sheet's end: the next glyphs, before they are needed.
+  const sheetHeight = parseFloat($('preview-sheet').style.height) || 0;
+  if (top + 2 * viewHeight >= sheetHeight) placeMorePreviewGlyphs();
 }
 
 // The glyph and its pixel under a point of the page: {index, x, y} or null.
 function previewPixelAt(clientX, clientY) {
   const glyphs = state.glyphs;
-  if (!preview.atlas || !preview.places) return null;
+  if (!preview.atlases.length || !preview.places) return null;
   const sheet = $('preview-sheet').getBoundingClientRect();
   const left = clientX - sheet.left;
   const top = clientY - sheet.top;
