@@ -1,9 +1,44 @@
 #include "engine/grey_levels.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace dotmold {
 
 std::string GreyRowPacking::name() const {
     return "grey" + std::to_string(bpp) + (lowFirst ? "-lsb" : "-msb");
+}
+
+const std::vector<GreyDisplay>& greyDisplays() {
+    static const std::vector<GreyDisplay> displays = {
+        {"SSD1322",
+         256,
+         64,
+         {4, false},
+         "256x64, 16 levels, two pixels a byte, the left in the high nibble (the usual "
+         "set-up: A0h with nibble re-map on)"},
+        {"SSD1327",
+         128,
+         128,
+         {4, false},
+         "128x128, 16 levels, two pixels a byte, the left in the high nibble (A0h with nibble "
+         "re-map on, as common set-ups have it; with it off take --layout rows-lsb --bpp 4)"},
+    };
+    return displays;
+}
+
+const GreyDisplay* findGreyDisplay(std::string_view name) {
+    for (const GreyDisplay& display : greyDisplays()) {
+        const std::string_view own(display.name);
+        if (own.size() == name.size() &&
+            std::equal(own.begin(), own.end(), name.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) ==
+                       std::toupper(static_cast<unsigned char>(b));
+            })) {
+            return &display;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<std::uint8_t> packGreyRows(std::span<const std::uint8_t> levels, int width, int height,

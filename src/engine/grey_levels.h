@@ -21,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,20 @@ struct GreyRowPacking {
     // "grey4-msb": how headings name it, and decode reads it back.
     std::string name() const;
 };
+
+// A grey display's memory: its size and packing, and a line on how it is set
+// up for that packing.
+struct GreyDisplay {
+    const char* name;
+    int width;
+    int height;
+    GreyRowPacking packing;
+    const char* note;
+};
+
+const std::vector<GreyDisplay>& greyDisplays();
+// The grey display of that name (any case), if there is one.
+const GreyDisplay* findGreyDisplay(std::string_view name);
 
 // The width x height levels (row by row) in the packing.
 std::vector<std::uint8_t> packGreyRows(std::span<const std::uint8_t> levels, int width, int height,

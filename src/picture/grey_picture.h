@@ -58,19 +58,7 @@ struct LevelGrid {
 // The packing of engine/grey_levels.h, which glyph arrays share.
 using GreyPacking = GreyRowPacking;
 
-// A grey display's memory: its size and packing, and a line on how it is set
-// up for that packing.
-struct GreyDisplay {
-    const char* name;
-    int width;
-    int height;
-    GreyPacking packing;
-    const char* note;
-};
-
-const std::vector<GreyDisplay>& greyDisplays();
-// The grey display of that name (any case), if there is one.
-const GreyDisplay* findGreyDisplay(std::string_view name);
+// The grey displays (GreyDisplay, findGreyDisplay) are in engine/grey_levels.h.
 
 // The levels of the canvas at bpp bits (2, 4 or 8); the threshold of the
 // options is not used.
