@@ -11,6 +11,7 @@
 #include "cli/usage.h"
 #include "core/files.h"
 #include "engine/glyph_source.h"
+#include "engine/grey_levels.h"
 #include "jobs/font_format_output.h"
 #include "jobs/glyphs_job.h"
 #include "output/lvgl_font.h"
@@ -117,6 +118,14 @@ class GlyphsCommandImpl final : public Command {
         }
         Expected<OutputOptions> shape = outputOptions(run);
         if (!shape) return commandUsageError(run.err, GlyphsCommand::kInfo, shape.message());
+        const GreyDisplay* greyDisplay = findGreyDisplay(layout_->displayName());
+        if (greyDisplay && (gfx() || parseFontFormat(formatText_))) {
+            return commandUsageError(run.err, GlyphsCommand::kInfo,
+                                     std::string("--display ") + greyDisplay->name +
+                                         " is a grey display for the arrays (--bpp " +
+                                         std::to_string(greyDisplay->packing.bpp) +
+                                         "); a font format takes no --display");
+        }
         if (const std::optional<FontFormat> format = parseFontFormat(formatText_)) {
             return runFontFormat(run, *job, *shape, *format);
         }
@@ -127,7 +136,15 @@ class GlyphsCommandImpl final : public Command {
         }
         const Encoding encoding = run.global.outputEncoding;
         job->writing = writingOf(*shape, encoding);
-        if (bpp_->count() > 0) {
+        if (greyDisplay) {
+            job->writing.bpp = greyDisplay->packing.bpp;
+            if (bpp_->count() > 0 && bppText_ != std::to_string(greyDisplay->packing.bpp)) {
+                return commandUsageError(run.err, GlyphsCommand::kInfo,
+                                         std::string("the ") + greyDisplay->name + " takes " +
+                                             std::to_string(greyDisplay->packing.bpp) +
+                                             " bits a pixel, not --bpp " + bppText_);
+            }
+        } else if (bpp_->count() > 0) {
             Expected<int> bpp = bppValue();
             if (!bpp) return commandUsageError(run.err, GlyphsCommand::kInfo, bpp.message());
             if (gfx() && *bpp != 1) {
@@ -309,9 +326,14 @@ class GlyphsCommandImpl final : public Command {
             if (!size) return size.status();
             job.placement.cell = *size;
         }
-        Expected<Layout> layout = layout_->value(run.global);
-        if (!layout) return layout.status();
-        job.layout = *layout;
+        if (const GreyDisplay* grey = findGreyDisplay(layout_->displayName())) {
+            job.layout = Layout{};  // rows, 8-bit: the grey packing's
+            job.layout.bitOrder = grey->packing.lowFirst ? BitOrder::LsbFirst : BitOrder::MsbFirst;
+        } else {
+            Expected<Layout> layout = layout_->value(run.global);
+            if (!layout) return layout.status();
+            job.layout = *layout;
+        }
         job.placement.proportional = proportional_->count() > 0;
         if (offset_->count() > 0) {
             if (Status parsed = parseOffsetOption(offsetText_, job.placement); !parsed.ok()) {

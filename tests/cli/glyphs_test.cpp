@@ -192,6 +192,12 @@ TEST(GlyphsCommand, GreyArraysPackTheLevelsRowByRowAsTheHeadingNamesThem) {
                   "0xF0,0xFF,0xFF,0xFF,0xF0,\n0x00,0x0F,0x00,0x00",
                   "4x8  grey4-msb  --*/\n0x00,0x00,0x0F,0x00,0x0F,0x00,0x0F,0x00,0x0F,0x00,0x0F,"
                   "0x00,0x00,0x00,0x00,0x00};"},
+             // The SSD1322 and SSD1327 presets: 4 bits, the left pixel high.
+             Case{{"--display", "SSD1322"},
+                  "8x8  grey4-msb  --*/\n0x00,0x0F,0x00,0x00,0xFF,0xFF,0xFF,0xF0,0xF0,0x0F,0x00,"
+                  "0xF0,0xFF,0xFF,0xFF,0xF0,\n0x00,0x0F,0x00,0x00",
+                  "4x8  grey4-msb  --*/\n0x00,0x00,0x0F,0x00,0x0F,0x00,0x0F,0x00,0x0F,0x00,0x0F,"
+                  "0x00,0x00,0x00,0x00,0x00};"},
              Case{{"--bpp", "8"},
                   "8x8  grey8-msb  --*/\n0x00,0x00,0x00,0xFF,0x00,0x00,0x00,0x00,0xFF,0xFF,0xFF,"
                   "0xFF,0xFF,0xFF,0xFF,0x00,",
@@ -231,6 +237,12 @@ TEST(GlyphsCommand, GreyArraysPackTheLevelsRowByRowAsTheHeadingNamesThem) {
                      "grey levels are packed row by row, several pixels a byte: give --layout "
                      "rows-msb"},
              Refusal{{"--bpp", "4", "--format", "gfx"}, 2, "--format gfx takes no --bpp 4"},
+             Refusal{{"--display", "SSD1327", "--bpp", "2"},
+                     2,
+                     "the SSD1327 takes 4 bits a pixel, not --bpp 2"},
+             Refusal{{"--display", "SSD1322", "--format", "bdf"},
+                     2,
+                     "--display SSD1322 is a grey display for the arrays (--bpp 4)"},
          }) {
         std::vector<std::string> arguments = {"glyphs", "--font", font, "--size", "8"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
