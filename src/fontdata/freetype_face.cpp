@@ -290,10 +290,12 @@ std::optional<FaceGlyph> FreeTypeFace::renderAuto(unsigned index) const {
         return std::nullopt;
     }
     const int native = horizontalStrokes(face->glyph->bitmap);
+    const InkRows nativeRows =
+        inkRowsOf(face->glyph->bitmap, face->glyph->bitmap_top).value_or(InkRows{});
     FaceGlyph nativeGlyph = glyphOfSlot(face->glyph, handle_->strike);
     if (FT_Load_Glyph(face, index, loadFlags(Hinting::Auto)) != 0) return std::nullopt;
     if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-        fitHorizontalStrokes(handle_->library, face->glyph->outline);
+        fitHorizontalStrokes(handle_->library, face->glyph->outline, nativeRows);
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) return std::nullopt;
         if (horizontalStrokes(face->glyph->bitmap) <= native) return nativeGlyph;
     } else if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace dotmold {
@@ -271,7 +272,41 @@ bool inkRows(FT_Library library, FT_Outline& outline, int& bottom, int& top) {
     return true;
 }
 
+// Where the rows the ink fills are too few to part `needed` rows, adds rows
+// that both the outline reaches into (its box, in whole pixels) and `room`
+// allows, on the side the outline reaches further into first.
+void growToPart(const FT_Outline& outline, int needed, const InkRows& room, int& bottom, int& top) {
+    if (needed <= top - bottom || room.top <= room.bottom) return;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const int highest = std::min(static_cast<int>((box.yMax + 63) >> 6), room.top);
+    const int lowest = std::max(static_cast<int>(box.yMin >> 6), room.bottom);
+    while (needed > top - bottom && (top < highest || bottom > lowest)) {
+        const FT_Pos above = top < highest ? box.yMax - top * 64 : -1;
+        const FT_Pos below = bottom > lowest ? bottom * 64 - box.yMin : -1;
+        if (above >= below) {
+            ++top;
+        } else {
+            --bottom;
+        }
+    }
+}
+
 }  // namespace
+
+std::optional<InkRows> inkRowsOf(const FT_Bitmap& bitmap, int bitmapTop) {
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
+    const int pitch = std::abs(bitmap.pitch);
+    int first = -1, last = -1;
+    for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
+        const unsigned char* begin = bitmap.buffer + static_cast<long>(row) * pitch;
+        if (std::none_of(begin, begin + pitch, [](unsigned char b) { return b != 0; })) continue;
+        if (first < 0) first = row;
+        last = row;
+    }
+    if (first < 0) return std::nullopt;
+    return InkRows{bitmapTop - last - 1, bitmapTop - first};
+}
 
 int horizontalStrokes(const FT_Bitmap& bitmap) {
     if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return 0;
@@ -306,7 +341,7 @@ int horizontalStrokes(const FT_Bitmap& bitmap) {
     return strokes;
 }
 
-int fitHorizontalStrokes(FT_Library library, FT_Outline& outline) {
+int fitHorizontalStrokes(FT_Library library, FT_Outline& outline, const InkRows& room) {
     if (outline.n_points == 0) return 0;
     FineRows fine;
     if (!measure(library, outline, fine)) return 0;  // no ink
@@ -316,8 +351,9 @@ int fitHorizontalStrokes(FT_Library library, FT_Outline& outline) {
     // within them, never the glyph's top or bottom.
     int top = 0, bottom = 0;
     if (!inkRows(library, outline, bottom, top)) return 0;
+    if (top - bottom < 1) return 0;
+    growToPart(outline, 2 * strokeCount(stretches) - 1, room, bottom, top);
     const int rows = top - bottom;
-    if (rows < 1) return 0;
     joinUntilParted(stretches, rows);
     const std::vector<int> given = rowsOf(stretches, rows, fine.top() - fine.bottom);
     // Fine rows are 64 / kFine units of 26.6 apart.

@@ -100,14 +100,16 @@ class FreeTypeReference {
 
     // The character's bitmap loaded with `flags`, cut to its ink; empty when
     // it has none. `fitted`: the unhinted outline (FT_LOAD_NO_HINTING) with
-    // its horizontal strokes fitted to rows as --hinting auto fits them
+    // its horizontal strokes fitted to rows as --hinting auto fits them, with
+    // the rows of the font's own hinted drawing as its room
     // (fontdata/freetype_strokes.h; the strokes themselves are checked in
     // tests/fonts/strokes_test.cpp); a strike as it is.
     Drawing drawing(char32_t character, FT_Int32 flags, bool fitted = false) const {
         Drawing rows;
+        const InkRows room = fitted ? inkRows(character, kMonochromeHinting) : InkRows{};
         if (!face_ || FT_Load_Char(face_, character, flags) != 0) return rows;
         if (fitted && face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-            fitHorizontalStrokes(library_, face_->glyph->outline);
+            fitHorizontalStrokes(library_, face_->glyph->outline, room);
         }
         if (face_->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
             FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) != 0) {
@@ -125,6 +127,28 @@ class FreeTypeReference {
     }
 
   private:
+    // The rows, up from the baseline, that the character's monochrome bitmap
+    // loaded with `flags` inks: the room the fitting may grow a glyph into.
+    InkRows inkRows(char32_t character, FT_Int32 flags) const {
+        if (!face_ || FT_Load_Char(face_, character, flags) != 0 ||
+            (face_->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+             FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) != 0)) {
+            return {};
+        }
+        const FT_Bitmap& bitmap = face_->glyph->bitmap;
+        int first = -1, last = -1;
+        for (unsigned y = 0; y < bitmap.rows; ++y) {
+            const unsigned char* line = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
+            for (unsigned x = 0; x < bitmap.width; ++x) {
+                if (!(line[x / 8] & (0x80 >> (x % 8)))) continue;
+                if (first < 0) first = static_cast<int>(y);
+                last = static_cast<int>(y);
+            }
+        }
+        if (first < 0) return {};
+        return InkRows{face_->glyph->bitmap_top - last - 1, face_->glyph->bitmap_top - first};
+    }
+
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,21 +70,46 @@ PixelGrid inkOf(const FT_Bitmap& bitmap) {
 
 enum class Drawn { Unhinted, FontsOwnHinting, Fitted };
 
+// The rows, up from the baseline, that the font's own hinting inks for the
+// character (counted here from FreeType's monochrome bitmap).
+bool nativeRows(FT_Face face, char32_t character, InkRows& rows) {
+    if (FT_Load_Char(face, character,
+                     FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
+        return false;
+    }
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    int first = -1, last = -1;
+    for (int y = 0; y < static_cast<int>(bitmap.rows); ++y) {
+        for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
+            if (!((bitmap.buffer[y * bitmap.pitch + x / 8] >> (7 - x % 8)) & 1)) continue;
+            if (first < 0) first = y;
+            last = y;
+        }
+    }
+    if (first < 0) return false;
+    rows = InkRows{face->glyph->bitmap_top - last - 1, face->glyph->bitmap_top - first};
+    return true;
+}
+
 // A glyph as FreeType draws it at `pixels` from the font's outline (never a
 // strike), monochrome, cut to its ink: unhinted, with the font's own hinting,
-// or unhinted and then fitted by fitHorizontalStrokes.
+// or unhinted and then fitted by fitHorizontalStrokes with the rows the font's
+// own hinting inks as its room, as the default fits it.
 PixelGrid freetypeInk(const char* file, int pixels, char32_t character, Drawn drawn) {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     PixelGrid ink(0, 0);
+    InkRows room;
     if (FT_Init_FreeType(&library) != 0) return ink;
     const FT_Int32 flags = FT_LOAD_NO_BITMAP | (drawn == Drawn::FontsOwnHinting
                                                     ? FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME
                                                     : FT_LOAD_NO_HINTING);
     if (FT_New_Face(library, file, 0, &face) == 0 &&
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) == 0 &&
+        (drawn != Drawn::Fitted || nativeRows(face, character, room)) &&
         FT_Load_Char(face, character, flags) == 0) {
-        if (drawn == Drawn::Fitted) fitHorizontalStrokes(library, face->glyph->outline);
+        if (drawn == Drawn::Fitted) fitHorizontalStrokes(library, face->glyph->outline, room);
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
             ink = inkOf(face->glyph->bitmap);
         }
@@ -93,11 +119,31 @@ PixelGrid freetypeInk(const char* file, int pixels, char32_t character, Drawn dr
     return ink;
 }
 
+// The pixel rows the unhinted outline reaches at `pixels`: its control box,
+// rounded out to whole pixels (a row or two more than its monochrome ink
+// where a stroke's edge falls short of a pixel's centre).
+int outlineRows(const char* file, int pixels, char32_t character) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int rows = 0;
+    if (FT_Init_FreeType(&library) != 0) return rows;
+    if (FT_New_Face(library, file, 0, &face) == 0 &&
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) == 0 &&
+        FT_Load_Char(face, character, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        rows = static_cast<int>(((box.yMax + 63) >> 6) - (box.yMin >> 6));
+    }
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return rows;
+}
+
 // Checks the strokes of `small` (the character at `pixels`) against the 64 px
 // outline. A stroke whose length at 64 px lies within one pixel of the small
 // size of the threshold may be counted either way, so the 64 px count is a
 // range: with the threshold a pixel's share higher and lower. Where the rows
-// of the unhinted glyph at that size cannot part all the strokes (a row each
+// the outline reaches at that size cannot part all the strokes (a row each
 // and a row between), it keeps at least as many as the font's own hinting.
 void expectStrokesKept(const char* font, int pixels, char32_t character, const PixelGrid& small) {
     SCOPED_TRACE(characterLabel(character) + " at " + std::to_string(pixels) + " px");
@@ -108,7 +154,7 @@ void expectStrokesKept(const char* font, int pixels, char32_t character, const P
     const int most = horizontalStrokes(large, 1.0 / 3 - pixel);
     const int strokes = horizontalStrokes(large, 1.0 / 3);
     const int kept = horizontalStrokes(small, 1.0 / 3);
-    const int rows = freetypeInk(font, pixels, character, Drawn::Unhinted).height();
+    const int rows = outlineRows(font, pixels, character);
     if (2 * strokes - 1 <= rows) {
         EXPECT_GE(kept, fewest) << "64 px: " << strokes;
         EXPECT_LE(kept, most) << "64 px: " << strokes;
@@ -133,7 +179,10 @@ TEST(Strokes, TheDefaultKeepsTheStrokesOfZenHei) {
 }
 
 // UMing draws its own strikes at 11 to 16 px, which win (below); its outline
-// at these sizes, fitted as the default fits an outline, keeps the strokes.
+// at these sizes, fitted as the default fits an outline, keeps the strokes,
+// also where its unhinted ink fills a row too few to part them (置 and 警 at
+// 16 px: 8 strokes, 14 rows of ink; the outline and the font's own hinting
+// reach 15).
 TEST(Strokes, TheFittingKeepsTheStrokesOfUMingsOutline) {
     for (int pixels : {12, 14, 16}) {
         for (char32_t character : kDense) {
