@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "jobs/font_format_output.h"
 #include "output/bdf_font.h"
@@ -21,12 +19,6 @@ const std::string kMenu = "Setup OK 温度：25℃ WiFi设置";
 class FontFormatsGlyphs : public ::testing::Test {
   protected:
     CliRun run(std::vector<std::string> arguments) { return runCliCapture(arguments, dir_.path()); }
-    static std::string contentOf(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
     TempDir dir_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -41,13 +40,6 @@ struct CompressedCase {
 void PrintTo(const CompressedCase& c, std::ostream* out) {
     *out << c.font << " " << c.size << " px, " << c.bpp << " bpp"
          << (c.prefilter ? "" : ", no prefilter");
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 std::string withoutComments(const std::string& text) {

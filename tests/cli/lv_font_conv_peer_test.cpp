@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <tuple>
 
-#include "jobs/font_format_output.h"
 #include "core/text_encoding.h"
+#include "jobs/font_format_output.h"
 #include "output/lvgl_font.h"
 #include "support/run_program.h"
 #include "view_fixtures.h"
@@ -71,10 +69,7 @@ TEST_P(LvFontConvPeer, GlyphsAgreeWithLvFontConv) {
                std::to_string(peerCase.bpp), "--symbols", utf8(peerCase.characters), "--format",
                "lvgl", "--no-compress", "--no-kerning", "--autohint-off", "-o", out});
     ASSERT_EQ(run.status, 0) << run.err;
-    std::ifstream file(out);
-    std::stringstream text;
-    text << file.rdbuf();
-    const Expected<output::BitmapFont> theirs = output::readLvglSource(text.str());
+    const Expected<output::BitmapFont> theirs = output::readLvglSource(readText(out));
     ASSERT_TRUE(theirs.ok()) << theirs.message();
 
     std::vector<std::string> warnings;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "view_fixtures.h"
 
@@ -17,12 +15,6 @@ const std::string kMisc = "/usr/share/fonts/X11/misc/";
 class Strikes : public ::testing::Test {
   protected:
     CliRun run(std::vector<std::string> arguments) { return runCliCapture(arguments, dir_.path()); }
-    static std::string contentOf(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
     // The strike of a PCF font at `size`, made once for the test.
     std::string strikeOf(const std::string& pcf, int size) {
         const std::string path = dir_.file(std::to_string(size) + ".strike");
@@ -93,9 +85,9 @@ TEST_F(Strikes, TheWholeSetIsTheFontsImage) {
         const CliRun made = run({"font-image", "--size", std::to_string(size), "--font", strike,
                                  "--output", fromStrike});
         ASSERT_EQ(made.status, 0) << made.err;
-        const std::string image = contentOf(fromFont);
+        const std::string image = readText(fromFont);
         EXPECT_EQ(image.size(), 8836u * static_cast<unsigned>(size * ((size + 7) / 8)));
-        EXPECT_TRUE(contentOf(fromStrike) == image) << size << " px";
+        EXPECT_TRUE(readText(fromStrike) == image) << size << " px";
     }
 }
 
