@@ -13,6 +13,12 @@ CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::string&
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+CLI::Option* addFontOption(CLI::App& app, std::string& font) {
+    return addValueOption(app, "--font", font, "F",
+                          "the font, as glyphs takes it (default: WenQuanYi Bitmap\n"
+                          "Song where it has the size, else WenQuanYi Zen Hei)");
+}
+
 namespace {
 
 struct ClickFlag {

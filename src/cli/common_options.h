@@ -28,6 +28,9 @@ namespace dotmold {
 CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::string& value,
                             const std::string& valueName, const std::string& description);
 
+// --font F, taken as glyphs takes it, by the commands that make a font's image or strike.
+CLI::Option* addFontOption(CLI::App& app, std::string& font);
+
 // parseEncodingName's names; the failure names the option.
 Expected<Encoding> parseEncoding(std::string_view option, std::string_view value);
 

@@ -48,9 +48,7 @@ class FontImageCommandImpl final : public Command {
                    "  dotmold-cli font-image --charset gbk --size 24 --display SSD1306\n"
                    "  dotmold-cli font-image --size 12 --output hzk12.bin\n");
         addValueOption(app, "--charset", charsetText_, "SET", "gb2312 (default) or gbk");
-        addValueOption(app, "--font", font_, "F",
-                       "the font, as glyphs takes it (default: WenQuanYi Bitmap\n"
-                       "Song where it has the size, else WenQuanYi Zen Hei)");
+        addFontOption(app, font_);
         size_ = addValueOption(app, "--size", sizeText_, "WxH",
                                "the glyph size, WxH or N, 5x7 to 64x64 (default 16x16)");
         layout_ = std::make_unique<LayoutOptionSet>(app);

@@ -63,9 +63,7 @@ class StrikeCommandImpl final : public Command {
             "  dotmold-cli strike --font /usr/share/fonts/X11/misc/wenquanyi_12pt.pcf \\\n"
             "      --size 16 --output wenquanyi-16.strike\n"
             "  dotmold-cli strike --size 12 --charset ascii --output ascii-12.strike\n");
-        addValueOption(app, "--font", font_, "F",
-                       "the font, as glyphs takes it (default: WenQuanYi Bitmap\n"
-                       "Song where it has the size, else WenQuanYi Zen Hei)");
+        addFontOption(app, font_);
         addValueOption(app, "--size", sizeText_, "N", "the em in pixels, 5 to 64 (required)");
         addValueOption(app, "--charset", charsetText_, "LIST",
                        "the characters kept: ascii (U+0020..U+007E), gb2312,\n"
