@@ -1,6 +1,9 @@
 #include "project/project_build.h"
 
+#include <cstring>
+#include <optional>
 #include <set>
+#include <span>
 
 #include "core/character_code.h"
 #include "core/counted.h"
@@ -36,10 +39,15 @@ std::string formatShown(OutputFormat format) {
 
 // An output as it stands on disk; nothing when it is missing, unreadable or
 // larger than any output is.
-std::optional<Bytes> readIfThere(const std::filesystem::path& path) {
-    const Expected<std::string> text = readFileWithin(path.string(), kGlyphBytesLimit);
+std::optional<std::string> readIfThere(const std::filesystem::path& path) {
+    Expected<std::string> text = readFileWithin(path.string(), kGlyphBytesLimit);
     if (!text) return std::nullopt;
-    return Bytes(text->begin(), text->end());
+    return std::move(*text);
+}
+
+bool sameBytes(const std::string& onDisk, const Bytes& built) {
+    return onDisk.size() == built.size() &&
+           (built.empty() || std::memcmp(onDisk.data(), built.data(), built.size()) == 0);
 }
 
 // "dotmold.toml:7: ", the line of a key of an output (of its table when not given).
@@ -310,30 +318,31 @@ Expected<BuiltOutput> buildFontFormat(const Project& project, const ProjectOutpu
     return built;
 }
 
-// The codes an output holds as its files stand on disk: from its image, or else
-// from its C source; none when neither is there or readable.
-std::set<std::uint32_t> codesOnDisk(const BuiltOutput& built) {
+// The codes an output holds as its files stand on disk (`onDisk`, one for each
+// of its files): from its image, or else from its C source; none when neither
+// is there or readable.
+std::set<std::uint32_t> codesOnDisk(const BuiltOutput& built,
+                                    const std::vector<std::optional<std::string>>& onDisk) {
     std::set<std::uint32_t> codes;
     if (built.output.fontFormat()) {
-        const std::optional<Bytes> bytes = readIfThere(built.files.front().path);
+        const std::optional<std::string>& bytes = onDisk.front();
         if (!bytes) return codes;
-        const Expected<FontFileFacts> facts = readFontFile(
-            built.output.format,
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        const Expected<FontFileFacts> facts = readFontFile(built.output.format, *bytes);
         return facts ? facts->codes : codes;
     }
-    for (const BuiltFile& file : built.files) {
-        const std::optional<Bytes> bytes = readIfThere(file.path);
+    for (std::size_t i = 0; i < built.files.size(); ++i) {
+        const BuiltFile& file = built.files[i];
+        const std::optional<std::string>& bytes = onDisk[i];
         if (!bytes) continue;
         if (file.shown == built.output.image) {
-            const Expected<SubsetFont> font = readSubsetImage(*bytes);
+            const Expected<SubsetFont> font = readSubsetImage(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
             if (!font) continue;
             for (const SubsetGlyph& glyph : font->glyphs) codes.insert(glyph.code);
             return codes;
         }
         if (file.shown == built.output.cSource) {
-            const std::string text(bytes->begin(), bytes->end());
-            for (std::uint32_t code : codesInCSource(text, built.output.name)) codes.insert(code);
+            for (std::uint32_t code : codesInCSource(*bytes, built.output.name)) codes.insert(code);
             return codes;
         }
     }
@@ -644,16 +653,17 @@ BuildCheck checkBuild(const Build& build) {
     BuildCheck check;
     std::vector<std::pair<CodeKind, std::set<std::uint32_t>>> covered;
     for (const BuiltOutput& built : build.outputs) {
+        std::vector<std::optional<std::string>> onDisk;
         for (const BuiltFile& file : built.files) {
-            const std::optional<Bytes> onDisk = readIfThere(file.path);
-            if (!onDisk) {
+            onDisk.push_back(readIfThere(file.path));
+            if (!onDisk.back()) {
                 check.missing.push_back(file.shown);
-            } else if (*onDisk != file.bytes) {
+            } else if (!sameBytes(*onDisk.back(), file.bytes)) {
                 check.stale.push_back(file.shown);
             }
         }
         covered.emplace_back(built.output.fontFormat() ? CodeKind::Unicode : built.output.codes,
-                             codesOnDisk(built));
+                             codesOnDisk(built, onDisk));
     }
     for (const FoundCharacter& character : build.characters) {
         bool held = false;
