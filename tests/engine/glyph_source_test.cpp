@@ -207,6 +207,47 @@ TEST(HzkImages, AGlyphIsReadAtItsZoneAndPosition) {
     EXPECT_EQ(space->pixels.width(), 0);
 }
 
+// Zones B0 and B1 of a 12x12 image, each record one pixel: the record of slot
+// s inks column s % 12 of row s / 12 % 12 (byte s % 12 / 8 of that row, bit
+// 7 - s % 8). Drawn in order (past the records a source reads one by one,
+// after which it reads the whole file), and by a copy made halfway.
+TEST(HzkImages, EveryGlyphOfAManyGlyphJobIsTheRecordOfItsSlot) {
+    testing::TempDir dir;
+    constexpr std::size_t kSlots = 2 * 94;
+    std::vector<std::uint8_t> image((kSlotOfAh + kSlots) * 24, 0);
+    for (std::size_t s = kSlotOfAh; s < kSlotOfAh + kSlots; ++s) {
+        const std::size_t x = s % 12;
+        const std::size_t y = s / 12 % 12;
+        image[s * 24 + y * 2 + x / 8] = static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    testing::writeFile(dir.file("hzk12"), image);
+    Expected<std::unique_ptr<GlyphSource>> source = openHzkImage(dir.file("hzk12"), {12, 12});
+    ASSERT_TRUE(source.ok()) << source.message();
+    std::unique_ptr<GlyphSource> copy;
+    for (std::size_t k = 0; k < kSlots; ++k) {
+        const char gb[] = {static_cast<char>(0xB0 + k / 94), static_cast<char>(0xA1 + k % 94)};
+        const Conversion utf8 = cp936ToUtf8(std::string_view(gb, 2));
+        ASSERT_FALSE(utf8.failedAt) << k;
+        const std::optional<char32_t> character = singleCodePoint(utf8.text);
+        ASSERT_TRUE(character) << k;
+        const std::size_t s = kSlotOfAh + k;
+        for (GlyphSource* drawing : {source->get(), copy.get()}) {
+            if (drawing == nullptr) continue;
+            const std::optional<Ink> ink = drawing->ink(*character);
+            ASSERT_TRUE(ink) << k;
+            EXPECT_EQ(ink->left, static_cast<int>(s % 12)) << k;
+            EXPECT_EQ(ink->top, static_cast<int>(s / 12 % 12)) << k;
+            EXPECT_EQ(ink->pixels.width(), 1) << k;
+            EXPECT_EQ(ink->pixels.height(), 1) << k;
+        }
+        if (k == 30) {
+            Expected<std::unique_ptr<GlyphSource>> made = (*source)->copy();
+            ASSERT_TRUE(made.ok()) << made.message();
+            copy = std::move(*made);
+        }
+    }
+}
+
 TEST(HzkImages, AFileOfTheWrongLengthOrNoneIsRefused) {
     testing::TempDir dir;
     testing::writeFile(dir.file("odd.hzk"), std::vector<std::uint8_t>(25, 0));
