@@ -198,7 +198,29 @@ Conversion utf8ToCp936(std::string_view utf8) {
     if (!converter) return utf8ToCp936ByTable(utf8);
 #endif
     if (!converter) return Conversion{{}, std::size_t{0}};
-    return converter->convert(utf8);
+    // ASCII is the same in code page 936 and most of a C text: only the runs
+    // of other characters go through iconv (a valid UTF-8 sequence holds no
+    // ASCII byte, so each run is whole characters).
+    Conversion result;
+    result.text.reserve(utf8.size());
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        std::size_t end = at;
+        while (end < utf8.size() && ascii(utf8[end])) ++end;
+        result.text.append(utf8.substr(at, end - at));
+        at = end;
+        while (end < utf8.size() && !ascii(utf8[end])) ++end;
+        if (end == at) break;
+        Conversion run = converter->convert(utf8.substr(at, end - at));
+        result.text += run.text;
+        if (run.failedAt) {
+            result.failedAt = at + *run.failedAt;
+            return result;
+        }
+        at = end;
+    }
+    return result;
 }
 
 std::optional<std::size_t> utf8ToCp936Into(std::string_view utf8, std::span<char> out) {

@@ -122,6 +122,33 @@ TEST(TextEncoding, ConvertsBetweenUtf8AndCodePage936) {
     EXPECT_EQ(*unmappable.failedAt, 3u);
 }
 
+// ASCII and other characters mixed, each case's bytes worked from the code
+// page's table (中 D6D0, 文 CEC4, 字 D7D6); 😀 has no code there.
+TEST(TextEncoding, MixedTextConvertsToCodePage936OrStopsAtItsFirstUnmappable) {
+    struct Case {
+        std::string utf8;
+        std::string cp936;
+        std::optional<std::size_t> failedAt;
+    };
+    for (const Case& c : {
+             Case{"", "", std::nullopt},
+             Case{"plain ASCII;\n", "plain ASCII;\n", std::nullopt},
+             Case{"中文字", "\xD6\xD0\xCE\xC4\xD7\xD6", std::nullopt},
+             Case{"/* 中 */ x, 文字", "/* \xD6\xD0 */ x, \xCE\xC4\xD7\xD6", std::nullopt},
+             Case{"A中B文C😀D字",
+                  "A\xD6\xD0"
+                  "B\xCE\xC4"
+                  "C",
+                  std::size_t{9}},
+             Case{"A中😀", "A\xD6\xD0", std::size_t{4}},
+             Case{"😀A", "", std::size_t{0}},
+         }) {
+        const Conversion converted = utf8ToCp936(c.utf8);
+        EXPECT_EQ(converted.text, c.cp936) << c.utf8;
+        EXPECT_EQ(converted.failedAt, c.failedAt) << c.utf8;
+    }
+}
+
 TEST(TextEncoding, ConversionsLongerThanTheirInputGrow) {
     // Each 中 takes two bytes in code page 936 and three in UTF-8.
     std::string cp936;
