@@ -363,6 +363,7 @@ void padTo4(std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t> table(const char* name, std::vector<std::uint8_t> content) {
     padTo4(content);
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(8 + content.size());
     putLittle(bytes, static_cast<std::uint32_t>(content.size() + 8), 4);
     bytes.insert(bytes.end(), name, name + 4);
     bytes.insert(bytes.end(), content.begin(), content.end());
