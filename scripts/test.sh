@@ -8,8 +8,8 @@ bash scripts/install-deps.sh
 jobs="$(nproc)"
 export CTEST_OUTPUT_ON_FAILURE=1
 
-echo "== plain build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTMOLD_WERROR=ON -DDOTMOLD_BUILD_TESTS=ON
+echo "== Release build (warnings as errors)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOTMOLD_WERROR=ON -DDOTMOLD_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --timeout 600
 
