@@ -14,6 +14,8 @@
 #   BPPS (default "1 4"), FORMATS (default "lvgl lvgl-bin"), COMPRESS (default
 #   none; rle: both programs compress the bitmaps above 1 bit a pixel, lv_font_conv
 #   by its default, dotmold with --lvgl-compress rle). Each output's size follows.
+# Both draw the font's own hinting (lv_font_conv --autohint-off, dotmold
+# --hinting native), so both draw the same glyphs.
 # lv_font_conv is the one scripts/install-deps.sh installs into tests/peers.
 set -euo pipefail
 
@@ -58,7 +60,7 @@ for size in ${SIZES:-16 24}; do
         (( bpp > 1 )) && ours_compress="--lvgl-compress rle"
       fi
       peer_command="\"$peer\" --font \"$font\" --size $size --bpp $bpp --symbols \"\$text\" --format $peer_format $peer_compress --no-kerning --autohint-off -o \"$work/peer.out\" >/dev/null"
-      ours_command="\"$cli\" glyphs --format $format --bpp $bpp $ours_compress --font \"$font\" --size $size --input-file \"$work/text.txt\" >\"$work/ours.out\""
+      ours_command="\"$cli\" glyphs --format $format --bpp $bpp $ours_compress --hinting native --font \"$font\" --size $size --input-file \"$work/text.txt\" >\"$work/ours.out\""
       echo
       echo "== $size px, $bpp bpp, $format"
       alternate "$runs" "$warmup" lv_font_conv "$peer_command" dotmold "$ours_command"
