@@ -112,6 +112,10 @@ std::string utf8Of(char32_t character) {
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {  // ASCII, most of a text
+            ++i;
+            continue;
+        }
         const std::size_t length = validUtf8SequenceAt(text, i);
         if (length == 0) return i;
         i += length;
