@@ -45,6 +45,12 @@ std::optional<std::string> readIfThere(const std::filesystem::path& path) {
     return std::move(*text);
 }
 
+// A text's bytes, copied whole (a range of chars would be copied one by one).
+Bytes bytesOf(std::string_view text) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
+    return Bytes(first, first + text.size());
+}
+
 bool sameBytes(const std::string& onDisk, const Bytes& built) {
     return onDisk.size() == built.size() &&
            (built.empty() || std::memcmp(onDisk.data(), built.data(), built.size()) == 0);
@@ -219,7 +225,7 @@ Expected<SubsetFont> buildFont(const Project& project, const ProjectOutput& outp
 // 'encoding' (the table's line when GBK is the default).
 Expected<Bytes> cText(const Project& project, const ProjectOutput& output,
                       const std::string& text) {
-    if (output.commentEncoding == Encoding::Utf8) return Bytes(text.begin(), text.end());
+    if (output.commentEncoding == Encoding::Utf8) return bytesOf(text);
     const Conversion converted = utf8ToCp936(text);
     if (converted.failedAt) {
         return Expected<Bytes>::failure(
@@ -227,7 +233,7 @@ Expected<Bytes> cText(const Project& project, const ProjectOutput& output,
             describeCharacter(splitCharacters(text.substr(*converted.failedAt, 4)).front()) +
             " has no GBK form for the comments (use encoding = \"utf-8\")");
     }
-    return Bytes(converted.text.begin(), converted.text.end());
+    return bytesOf(converted.text);
 }
 
 Expected<std::vector<BuiltFile>> outputFiles(const Project& project, const ProjectOutput& output,
@@ -313,8 +319,7 @@ Expected<BuiltOutput> buildFontFormat(const Project& project, const ProjectOutpu
     built.output = output;
     built.fontGlyphs = facts->codes.size();
     built.fontBytes = facts->deviceBytes;
-    built.files.push_back(BuiltFile{output.file, project.directory / output.file,
-                                    Bytes(bytes->begin(), bytes->end())});
+    built.files.push_back(BuiltFile{output.file, project.directory / output.file, bytesOf(*bytes)});
     return built;
 }
 
