@@ -123,6 +123,13 @@ void writeCodeTable(LineWriter& out, const LookupFont& font, const std::string& 
     out.line();
 }
 
+// hex(byte, 2) appended in place: a glyph's bytes are most of the C text.
+void appendByteHex(std::string& line, std::uint8_t byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const char text[4] = {'0', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+    line.append(text, sizeof text);
+}
+
 void writeGlyphRecords(LineWriter& out, const LookupFont& font, const std::string& macro) {
     out.line("static const uint8_t " + macro + "_ROM " + font.name + "_glyphs[" + macro +
              "_GLYPH_COUNT][" + macro + "_GLYPH_BYTES] = {");
@@ -137,7 +144,7 @@ void writeGlyphRecords(LineWriter& out, const LookupFont& font, const std::strin
             } else if (b > 0) {
                 line += ", ";
             }
-            line += hex(glyph.bytes[b], 2);
+            appendByteHex(line, glyph.bytes[b]);
         }
         out.line(line + "}" + (i + 1 < font.glyphs.size() ? "," : ""));
     }
