@@ -262,8 +262,10 @@ class GlyphsCommandImpl final : public Command {
                        run.global.outputEncoding);
         }
         const std::string& bytes = output->text.source;
-        if (format == FontFormat::LvglBinary) {
-            noteLargeLvglBinary(bytes, job.writing.lvglCompression, run.err);
+        if (output->lvglNeedsLarge) {
+            run.err << kProgramName
+                    << ": note: the font's bitmap passes 1 MB: LVGL loads it only with "
+                       "LV_FONT_FMT_TXT_LARGE set to 1 in lv_conf.h\n";
         }
         if (fontFile_->count() == 0) return writeResult(run.out, run.err, bytes);
         const Status written = writeFileAtomically(
@@ -278,19 +280,6 @@ class GlyphsCommandImpl final : public Command {
         if (name == "rle") return output::LvglCompression::Rle;
         if (name == "rle-no-prefilter") return output::LvglCompression::RleNoPrefilter;
         return std::nullopt;
-    }
-
-    // A binary font whose bitmap passes 1 MB loads only into LVGL's large
-    // glyph descriptions; the file itself cannot say so.
-    static void noteLargeLvglBinary(const std::string& bytes, output::LvglCompression compression,
-                                    std::ostream& err) {
-        const Expected<output::BitmapFont> font = output::decodeLvglBinary(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        if (font && output::lvglNeedsLarge(*font, compression)) {
-            err << kProgramName
-                << ": note: the font's bitmap passes 1 MB: LVGL loads it only with "
-                   "LV_FONT_FMT_TXT_LARGE set to 1 in lv_conf.h\n";
-        }
     }
 
     static GlyphsFormat glyphsFormatOf(FontFormat format) {

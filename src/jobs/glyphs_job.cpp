@@ -8,6 +8,7 @@
 #include "jobs/font_format_output.h"
 #include "output/gfx_font.h"
 #include "output/glyph_models.h"
+#include "output/lvgl_font.h"
 #include "patch/apply_patches.h"
 #include "patch/proportional_fixes.h"
 
@@ -130,7 +131,7 @@ FontFormat fontFormatOf(GlyphsFormat format) {
 // A u8g2, LVGL or BDF font of the characters, drawn once.
 Expected<std::string> fontFormatText(const GlyphsJob& job, GlyphSource& drawing,
                                      GlyphSource& source, const std::vector<char32_t>& characters,
-                                     std::vector<std::string>& warnings) {
+                                     GlyphsOutput& output) {
     FontFormatRequest request;
     request.font = job.font;
     request.pixelSize = job.placement.cell.height;
@@ -140,8 +141,11 @@ Expected<std::string> fontFormatText(const GlyphsJob& job, GlyphSource& drawing,
     request.bpp = job.writing.bpp;
     request.patches = job.patches;
     ProportionalFixes fixes(job.patches, job.font, job.placement.cell, source);
-    const Expected<output::BitmapFont> font = renderBitmapFont(drawing, request, fixes, warnings);
+    const Expected<output::BitmapFont> font =
+        renderBitmapFont(drawing, request, fixes, output.warnings);
     if (!font) return font.status();
+    output.lvglNeedsLarge = job.writing.format == GlyphsFormat::LvglBinary &&
+                            output::lvglNeedsLarge(*font, job.writing.lvglCompression);
     FontFormatOptions options;
     options.name = job.writing.render.prefix;
     options.fileLocal = job.writing.render.fileLocal;
@@ -234,7 +238,7 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
         Expected<std::string> text =
             job.writing.format == GlyphsFormat::Gfx
                 ? gfxText(job, watched, **source, characters, output.warnings)
-                : fontFormatText(job, watched, **source, characters, output.warnings);
+                : fontFormatText(job, watched, **source, characters, output);
         if (watched.cancelled()) return Expected<GlyphsOutput>::failure(kCancelled);
         if (!text) return text.status();
         output.text.source = std::move(*text);

@@ -101,6 +101,9 @@ struct GlyphsOutput {
     // The em the arrays' glyphs were drawn at: the cell's height, or less
     // when Overflow::Fit drew the font smaller (a warning says so).
     int em = 0;
+    // A binary LVGL font whose bitmap passes 1 MB: LVGL loads it only with
+    // LV_FONT_FMT_TXT_LARGE, which the file itself cannot say.
+    bool lvglNeedsLarge = false;
 };
 
 // Fails with the message a user reads: the text is not UTF-8 or holds no

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/text_encoding.h"
 #include "jobs/font_format_output.h"
 #include "output/bdf_font.h"
 #include "output/lvgl_font.h"
@@ -199,6 +200,38 @@ TEST_F(FontFormatsGlyphs, OutputWritesTheFontToAFile) {
                                 "--output", dir_.file("no/such/folder/f.bdf"), "OK"});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("no")));
+}
+
+// LVGL keeps a glyph's bitmap offset in 20 bits unless LV_FONT_FMT_TXT_LARGE
+// is set, and a binary font cannot say so: past 1 MB of bitmap, glyphs notes it.
+TEST_F(FontFormatsGlyphs, ABinaryLvglFontPastOneMegabyteIsNoted) {
+    const std::string unifont = "/usr/share/fonts/opentype/unifont/unifont.otf";
+    std::string hanzi;
+    for (char32_t c = U'\u4E00'; c < U'\u4E00' + 8000; ++c) hanzi += utf8Of(c);
+    const std::string note =
+        "dotmold-cli: note: the font's bitmap passes 1 MB: LVGL loads it only with "
+        "LV_FONT_FMT_TXT_LARGE set to 1 in lv_conf.h\n";
+    // 8,000 hanzi of about 22x22 pixels at 4 bits are some 1.9 MB; printable
+    // ASCII at 16 px and 1 bit is under 1 KB.
+    const struct {
+        std::string size, bpp, text;
+        bool noted;
+    } cases[] = {{"24", "4", hanzi, true}, {"16", "1", "Setup OK 0123456789", false}};
+    for (const auto& c : cases) {
+        const CliRun written = run({"glyphs", "--format", "lvgl-bin", "--hinting", "native",
+                                    "--font", unifont, "--size", c.size, "--bpp", c.bpp, c.text});
+        ASSERT_EQ(written.status, 0) << written.err;
+        EXPECT_EQ(written.err, c.noted ? note : "") << c.size << " px";
+        const Expected<output::BitmapFont> read = output::decodeLvglBinary(
+            std::vector<std::uint8_t>(written.out.begin(), written.out.end()));
+        ASSERT_TRUE(read.ok()) << read.message();
+        std::size_t bitmapBytes = 0;
+        for (const output::FontGlyph& glyph : read->glyphs) {
+            bitmapBytes +=
+                (static_cast<std::size_t>(glyph.width) * glyph.height * read->bpp + 7) / 8;
+        }
+        EXPECT_EQ(bitmapBytes > (1u << 20), c.noted) << bitmapBytes;
+    }
 }
 
 }  // namespace
