@@ -356,9 +356,11 @@ std::vector<std::uint8_t> encodeBitmap(const PixelGrid& pixels, const Layout& la
         }
         return bytes;
     }
+    // Unturned and unmirrored, each pixel comes from where it lands.
+    const bool asDrawn = layout.rotation == Rotation::None && !layout.mirror;
     for (int y = 0; y < size.height; ++y) {
         for (int x = 0; x < size.width; ++x) {
-            const Point from = sourceOf(x, y, width, height, layout);
+            const Point from = asDrawn ? Point{x, y} : sourceOf(x, y, width, height, layout);
             if (!pixels.at(from.x, from.y)) continue;
             const BitPlace place = bitPlace(x, y, size, layout);
             bytes[place.byte] = static_cast<std::uint8_t>(bytes[place.byte] | (1u << place.bit));
