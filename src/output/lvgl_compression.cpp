@@ -1,5 +1,6 @@
 #include "output/lvgl_compression.h"
 
+#include <algorithm>
 #include <string>
 
 namespace dotmold::output {
@@ -23,13 +24,29 @@ std::vector<std::uint8_t> prefiltered(std::span<const std::uint8_t> levels, int 
 
 }  // namespace
 
+// Bits gather in a word and leave a whole byte at a time: every pixel of a
+// font passes through here.
 void MsbBitWriter::put(unsigned value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-        const int used = static_cast<int>(bits_ % 8);
-        if (used == 0) bytes_.push_back(0);
-        if ((value >> i) & 1U) bytes_.back() |= static_cast<std::uint8_t>(0x80U >> used);
-        ++bits_;
+    while (count > 0) {
+        const int taken = std::min(count, 24);
+        const unsigned chunk = (value >> (count - taken)) & ((1U << taken) - 1U);
+        pending_ = pending_ << taken | chunk;
+        pendingBits_ += taken;
+        bits_ += static_cast<std::size_t>(taken);
+        count -= taken;
+        while (pendingBits_ >= 8) {
+            pendingBits_ -= 8;
+            bytes_.push_back(static_cast<std::uint8_t>(pending_ >> pendingBits_));
+        }
     }
+}
+
+std::vector<std::uint8_t> MsbBitWriter::take() {
+    if (pendingBits_ > 0) {
+        bytes_.push_back(static_cast<std::uint8_t>(pending_ << (8 - pendingBits_)));
+        pendingBits_ = 0;
+    }
+    return std::move(bytes_);
 }
 
 std::optional<unsigned> MsbBitReader::get(int count) {

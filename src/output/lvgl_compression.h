@@ -23,10 +23,13 @@ class MsbBitWriter {
   public:
     void put(unsigned value, int count);
     std::size_t bitCount() const { return bits_; }
-    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+    // The bytes, the last one padded with zero bits.
+    std::vector<std::uint8_t> take();
 
   private:
-    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> bytes_;  // whole bytes written
+    std::uint64_t pending_ = 0;        // its low pendingBits_ bits follow them
+    int pendingBits_ = 0;
     std::size_t bits_ = 0;
 };
 
