@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "fontdata/bdf_fixture.h"
 #include "project/project_file.h"
@@ -14,16 +13,6 @@
 
 namespace dotmold::testing {
 namespace {
-
-void writeText(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const std::filesystem::path& path) {
-    const Bytes bytes = readFile(path.string());
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // An 8-pixel font: A in the left half of its cell, 中 the whole cell, 文 for
 // the source that changes. Every glyph reaches from the descent to the ascent.

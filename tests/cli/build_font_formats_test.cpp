@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "fontdata/bdf_fixture.h"
 #include "output/bdf_font.h"
@@ -15,16 +14,6 @@
 
 namespace dotmold::testing {
 namespace {
-
-void writeText(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const std::filesystem::path& path) {
-    const Bytes bytes = readFile(path.string());
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // The glyphs of the font below, as each format must hold them.
 struct HandGlyph {

@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "fontdata/bdf_fixture.h"
 #include "support/fixture_glyphs.h"
 #include "view_fixtures.h"
 
 namespace dotmold::testing {
 namespace {
-
-void writeText(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class ScanCli : public ::testing::Test {
   protected:

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "subset/subset_image.h"
 #include "support/fixture_fonts.h"
 
@@ -60,10 +58,7 @@ GlyphProvider fixtureGlyphs() {
     return provider;
 }
 
-void writeText(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testing::writeText;
 
 class ProjectBuild : public ::testing::Test {
   protected:

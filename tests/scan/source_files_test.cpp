@@ -8,10 +8,7 @@
 namespace dotmold {
 namespace {
 
-void writeText(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    testing::writeFile(path.string(), testing::Bytes(text.begin(), text.end()));
-}
+using testing::writeText;
 
 TEST(SourceFiles, FoldersAreSearchedRecursivelyInSortedOrder) {
     testing::TempDir dir;

@@ -27,6 +27,8 @@ class TempDir {
 };
 
 void writeFile(const std::string& path, const Bytes& bytes);
+// Writes a text file, making the folders it goes in first.
+void writeText(const std::filesystem::path& path, const std::string& text);
 Bytes readFile(const std::string& path);
 
 // A 16x16 glyph drawn as 16 strings of 16 characters, '#' a set pixel.
