@@ -8,6 +8,7 @@
 
 #include "fontdata/bdf_fixture.h"
 #include "project/project_file.h"
+#include "project_fixture.h"
 #include "support/run_program.h"
 #include "view_fixtures.h"
 
@@ -51,24 +52,11 @@ std::vector<int> arrayBytes(const std::string& text, const std::string& name) {
     return bytes;
 }
 
-class BuildArrays : public ::testing::Test {
+class BuildArrays : public ProjectTest {
   protected:
     void SetUp() override {
         writeText(project() / "fonts/hand.bdf", bdfText(handFont()));
         writeText(project() / "src/menu.c", "const char *m = \"A中\";\n");
-    }
-
-    std::filesystem::path project() const { return dir_.path() / "fw"; }
-
-    void writeProject(const std::string& outputs) {
-        writeText(project() / "dotmold.toml", "[scan]\nsources = [\"src\"]\n\n" + outputs);
-    }
-
-    CliRun build(std::vector<std::string> options = {}) {
-        std::vector<std::string> arguments = {"build", "--project",
-                                              (project() / "dotmold.toml").string()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return runCliCapture(arguments, dir_.path());
     }
 
     static std::string arrays(const std::string& name, const std::string& file,
@@ -77,8 +65,6 @@ class BuildArrays : public ::testing::Test {
                "\"\nformat = \"arrays\"\nfont = \"fonts/hand.bdf\"\nsize = \"8x8\"\nfile = \"" +
                file + "\"\n" + more + "\n";
     }
-
-    TempDir dir_;
 };
 
 TEST_F(BuildArrays, TheArraysHoldTheHandDrawnGlyphsInTheirLayout) {

@@ -10,6 +10,7 @@
 #include "output/gfx_font.h"
 #include "output/lvgl_font.h"
 #include "output/u8g2_font.h"
+#include "project_fixture.h"
 #include "view_fixtures.h"
 
 namespace dotmold::testing {
@@ -60,24 +61,11 @@ void expectHandGlyphs(const output::BitmapFont& font, const std::vector<HandGlyp
     }
 }
 
-class BuildFontFormats : public ::testing::Test {
+class BuildFontFormats : public ProjectTest {
   protected:
     void SetUp() override {
         writeText(project() / "fonts/hand.bdf", bdfText(handFont()));
         writeText(project() / "src/menu.c", "const char *m = \"中文\";\n");
-    }
-
-    std::filesystem::path project() const { return dir_.path() / "fw"; }
-
-    void writeProject(const std::string& outputs) {
-        writeText(project() / "dotmold.toml", "[scan]\nsources = [\"src\"]\n\n" + outputs);
-    }
-
-    CliRun build(std::vector<std::string> options = {}) {
-        std::vector<std::string> arguments = {"build", "--project",
-                                              (project() / "dotmold.toml").string()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        return runCliCapture(arguments, dir_.path());
     }
 
     static std::string output(const std::string& name, const std::string& format,
@@ -85,8 +73,6 @@ class BuildFontFormats : public ::testing::Test {
         return "[[output]]\nname = \"" + name + "\"\nformat = \"" + format +
                "\"\nfont = \"fonts/hand.bdf\"\nsize = 8\nfile = \"" + file + "\"\n" + more + "\n";
     }
-
-    TempDir dir_;
 };
 
 TEST_F(BuildFontFormats, EachFormatHoldsTheHandDrawnGlyphs) {
