@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "cli/common_options.h"
 #include "cli/exit_status.h"
 #include "cli/layout_options.h"
 #include "cli/output_text.h"
@@ -133,6 +134,7 @@ class ShowCommandImpl final : public Command {
                               "bits a pixel of --font: 1 (default), or 2, 4 or 8 grey\n"
                               "levels, drawn as grey")
                    ->type_name("N");
+        hinting_ = std::make_unique<HintingOption>(app);
         view_ = std::make_unique<ViewOptionSet>(app);
     }
 
@@ -144,10 +146,10 @@ class ShowCommandImpl final : public Command {
             run.defaultDirectory);
         if (!directory) return commandFailure(run.err, directory.message());
         if (font_->count() > 0) return showFont(*request, run.out, run.err, *directory);
-        if (size_->count() > 0 || bpp_->count() > 0) {
+        if (size_->count() > 0 || bpp_->count() > 0 || hinting_->given()) {
             return commandUsageError(run.err, ShowCommand::kInfo,
-                                     "--size and --bpp go with --font: the font files hold one "
-                                     "size, one bit a pixel");
+                                     "--size, --bpp and --hinting go with --font: the font files "
+                                     "hold one size of bitmaps, one bit a pixel");
         }
         if (subset_->count() > 0) return showSubset(*request, run.out, run.err, *directory);
         return show(*request, run.out, run.err, *directory);
@@ -179,6 +181,9 @@ class ShowCommandImpl final : public Command {
             }
             job.writing.bpp = std::stoi(bppText_);
         }
+        const Expected<Hinting> hinting = hinting_->value();
+        if (!hinting) return commandUsageError(err, ShowCommand::kInfo, hinting.message());
+        job.hinting = *hinting;
         Expected<GlyphsOutput> output = runGlyphsJob(job);
         if (!output) return commandFailure(err, output.message());
         for (const std::string& warning : output->warnings) {
@@ -252,6 +257,7 @@ class ShowCommandImpl final : public Command {
     std::string bppText_;
     std::string subsetImage_;
     std::vector<std::string> numbers_;
+    std::unique_ptr<HintingOption> hinting_;
     std::unique_ptr<ViewOptionSet> view_;
 };
 

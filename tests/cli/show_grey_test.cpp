@@ -80,15 +80,45 @@ TEST(ShowFont, GreyLevelsAreDrawnAsTheirGreys) {
     EXPECT_GE(middleGreys.size(), 3u);
 }
 
-TEST(ShowFont, SizeAndBppNeedAFont) {
+// --hinting as glyphs takes it. DejaVu Sans's l is the rectangle x 193-377,
+// y 0-1556 of 2048 units: at 12 px, 1.13-2.21 px across and 9.12 px tall.
+// Unfitted, the pixels whose centres it covers are one column and 9 rows;
+// the font's own instructions put its top on the 10 px line (FreeType's hinted
+// outline: y 0 to 640 in 1/64 px), 10 rows. Both stand on row 10, the
+// cell's baseline, in a 6x12 half cell with the column centred.
+TEST(ShowFont, HintingNoneAndNativeDrawTheOutlineAsWorkedOut) {
+    TempDir dir;
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const auto drawn = [&](const std::string& hinting) {
+        const CliRun run = runCliCapture(
+            {"show", "--plain", "--font", font, "--size", "12", "--hinting", hinting, "l"},
+            dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::vector<Drawing> drawings = drawingsOfArt(run.out);
+        return drawings.size() == 1 ? padded(drawings[0], 6) : Drawing{run.out};
+    };
+    const auto column = [](int from) {
+        Drawing rows(12, "......");
+        for (int y = from; y <= 10; ++y) rows[static_cast<std::size_t>(y)] = "..#...";
+        return rows;
+    };
+    EXPECT_EQ(drawn("none"), column(2));
+    EXPECT_EQ(drawn("native"), column(1));
+}
+
+TEST(ShowFont, SizeBppAndHintingNeedAFont) {
     TempDir dir;
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
     };
     for (const Case& c : {
-             Case{{"show", "--bpp", "4", "中"}, "--size and --bpp go with --font"},
-             Case{{"show", "--size", "12", "中"}, "--size and --bpp go with --font"},
+             Case{{"show", "--bpp", "4", "中"}, "--size, --bpp and --hinting go with --font"},
+             Case{{"show", "--size", "12", "中"}, "--size, --bpp and --hinting go with --font"},
+             Case{{"show", "--hinting", "none", "中"},
+                  "--size, --bpp and --hinting go with --font"},
+             Case{{"show", "--font", "x.bdf", "--hinting", "full", "A"},
+                  "--hinting takes auto, native, light or none, not 'full'"},
              Case{{"show", "--font", "x.bdf", "--ascii16", "A"},
                   "--font takes no --ascii16, --ascii12, --numbered or --subset"},
              Case{{"show", "--font", "x.bdf", "--bpp", "3", "A"}, "--bpp takes 1, 2, 4 or 8"},
