@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -60,9 +61,12 @@ int packedLevel(const std::vector<std::uint8_t>& bytes, int width, int bpp, int 
 }
 
 struct GreyCase {
-    int size;
+    int size;  // the em the peer draws at
     int bpp;
     std::string text;
+    // The cell, when the ink does not fit a cell of that height at its own
+    // em and is drawn at `size` instead; else size x size.
+    std::optional<CellSize> cell = std::nullopt;
 };
 
 class GreyArraysPeer : public ::testing::TestWithParam<GreyCase> {};
@@ -85,13 +89,20 @@ TEST_P(GreyArraysPeer, LevelsAreTheCoverageLvFontConvQuantisesOnOneBaseline) {
     const Expected<output::BitmapFont> theirs = output::readLvglSource(text.str());
     ASSERT_TRUE(theirs.ok()) << theirs.message();
 
-    const std::string size = std::to_string(c.size);
+    const CellSize cellSize = c.cell.value_or(CellSize{c.size, c.size});
+    const std::string size = std::to_string(cellSize.width) + "x" + std::to_string(cellSize.height);
     const CliRun ours =
         runCliCapture({"glyphs", "--font", font, "--size", size, "--bpp", std::to_string(c.bpp),
                        "--hinting", "native", "--halfwidth", "off", "--style", "c", c.text},
                       dir.path());
     ASSERT_EQ(ours.status, 0) << ours.err;
-    EXPECT_EQ(ours.err, "");
+    if (c.cell) {
+        EXPECT_NE(ours.err.find("so the font is drawn at " + std::to_string(c.size) + " px"),
+                  std::string::npos)
+            << ours.err;
+    } else {
+        EXPECT_EQ(ours.err, "");
+    }
     const Expected<std::vector<StyledGlyph>> arrays = readStyledGlyphs(ours.out);
     ASSERT_TRUE(arrays.ok()) << arrays.message();
 
@@ -105,9 +116,9 @@ TEST_P(GreyArraysPeer, LevelsAreTheCoverageLvFontConvQuantisesOnOneBaseline) {
             if (glyph.code == characters[k]) peerGlyph = &glyph;
         }
         ASSERT_NE(peerGlyph, nullptr) << utf8Of(characters[k]);
-        ASSERT_EQ(mine.cell, (CellSize{c.size, c.size}));
-        const Trimmed cell = trimmed(c.size, c.size, [&](int x, int y) {
-            return packedLevel(mine.bytes, c.size, c.bpp, x, y);
+        ASSERT_EQ(mine.cell, cellSize);
+        const Trimmed cell = trimmed(cellSize.width, cellSize.height, [&](int x, int y) {
+            return packedLevel(mine.bytes, cellSize.width, c.bpp, x, y);
         });
         const Trimmed box = trimmed(peerGlyph->width, peerGlyph->height,
                                     [&](int x, int y) { return int(peerGlyph->at(x, y)); });
@@ -121,8 +132,12 @@ TEST_P(GreyArraysPeer, LevelsAreTheCoverageLvFontConvQuantisesOnOneBaseline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GreyArraysPeer,
-                         ::testing::Values(GreyCase{20, 4, "A0%&wQoeOSc"}, GreyCase{16, 2, "HMe4osC"},
-                                           GreyCase{24, 8, "Ab7"}));
+                         ::testing::Values(GreyCase{20, 4, "A0%&wQoeOSc"},
+                                           GreyCase{16, 2, "HMe4osC"}, GreyCase{24, 8, "Ab7"},
+                                           // W and m are wider than the cell at its
+                                           // height's em: the font is drawn smaller.
+                                           GreyCase{8, 4, "Wm", CellSize{9, 12}},
+                                           GreyCase{10, 2, "W", CellSize{10, 16}}));
 
 }  // namespace
 }  // namespace dotmold::testing
