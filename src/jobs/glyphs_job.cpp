@@ -215,7 +215,7 @@ Expected<GlyphsOutput> greyArrays(const GlyphsJob& job, GlyphSource& source,
     arrays.grey = *packing;
     arrays.levels = greyCellLevels(grey, *run);
     arrays.glyphs = std::move(run->glyphs);
-    GlyphsOutput output{std::move(arrays), {}, std::move(run->warnings)};
+    GlyphsOutput output{std::move(arrays), {}, std::move(run->warnings), run->em};
     Expected<GlyphsText> text = writeGlyphs(output.arrays, job.writing);
     if (!text) return text.status();
     output.text = std::move(*text);
@@ -244,7 +244,11 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
         output.text.source = std::move(*text);
         return output;
     }
-    if (job.writing.bpp > 1) return greyArrays(job, watched, characters);
+    if (job.writing.bpp > 1) {
+        Expected<GlyphsOutput> grey = greyArrays(job, watched, characters);
+        if (watched.cancelled()) return Expected<GlyphsOutput>::failure(kCancelled);
+        return grey;
+    }
     Expected<GlyphRun> run = renderText(watched, characters, job.placement, job.missing);
     if (watched.cancelled()) return Expected<GlyphsOutput>::failure(kCancelled);
     if (!run) return run.status();
