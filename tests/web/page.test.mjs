@@ -233,11 +233,13 @@ test('a pixel fix survives a reload through its patch file', async () => {
   assert.deepEqual(await outputBytes(), fixed);
 });
 
-// Each array's character and bytes in dotmold-cli's keil output.
+// Each array's character, cell and bytes in dotmold-cli's keil output.
 function nativeArrays(source) {
-  return [...source.toString().matchAll(/U\+([0-9A-F]{4,6})[^\n]*\n([^}]*)\}/g)].map((match) => ({
+  return [...source.toString().matchAll(/U\+([0-9A-F]{4,6})[^\n]*?(\d+)x(\d+)[^\n]*\n([^}]*)\}/g)].map((match) => ({
     character: parseInt(match[1], 16),
-    bytes: [...match[2].matchAll(/0x([0-9A-F]{2})/g)].map((each) => parseInt(each[1], 16)),
+    width: Number(match[2]),
+    height: Number(match[3]),
+    bytes: [...match[4].matchAll(/0x([0-9A-F]{2})/g)].map((each) => parseInt(each[1], 16)),
   }));
 }
 
@@ -299,6 +301,7 @@ const previewCases = [
   ['16 px at zoom 12', { text: '中文字', zoom: 12 }, wqy16, 16],
   ['16 px at zoom 4, pages-msb (bands)', { text: '永国', zoom: 4, layout: 'pages-msb' }, wqy16, 16],
   ['12 px at zoom 7', { text: '模A', zoom: 7, font: '/fonts/wenquanyi-12.strike', width: 12, height: 12 }, wqy12, 12],
+  ['16 px, narrow letters in half-width cells', { text: 'Hi中', zoom: 8 }, wqy16, 16],
 ];
 for (const [name, controls, font, size] of previewCases) {
   test(`the preview shows the glyphs dotmold-cli writes: ${name}`, async () => {
@@ -310,7 +313,7 @@ for (const [name, controls, font, size] of previewCases) {
     for (const [index, array] of arrays.entries()) {
       const shown = await previewDrawing(index);
       assert.equal(shown.character, array.character);
-      assert.equal(shown.drawing, rowsMsbDrawing(array.bytes, size, size), String.fromCodePoint(array.character));
+      assert.equal(shown.drawing, rowsMsbDrawing(array.bytes, array.width, array.height), String.fromCodePoint(array.character));
     }
   });
 }
@@ -387,17 +390,25 @@ test('a long source: the box shows its start, the download holds it whole', asyn
   assert.deepEqual(fs.readFileSync(await waitForDownload('glyphs.c')), whole);
 });
 
-test('the .bin holds the records the source spells, glyph after glyph', async () => {
-  // More characters than the preview draws, so the file cannot come from it.
-  const text = [...'的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处理府研'];
-  await generateWith({ ...defaults, text: text.join('') });
-  const source = (await outputBytes()).toString();
-  const spelled = Buffer.from([...source.matchAll(/0x([0-9A-F]{2})/g)].map((match) => parseInt(match[1], 16)));
-  assert.equal(spelled.length, 32 * new Set(text).size);
-  await page.click('#download-bin');
-  const file = await waitForDownload('glyphs.bin');
-  assert.deepEqual(fs.readFileSync(file), spelled);
-});
+// More characters than the preview draws, so the file cannot come from it.
+const manyHanzi = '的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处理府研';
+// Each: the page's controls, and the file's length worked out from the cells.
+const binCases = [
+  ['hanzi at 16 px', { text: manyHanzi }, 32 * new Set(manyHanzi).size],
+  ['narrow letters in half-width cells', { text: 'Hi中' }, 16 + 16 + 32],
+];
+for (const [name, controls, length] of binCases) {
+  test(`the .bin holds the records the source spells, glyph after glyph: ${name}`, async () => {
+    await generateWith({ ...defaults, ...controls });
+    const source = (await outputBytes()).toString();
+    const spelled = Buffer.from([...source.matchAll(/0x([0-9A-F]{2})/g)].map((match) => parseInt(match[1], 16)));
+    assert.equal(spelled.length, length);
+    fs.rmSync(path.join(work, 'glyphs.bin'), { force: true });
+    await page.click('#download-bin');
+    const file = await waitForDownload('glyphs.bin');
+    assert.deepEqual(fs.readFileSync(file), spelled);
+  });
+}
 
 test('bad font files give a message and leave the page working', async () => {
   const truncated = path.join(work, 'truncated.pcf');

@@ -98,18 +98,25 @@ emscripten::val typedArrayOf(const char* type, const std::vector<Number>& values
 }
 
 // The placed glyphs of the settings (font, width, height, text, proportional,
-// offsetX, offsetY, missing "blank", patch: a patch file's text), the same
-// the glyphs command writes, as a few flat arrays rather than an object a
-// glyph (thousands of those cost more to make and to post than the glyphs
-// cost to draw): {ok, characters, widths, heights, missing: one entry a glyph;
-// pixels: 0 or 1 a byte, row by row, glyph after glyph; bytes: the glyphs'
-// records in `layout`, one after another; warnings}. `progress` is called
-// with the characters done and their count.
+// offsetX, offsetY, missing "blank", patch: a patch file's text; overflow
+// "clip", as the glyphs command takes it for --format gfx, else "fit"),
+// placed by the glyphs command's rules (half-width cells for narrow
+// characters, ink fitted into the cell), as a few flat arrays rather than an
+// object a glyph (thousands of those cost more to make and to post than the
+// glyphs cost to draw): {ok, characters, widths, heights, missing: one entry a
+// glyph; pixels: 0 or 1 a byte, row by row, glyph after glyph; bytes: the
+// glyphs' records in `layout`, one after another; warnings}. `progress` is
+// called with the characters done and their count.
 emscripten::val glyphs(const emscripten::val& settings, const emscripten::val& progress) {
     GlyphsJob job;
     job.font = settings["font"].as<std::string>();
     job.placement.cell = {settings["width"].as<int>(), settings["height"].as<int>()};
     job.placement.proportional = settings["proportional"].as<bool>();
+    job.placement.halfwidth = HalfWidth::Auto;
+    job.placement.overflow =
+        settings.hasOwnProperty("overflow") && settings["overflow"].as<std::string>() == "clip"
+            ? Overflow::Clip
+            : Overflow::Fit;
     if (settings.hasOwnProperty("hinting")) {
         const std::string name = settings["hinting"].as<std::string>();
         const std::optional<Hinting> hinting = parseHinting(name);

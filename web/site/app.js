@@ -321,6 +321,7 @@ function glyphSettings(s, layout, text) {
   return {
     font: s.font, width: s.width, height: s.height, proportional: s.proportional, hinting: s.hinting,
     offsetX: s.offsetX, offsetY: s.offsetY, missing: s.missingBlank ? 'blank' : 'error',
+    overflow: s.format === 'gfx' ? 'clip' : 'fit',  // as glyphs places a GFX font's cells
     text, layout, ...(state.patch ? { patch: state.patch } : {}),
   };
 }
