@@ -20,9 +20,10 @@ const char32_t kHeldByNone = 0x10FFFD;
 // theme says "Sans Serif"): a name no installed face has.
 const QString kUninstalledFamily = QStringLiteral("dotmold No Such Sans");
 
-// A family the setup scripts install (fonts-arphic-ukai) that is not one of
-// the Chinese fallbacks.
-const QString kInstalledFamily = QStringLiteral("AR PL UKai CN");
+// A family the setup scripts install (fonts-dejavu-core) that is neither one
+// of the Chinese fallbacks nor a stand-in for 宋体 or 隶书, which a machine
+// may lack.
+const QString kInstalledFamily = QStringLiteral("DejaVu Sans");
 
 // The picture of a text in a font: a label of fixed size on the window colour.
 QImage drawn(const QFont& font, const QString& text) {
