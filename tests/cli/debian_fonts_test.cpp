@@ -59,12 +59,22 @@ std::string outputOf(const std::string& command) {
 }
 
 // The file of a family's strike of exactly `pixels`, else the file fontconfig
-// gives for the family (a scalable font), as fc-list and fc-match print them.
+// gives for the family (a scalable font), as fc-list and fc-match print them;
+// empty when no installed face has the family (fc-match would give another).
 std::string fontFile(const std::string& family, int pixels) {
+    if (outputOf("fc-list -f '%{file}\\n' ':family=" + family + "'").empty()) return "";
     std::string strike = outputOf("fc-list -f '%{file}\\n' '" + family +
                                   ":pixelsize=" + std::to_string(pixels) + ":scalable=false'");
     if (!strike.empty()) return strike.substr(0, strike.find('\n'));
     return outputOf("fc-match -f '%{file}' '" + family + "'");
+}
+
+// Why a case of a family that is not installed is not checked. The setup
+// installs every family these tests name; a machine may still lack one (the
+// AR PL faces are the first window's stand-ins for 宋体 and 隶书, which a
+// machine without them must also pass on).
+std::string notInstalled(const std::string& family) {
+    return family + " is not installed (scripts/install-deps.sh installs it)";
 }
 
 constexpr FT_Int32 kMonochromeHinting = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
@@ -191,6 +201,7 @@ TEST(DebianFontsGlyphs, TheInkIsFreeTypesOwnBitmapOfTheFont) {
     };
     const FT_Int32 light = FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
     TempDir dir;
+    std::string unchecked;
     for (const Case& c : {Case{"WenQuanYi Bitmap Song", 12, "native", kMonochromeHinting},
                           Case{"WenQuanYi Bitmap Song", 16, "none", kMonochromeHinting},
                           Case{"WenQuanYi Zen Hei", 24, "native", kMonochromeHinting},
@@ -199,7 +210,11 @@ TEST(DebianFontsGlyphs, TheInkIsFreeTypesOwnBitmapOfTheFont) {
                           Case{"AR PL UKai CN", 24, "none", FT_LOAD_NO_HINTING}}) {
         SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.side) + " " + c.hinting);
         const std::string file = fontFile(c.family, c.side);
-        ASSERT_FALSE(file.empty()) << c.family << " is not installed (scripts/install-deps.sh)";
+        if (file.empty()) {
+            unchecked += "\n  " + notInstalled(c.family) + ": " + c.hinting + " at " +
+                         std::to_string(c.side) + " px not checked";
+            continue;
+        }
         const std::string side = std::to_string(c.side);
         const CliRun run = runCliCapture({"glyphs", "--font", c.family, "--size", side, "--layout",
                                           "rows-msb", "--hinting", c.hinting, "中文"},
@@ -215,6 +230,7 @@ TEST(DebianFontsGlyphs, TheInkIsFreeTypesOwnBitmapOfTheFont) {
             EXPECT_EQ(drawn[i], expected) << "glyph " << i;
         }
     }
+    if (!unchecked.empty()) GTEST_SKIP() << "the other cases were checked;" << unchecked;
 }
 
 // ---- Nothing cut off ---------------------------------------------------------
@@ -315,7 +331,7 @@ class NothingCutOff : public ::testing::TestWithParam<CutCase> {};
 TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
     const CutCase c = GetParam();
     const std::string file = fontFile(c.family, c.side);
-    ASSERT_FALSE(file.empty()) << c.family << " is not installed (scripts/install-deps.sh)";
+    if (file.empty()) GTEST_SKIP() << notInstalled(c.family);
     const std::u32string hanzi = gb2312Hanzi();
     ASSERT_EQ(hanzi.size(), 6763u);
     std::u32string text = hanzi;
@@ -355,7 +371,7 @@ TEST_P(NothingCutOff, NoGlyphOfGb2312HanziOrAsciiLosesInk) {
 // draws it.
 TEST(DebianFontsImage, NoSlotOfAZenHeiImageLosesInk) {
     const std::string file = fontFile("WenQuanYi Zen Hei", 16);
-    ASSERT_FALSE(file.empty()) << "WenQuanYi Zen Hei is not installed (scripts/install-deps.sh)";
+    if (file.empty()) GTEST_SKIP() << notInstalled("WenQuanYi Zen Hei");
     TempDir dir;
     const std::string image = dir.file("zh16.bin");
     const CliRun run = runCliCapture(
@@ -419,7 +435,7 @@ std::vector<char32_t> listedCharacters(const std::string& text, const std::strin
 // fit must not (the default draws one of the two).
 TEST(DebianFontsImage, TheNoteNamesEveryGlyphTooLargeForTheCell) {
     const std::string file = fontFile("WenQuanYi Zen Hei", 16);
-    ASSERT_FALSE(file.empty()) << "WenQuanYi Zen Hei is not installed (scripts/install-deps.sh)";
+    if (file.empty()) GTEST_SKIP() << notInstalled("WenQuanYi Zen Hei");
     TempDir dir;
     const CliRun run = runCliCapture({"font-image", "--font", "WenQuanYi Zen Hei", "--size", "16",
                                       "--output", dir.file("zh16.bin")},
