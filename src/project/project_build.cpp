@@ -481,13 +481,28 @@ Expected<FontFileFacts> readFontFile(OutputFormat format, std::string_view bytes
     return Expected<FontFileFacts>::failure("not a font format");
 }
 
+namespace {
+
+// "dotmold.toml:4: [scan] sources: ", the line of the first entry of sources
+// that cannot be collected (looked for again only once collecting failed).
+std::string atFailingSource(const Project& project,
+                            const std::vector<std::filesystem::path>& paths) {
+    const std::vector<int>& lines = project.scan.sourceLines;
+    for (std::size_t i = 0; i < paths.size() && i < lines.size(); ++i) {
+        if (!collectSourceFiles({paths[i]})) return at(project, lines[i]) + "[scan] sources: ";
+    }
+    return "";
+}
+
+}  // namespace
+
 Expected<std::vector<FoundCharacter>> scanProject(const Project& project) {
     std::vector<std::filesystem::path> paths;
     for (const std::string& source : project.scan.sources) {
         paths.push_back(project.directory / source);
     }
     Expected<std::vector<std::filesystem::path>> files = collectSourceFiles(paths);
-    if (!files) return files.status();
+    if (!files) return Status::failure(atFailingSource(project, paths) + files.message());
     ScanOptions options;
     options.encoding = project.scan.encoding;
     options.allText = project.scan.allText;

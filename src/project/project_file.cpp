@@ -146,6 +146,8 @@ class Reader {
                     std::string path;
                     if (Status read = readPath(element, "sources", path); !read.ok()) return read;
                     project_.scan.sources.push_back(path);
+                    project_.scan.sourceLines.push_back(
+                        static_cast<int>(element.source().begin.line));
                 }
             } else if (name == "encoding") {
                 if (Status read = readEncoding(node, name, project_.scan.encoding); !read.ok())

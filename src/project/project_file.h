@@ -69,6 +69,7 @@ namespace dotmold {
 // Paths are relative to the folder holding the project file.
 struct ProjectScan {
     std::vector<std::string> sources;
+    std::vector<int> sourceLines;  // the line each entry of sources stands on
     // Printable ASCII of the literals too; false for the characters above it alone.
     bool ascii = true;
     Encoding encoding = Encoding::Utf8;

@@ -197,6 +197,21 @@ TEST_F(ProjectBuild, EveryFailureNamesTheKeyAndLineItComesFrom) {
               "dotmold.toml:7: output 'menu': font = \"nofont\": no font named nofont");
 }
 
+// A source that cannot be scanned is named at its entry of 'sources', on
+// the line that entry stands on.
+TEST_F(ProjectBuild, ASourceThatCannotBeScannedPointsAtItsEntry) {
+    writeText(dir.path() / "src/a.c", "\"\xD6\xD0\"");
+    writeText(dir.path() / "dotmold.toml",
+              "[scan]\nsources = [\n  \"src\",\n  \"lib\",\n]\n\n" + kOutput);
+    Expected<Project> read = readProjectFile(dir.path() / "dotmold.toml");
+    ASSERT_TRUE(read.ok()) << read.message();
+    Expected<std::vector<FoundCharacter>> used = scanProject(*read);
+    ASSERT_FALSE(used.ok());
+    EXPECT_EQ(inProject(used.message()),
+              "dotmold.toml:4: [scan] sources: cannot find the source lib (give a file or a "
+              "folder that exists)");
+}
+
 // A font maker says what causes its failure; the build points there. The
 // project file: [scan] on lines 1 to 3, [[output]] on line 5, name 6, format
 // 7, file 8, then the lines a case adds from 9.
