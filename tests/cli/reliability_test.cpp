@@ -146,13 +146,14 @@ TEST_F(CliReliabilityTest, InputFileThatCannotBeRead) {
               "cannot read input file " + dir.file("folder") + ": " + std::strerror(EISDIR) + "\n");
 }
 
-// Permission bits do not stop root, so the run happens in a child as nobody.
+// Permission bits do not stop root, so root's run happens in a child as
+// nobody; any other user's in a child of its own.
 TEST_F(CliReliabilityTest, InputFileWithoutReadPermission) {
     const std::string path = writeInput("中");
     ::chmod(path.c_str(), 0);
     ::chmod(dir.path().c_str(), 0755);
     std::string problem;
-    const int status = testing::runAsNobody(
+    const int status = testing::runWherePermissionsHold(
         [&] {
             const CliOutcome result = run({"--input-file", path, "single"});
             const std::string expected =
