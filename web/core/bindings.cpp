@@ -22,6 +22,7 @@
 #include "core/hinting.h"
 #include "core/layout.h"
 #include "engine/displays.h"
+#include "engine/grey_levels.h"
 #include "jobs/glyphs_job.h"
 #include "page_pictures.h"
 #include "patch/patch_file.h"
@@ -99,13 +100,15 @@ emscripten::val typedArrayOf(const char* type, const std::vector<Number>& values
 
 // The placed glyphs of the settings (font, width, height, text, proportional,
 // offsetX, offsetY, missing "blank", patch: a patch file's text; overflow
-// "clip", as the glyphs command takes it for --format gfx, else "fit"),
-// placed by the glyphs command's rules (half-width cells for narrow
-// characters, ink fitted into the cell), as a few flat arrays rather than an
-// object a glyph (thousands of those cost more to make and to post than the
-// glyphs cost to draw): {ok, characters, widths, heights, missing: one entry a
-// glyph; pixels: 0 or 1 a byte, row by row, glyph after glyph; bytes: the
-// glyphs' records in `layout`, one after another; warnings}. `progress` is
+// "clip", as the glyphs command takes it for --format gfx, else "fit"; bpp:
+// 1, or 2, 4 or 8 for grey levels, as glyphs --bpp), placed by the glyphs
+// command's rules (half-width cells for narrow characters, ink fitted into
+// the cell), as a few flat arrays rather than an object a glyph (thousands of
+// those cost more to make and to post than the glyphs cost to draw): {ok,
+// bpp, characters, widths, heights, missing: one entry a glyph; pixels: a
+// byte a pixel, 0 or 1 (in grey its level, 0 to 2^bpp - 1), row by row,
+// glyph after glyph; bytes: the glyphs' records in `layout` (in grey packed
+// row by row as the arrays are), one after another; warnings}. `progress` is
 // called with the characters done and their count.
 emscripten::val glyphs(const emscripten::val& settings, const emscripten::val& progress) {
     GlyphsJob job;
@@ -123,6 +126,7 @@ emscripten::val glyphs(const emscripten::val& settings, const emscripten::val& p
         if (!hinting) return failure("--hinting '" + name + "': use " + kHintingChoices);
         job.hinting = *hinting;
     }
+    if (settings.hasOwnProperty("bpp")) job.writing.bpp = settings["bpp"].as<int>();
     job.placement.offsetX = settings["offsetX"].as<int>();
     job.placement.offsetY = settings["offsetY"].as<int>();
     job.missing = settings["missing"].as<std::string>() == "blank" ? MissingGlyphs::Blank
@@ -133,25 +137,35 @@ emscripten::val glyphs(const emscripten::val& settings, const emscripten::val& p
     job.layout = *layout;
     Expected<PatchSet> patches = patchesOf(settings);
     if (!patches) return failure(patches.message());
-    job.patches = &*patches;
+    if (patches->size() > 0) job.patches = &*patches;  // grey glyphs take none
     JobCallbacks callbacks;
     if (!progress.isUndefined() && !progress.isNull()) {
         callbacks.progress = [&progress](int done, int total) { progress(done, total); };
     }
     Expected<GlyphsOutput> run = runGlyphsJob(job, callbacks);
     if (!run) return failure(run.message());
+    const GlyphArrays& arrays = run->arrays;
     std::vector<std::uint32_t> characters;
     std::vector<std::uint16_t> widths;
     std::vector<std::uint16_t> heights;
     std::vector<std::uint8_t> missing;
     std::vector<std::uint8_t> pixels;
     std::vector<std::uint8_t> records;
-    for (const PlacedGlyph& glyph : run->arrays.glyphs) {
+    for (std::size_t k = 0; k < arrays.glyphs.size(); ++k) {
+        const PlacedGlyph& glyph = arrays.glyphs[k];
         const PixelGrid& grid = glyph.pixels;
         characters.push_back(static_cast<std::uint32_t>(glyph.character));
         widths.push_back(static_cast<std::uint16_t>(grid.width()));
         heights.push_back(static_cast<std::uint16_t>(grid.height()));
         missing.push_back(glyph.missing ? 1 : 0);
+        if (arrays.grey) {
+            const std::vector<std::uint8_t>& levels = arrays.levels.at(k);
+            pixels.insert(pixels.end(), levels.begin(), levels.end());
+            const std::vector<std::uint8_t> bytes =
+                packGreyRows(levels, grid.width(), grid.height(), *arrays.grey);
+            records.insert(records.end(), bytes.begin(), bytes.end());
+            continue;
+        }
         for (int y = 0; y < grid.height(); ++y)
             for (int x = 0; x < grid.width(); ++x) pixels.push_back(grid.at(x, y) ? 1 : 0);
         const std::vector<std::uint8_t> bytes = encodeGlyph(grid, job.layout);
@@ -161,6 +175,7 @@ emscripten::val glyphs(const emscripten::val& settings, const emscripten::val& p
     for (const std::string& warning : run->warnings) warnings.call<void>("push", warning);
     emscripten::val result = emscripten::val::object();
     result.set("ok", true);
+    result.set("bpp", arrays.grey ? arrays.grey->bpp : 1);
     result.set("characters", typedArrayOf("Uint32Array", characters));
     result.set("widths", typedArrayOf("Uint16Array", widths));
     result.set("heights", typedArrayOf("Uint16Array", heights));
@@ -212,6 +227,9 @@ emscripten::val layoutInfo(const std::string& text) {
     return result;
 }
 
+// The display presets glyphs --display takes: {name, layout, pageHeight, why,
+// bpp}, the one-bit ones, then the grey ones (bpp 4), whose layout is the row
+// order of their packing.
 emscripten::val displays() {
     emscripten::val list = emscripten::val::array();
     for (const DisplayPreset& preset : displayPresets()) {
@@ -220,6 +238,16 @@ emscripten::val displays() {
         each.set("layout", layoutName(preset.layout));
         each.set("pageHeight", preset.pageHeight);
         each.set("why", std::string(preset.why));
+        each.set("bpp", 1);
+        list.call<void>("push", each);
+    }
+    for (const GreyDisplay& display : greyDisplays()) {
+        emscripten::val each = emscripten::val::object();
+        each.set("name", std::string(display.name));
+        each.set("layout", std::string(display.packing.lowFirst ? "rows-lsb" : "rows-msb"));
+        each.set("pageHeight", 1);
+        each.set("why", std::string(display.note));
+        each.set("bpp", display.packing.bpp);
         list.call<void>("push", each);
     }
     return list;
