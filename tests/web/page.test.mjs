@@ -396,6 +396,8 @@ const manyHanzi = '的一是在不了有和人这中大为上个国我以要他�
 const binCases = [
   ['hanzi at 16 px', { text: manyHanzi }, 32 * new Set(manyHanzi).size],
   ['narrow letters in half-width cells', { text: 'Hi中' }, 16 + 16 + 32],
+  // Two pixels a byte: 4 bytes a row of 8, 8 a row of 16.
+  ['grey, 4 bits a pixel', { text: 'Hi中', bpp: '4' }, 4 * 16 + 4 * 16 + 8 * 16],
 ];
 for (const [name, controls, length] of binCases) {
   test(`the .bin holds the records the source spells, glyph after glyph: ${name}`, async () => {
@@ -409,6 +411,165 @@ for (const [name, controls, length] of binCases) {
     assert.deepEqual(fs.readFileSync(file), spelled);
   });
 }
+
+// ---- grey levels --------------------------------------------------------------
+
+// A BDF font drawn by hand (rows top first, '#' lit), 8 px: 中 fills its
+// 8x8 cell; i, two columns of five rows standing on the baseline (row 6),
+// goes at column 1 of its 4x8 half cell, rows 2-6.
+function handDrawnBdf() {
+  const glyphs = [
+    [0x4e2d, 8, -1, ['...##...', '########', '#..##..#', '#..##..#', '########', '...##...', '...##...', '...##...']],
+    [0x69, 4, 0, ['##', '..', '##', '##', '##']],
+  ];
+  const hex = (row) => (parseInt(row.replace(/#/g, '1').replace(/\./g, '0').padEnd(8, '0'), 2)).toString(16).toUpperCase().padStart(2, '0');
+  let text = 'STARTFONT 2.1\nFONT -dotmold-grey-medium-r-normal--8-80-75-75-c-80-iso10646-1\nSIZE 8 75 75\n'
+    + 'FONTBOUNDINGBOX 8 8 0 -1\nSTARTPROPERTIES 5\nPIXEL_SIZE 8\nFONT_ASCENT 7\nFONT_DESCENT 1\n'
+    + 'CHARSET_REGISTRY "ISO10646"\nCHARSET_ENCODING "1"\nENDPROPERTIES\n' + `CHARS ${glyphs.length}\n`;
+  for (const [code, advance, bottom, rows] of glyphs) {
+    text += `STARTCHAR u${code}\nENCODING ${code}\nSWIDTH 500 0\nDWIDTH ${advance} 0\n`
+      + `BBX ${rows[0].length} ${rows.length} 0 ${bottom}\nBITMAP\n${rows.map(hex).join('\n')}\nENDCHAR\n`;
+  }
+  const file = path.join(work, 'grey.bdf');
+  fs.writeFileSync(file, `${text}ENDFONT\n`);
+  return file;
+}
+
+// Opens a font file through the page's font picker, as a person would.
+async function openFontFile(file) {
+  const input = await page.$('#font-file');
+  await input.uploadFile(file);
+  const opened = `/fonts/user/${path.basename(file)}`;
+  await page.waitForFunction((opened) => document.getElementById('font').value === opened
+    && !document.getElementById('generate').disabled, { timeout: 60000 }, opened);
+  return opened;
+}
+
+// The grey arrays of the hand-drawn font, each byte worked out from the
+// drawing: every lit pixel of a bitmap font at the top level (3 at 2 bits,
+// F at 4), each row from the top ending on a byte; msb has a byte's first
+// pixel in its high bits, lsb in its low bits.
+const greyBdfCases = [
+  // 中 ...##... is 0 0 0 F | F 0 0 0 in four bytes: 0x00 0x0F 0xF0 0x00;
+  // #..##..# is 0xF0 0x0F 0xF0 0x0F. i .##. is 0x0F 0xF0.
+  ['4 bits a pixel, rows-msb, in c', { bpp: '4', style: 'c' }, ['--bpp', '4', '--style', 'c'],
+   ['const uint8_t gm0[32] = {\n'
+    + '    0x00,0x0F,0xF0,0x00,0xFF,0xFF,0xFF,0xFF,0xF0,0x0F,0xF0,0x0F,0xF0,0x0F,0xF0,0x0F,\n'
+    + '    0xFF,0xFF,0xFF,0xFF,0x00,0x0F,0xF0,0x00,0x00,0x0F,0xF0,0x00,0x00,0x0F,0xF0,0x00,\n};',
+    'const uint8_t gm1[16] = {\n'
+    + '    0x00,0x00,0x00,0x00,0x0F,0xF0,0x00,0x00,0x0F,0xF0,0x0F,0xF0,0x0F,0xF0,0x00,0x00,\n};']],
+  // The first pixel low: ...##... is 0x00 0xF0 0x0F 0x00; .##. is 0xF0 0x0F.
+  ['4 bits a pixel, rows-lsb', { bpp: '4', scan: 'rows-lsb', layout: 'rows-lsb' }, ['--bpp', '4', '--layout', 'rows-lsb'],
+   ['8x8  grey4-lsb  --*/\n0x00,0xF0,0x0F,0x00,0xFF,0xFF,0xFF,0xFF,0x0F,0xF0,0x0F,0xF0,0x0F,0xF0,0x0F,0xF0,\n'
+    + '0xFF,0xFF,0xFF,0xFF,0x00,0xF0,0x0F,0x00,0x00,0xF0,0x0F,0x00,0x00,0xF0,0x0F,0x00};',
+    '4x8  grey4-lsb  --*/\n0x00,0x00,0x00,0x00,0xF0,0x0F,0x00,0x00,0xF0,0x0F,0xF0,0x0F,0xF0,0x0F,0x00,0x00};']],
+  // The SSD1327 preset: 4 bits, the left pixel high, as rows-msb.
+  ['the SSD1327 preset', { display: 'SSD1327' }, ['--display', 'SSD1327'],
+   ['8x8  grey4-msb  --*/\n0x00,0x0F,0xF0,0x00,0xFF,0xFF,0xFF,0xFF,0xF0,0x0F,0xF0,0x0F,0xF0,0x0F,0xF0,0x0F,\n'
+    + '0xFF,0xFF,0xFF,0xFF,0x00,0x0F,0xF0,0x00,0x00,0x0F,0xF0,0x00,0x00,0x0F,0xF0,0x00};']],
+  // Four pixels a byte: ...##... is 00 00 00 11 | 11 00 00 00, 0x03 0xC0;
+  // #..##..# 0xC3 0xC3; i .##. 00 11 11 00, 0x3C.
+  ['2 bits a pixel', { bpp: '2' }, ['--bpp', '2'],
+   ['8x8  grey2-msb  --*/\n0x03,0xC0,0xFF,0xFF,0xC3,0xC3,0xC3,0xC3,0xFF,0xFF,0x03,0xC0,0x03,0xC0,0x03,0xC0};',
+    '4x8  grey2-msb  --*/\n0x00,0x00,0x3C,0x00,0x3C,0x3C,0x3C,0x00};']],
+];
+
+test('grey arrays of a hand-drawn font: the shown source holds the bytes worked by hand, as dotmold-cli writes them', async () => {
+  const file = handDrawnBdf();
+  await clearFixes();
+  const font = await openFontFile(file);
+  for (const [name, controls, options, arrays] of greyBdfCases) {
+    await generateWith({ ...defaults, font, width: 8, height: 8, text: '中i', ...controls });
+    assert.equal(await message(), '', name);
+    const shown = await page.$eval('#output', (element) => element.value);
+    for (const array of arrays) assert.ok(shown.includes(array), `${name}: ${array}\nin\n${shown}`);
+    assert.deepEqual(await outputBytes(), native(['glyphs', '--font', file, '--size', '8', ...options, '中i']), name);
+    // A grey preset gives the control its 4 bits a pixel.
+    if (controls.display) assert.equal(await page.$eval('#bpp', (element) => element.value), '4');
+  }
+});
+
+const dejavu = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
+const greyOutlineCases = [
+  ['2 bits a pixel', { bpp: '2' }, ['--bpp', '2']],
+  ['4 bits a pixel, rows-lsb, in sdcc', { bpp: '4', scan: 'rows-lsb', layout: 'rows-lsb', style: 'sdcc' },
+   ['--bpp', '4', '--layout', 'rows-lsb', '--style', 'sdcc']],
+  ['8 bits a pixel in python with art', { bpp: '8', style: 'python', art: true }, ['--bpp', '8', '--style', 'python', '--art']],
+  ['the SSD1322 preset in c with a name prefix', { display: 'SSD1322', style: 'c', prefix: 'oled_' },
+   ['--display', 'SSD1322', '--style', 'c', '--name', 'oled_']],
+  ['4 bits a pixel, proportional', { bpp: '4', proportional: true }, ['--bpp', '4', '--proportional']],
+  // Too wide for the cell at 20 px: drawn smaller, as dotmold-cli warns.
+  ['4 bits a pixel at 12x20, hinting none, drawn smaller to fit', { bpp: '4', width: 12, height: 20, hinting: 'none' },
+   ['--bpp', '4', '--size', '12x20', '--hinting', 'none'], /so the font is drawn at 17 px/],
+];
+
+test('grey arrays of an outline font: the page writes what dotmold-cli writes', async () => {
+  await clearFixes();
+  const font = await openFontFile(dejavu);
+  for (const [name, controls, options, warning] of greyOutlineCases) {
+    await generateWith({ ...defaults, font, text: 'Ag&', ...controls });
+    if (warning) assert.match(await message(), warning, name);
+    else assert.equal(await message(), '', name);
+    const args = ['glyphs', '--font', dejavu, ...(controls.width ? [] : ['--size', '16']), ...options, 'Ag&'];
+    assert.deepEqual(await outputBytes(), native(args), name);
+  }
+});
+
+// What the preview canvas shows of glyph `index` (in view), each pixel's
+// centre read back as the level of `bpp` bits its red is the shade of:
+// paper (0xff) is 0, the lit colour (0x10) the top level.
+async function previewLevels(index, bpp) {
+  return page.evaluate((index, bpp) => {
+    const canvas = document.getElementById('preview-canvas');
+    const view = canvas.getBoundingClientRect();
+    const sheet = document.getElementById('preview-sheet').getBoundingClientRect();
+    const ratio = canvas.width / view.width;
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const zoom = Number(document.getElementById('zoom').value);
+    const top = (1 << bpp) - 1;
+    const levels = [];
+    for (let y = 0; y < state.glyphs.heights[index]; ++y) {
+      for (let x = 0; x < state.glyphs.widths[index]; ++x) {
+        const px = Math.floor((preview.places[2 * index] + x * zoom + zoom / 2) * ratio);
+        const py = Math.floor((preview.places[2 * index + 1] - (view.top - sheet.top) + y * zoom + zoom / 2) * ratio);
+        levels.push(Math.round(((0xff - image.data[(py * canvas.width + px) * 4]) * top) / (0xff - 0x10)));
+      }
+    }
+    return levels;
+  }, index, bpp);
+}
+
+// Levels packed row by row at 4 bits, the first pixel high, unpacked.
+function greyMsbLevels(bytes, width, height) {
+  const rowBytes = Math.ceil(width / 2);
+  const levels = [];
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) levels.push(bytes[y * rowBytes + (x >> 1)] >> (x & 1 ? 0 : 4) & 0xf);
+  }
+  return levels;
+}
+
+test('the preview draws the grey levels dotmold-cli writes, and a click fixes nothing', async () => {
+  await clearFixes();
+  const font = await openFontFile(dejavu);
+  await generateWith({ ...defaults, font, text: 'Ag', bpp: '4', zoom: 8 });
+  await afterPaint();
+  const arrays = nativeArrays(native(['glyphs', '--font', dejavu, '--size', '16', '--bpp', '4', 'Ag']));
+  assert.equal(arrays.length, 2);
+  for (const [index, array] of arrays.entries()) {
+    const levels = greyMsbLevels(array.bytes, array.width, array.height);
+    // Enough of the faint edge for the test to tell greys apart.
+    assert.ok(new Set(levels.filter((level) => level > 0 && level < 15)).size >= 5, String(index));
+    assert.deepEqual(await previewLevels(index, 4), levels, String.fromCodePoint(array.character));
+  }
+  // A fix lights or clears a pixel: grey glyphs take none.
+  const canvas = await page.$('#preview canvas');
+  const box = await canvas.boundingBox();
+  await page.mouse.click(box.x + 4 * 8 + 4, box.y + 4 * 8 + 4);
+  await page.waitForFunction(() => !document.getElementById('message').hidden);
+  assert.match(await message(), /修正只用于黑白字模|black-and-white/);
+  assert.equal(await page.evaluate(() => state.patch), '');
+});
 
 test('bad font files give a message and leave the page working', async () => {
   const truncated = path.join(work, 'truncated.pcf');

@@ -200,7 +200,8 @@ function glyphsArguments(s) {
   if (s.art) args.push('--art');
   if (s.format !== 'arrays') args.push('--format', s.format);
   if (s.format === 'lvgl' && s.lvgl !== '9') args.push('--lvgl', s.lvgl);
-  if (s.format.startsWith('lvgl') && s.bpp !== '1') args.push('--bpp', s.bpp);
+  // A grey display preset gives its own bits a pixel, as --display does.
+  if (s.bpp !== '1' && !greyDisplay(s.display)) args.push('--bpp', s.bpp);
   // The font formats are spelled as their libraries read them.
   if (s.style !== 'keil' && (s.format === 'arrays' || s.format === 'gfx')) args.push('--style', s.style);
   if (s.prefix) args.push('--name', s.prefix);
@@ -317,12 +318,26 @@ function distinctCharacters(text) {
   return [...seen];
 }
 
+// The bits a pixel the preview draws: the arrays' (a grey display's own, or
+// the choice), an LVGL font's; the other fonts have one.
+function previewBpp(s) {
+  const grey = greyDisplay(s.display);
+  if (s.format === 'arrays') return grey ? grey.bpp : Number(s.bpp);
+  return s.format.startsWith('lvgl') ? Number(s.bpp) : 1;
+}
+
+const greyLayout = (layout) => /^rows-(msb|lsb)$/i.test(layout.trim());
+
 function glyphSettings(s, layout, text) {
+  const bpp = previewBpp(s);
   return {
     font: s.font, width: s.width, height: s.height, proportional: s.proportional, hinting: s.hinting,
     offsetX: s.offsetX, offsetY: s.offsetY, missing: s.missingBlank ? 'blank' : 'error',
     overflow: s.format === 'gfx' ? 'clip' : 'fit',  // as glyphs places a GFX font's cells
-    text, layout, ...(state.patch ? { patch: state.patch } : {}),
+    // An LVGL font's grey levels, whatever the arrays' layout, are drawn in
+    // the grey packing's rows.
+    bpp, text, layout: bpp > 1 && !greyLayout(layout) ? 'rows-msb' : layout,
+    ...(state.patch ? { patch: state.patch } : {}),
   };
 }
 
@@ -335,17 +350,22 @@ function displayLayout(name) {
   return found ? found.layout : 'rows-msb';
 }
 
+// The grey display preset of that name ({name, layout, bpp, ...}), or null.
+function greyDisplay(name) {
+  return displays.find((each) => each.name === name && each.bpp > 1) || null;
+}
+
 function scanOf(layout) { return (layout.split(',')[0] || '').trim().toLowerCase(); }
 
 // The placed glyphs as the engine answers them (flat arrays, one entry a
-// glyph, and every glyph's pixels in one buffer), with where each glyph's
-// pixels begin.
+// glyph, and every glyph's pixels in one buffer: 0 or 1, or in grey a level
+// of `bpp` bits), with where each glyph's pixels begin.
 function placedGlyphsOf(placed) {
   const count = placed ? placed.characters.length : 0;
   const starts = new Uint32Array(count + 1);
   for (let i = 0; i < count; ++i) starts[i + 1] = starts[i] + placed.widths[i] * placed.heights[i];
-  return placed ? { ...placed, count, starts }
-    : { count, starts, characters: new Uint32Array(0), widths: new Uint16Array(0), heights: new Uint16Array(0),
+  return placed ? { ...placed, bpp: placed.bpp || 1, count, starts }
+    : { count, starts, bpp: 1, characters: new Uint32Array(0), widths: new Uint16Array(0), heights: new Uint16Array(0),
         missing: new Uint8Array(0), pixels: new Uint8Array(0), bytes: new Uint8Array(0) };
 }
 
@@ -358,6 +378,7 @@ function joinedGlyphs(glyphs, more) {
     return both;
   };
   return placedGlyphsOf({
+    bpp: glyphs.bpp,
     characters: joined(glyphs.characters, more.characters),
     widths: joined(glyphs.widths, more.widths),
     heights: joined(glyphs.heights, more.heights),
@@ -411,9 +432,12 @@ function previewAtlas(glyphs, layout, first, end) {
   const image = new ImageData(columns * slotWidth, rows * slotHeight);
   const data = new Uint32Array(image.data.buffer);
   const colour = (rgba) => new Uint32Array(Uint8ClampedArray.from(rgba).buffer)[0];  // in the machine's byte order
-  const lit = colour(kLitColour);
   const band = colour(kBandColour);
   const paper = colour(kPaperColour);
+  // Each level's colour, from the paper's (0) to the lit colour (the top).
+  const top = (1 << glyphs.bpp) - 1;
+  const shades = Uint32Array.from({ length: top + 1 }, (_, level) => colour(
+    kPaperColour.map((channel, c) => Math.round(channel + ((kLitColour[c] - channel) * level) / top))));
   for (let i = first; i < end; ++i) {
     const width = glyphs.widths[i];
     const height = glyphs.heights[i];
@@ -423,7 +447,10 @@ function previewAtlas(glyphs, layout, first, end) {
     for (let y = 0; y < height; ++y) {
       const background = pages && Math.floor(y / 8) % 2 === 1 ? band : paper;
       const row = (top + y) * image.width + left;
-      for (let x = 0; x < width; ++x) data[row + x] = glyphs.pixels[at++] ? lit : background;
+      for (let x = 0; x < width; ++x) {
+        const level = glyphs.pixels[at++];
+        data[row + x] = level ? shades[level] : background;
+      }
     }
   }
   const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(image.width, image.height)
@@ -559,7 +586,8 @@ function paintPreview() {
   g.imageSmoothingEnabled = false;
   const scan = scanOf(s.layout);
   const rowBytes = scan.startsWith('row') || scan.startsWith('groups');
-  const columnBytes = scan.startsWith('pages') || scan.startsWith('column-') || scan.startsWith('columns');
+  const columnBytes = glyphs.bpp === 1 && (scan.startsWith('pages') || scan.startsWith('column-') || scan.startsWith('columns'));
+  const rowBytePixels = 8 / glyphs.bpp;  // in grey, a byte holds 8 / bpp pixels of a row
   const showBytes = $('show-bytes').checked;
   const grid = new Path2D();
   const bytes = new Path2D();
@@ -589,7 +617,7 @@ function paintPreview() {
     }
     // Where one byte of the record ends and the next begins.
     if (showBytes && rowBytes) {
-      for (let column = 8; column < width; column += 8) {
+      for (let column = rowBytePixels; rowBytePixels > 1 && column < width; column += rowBytePixels) {
         bytes.moveTo(x + column * zoom + 0.5, y);
         bytes.lineTo(x + column * zoom + 0.5, y + cellHeight);
       }
@@ -654,6 +682,10 @@ async function fixPixel(index, x, y) {
   const s = state.settingsOfGlyphs;
   if (!s || index >= state.glyphs.count) return;
   const glyph = glyphAt(state.glyphs, index);
+  if (state.glyphs.bpp > 1) {
+    showMessage($('message'), word('greyNoFix'));
+    return;
+  }
   if (s.proportional) {
     showMessage($('message'), language === 'en'
       ? 'Fixes are drawn on the whole cell: turn proportional off to fix a pixel.'
@@ -688,6 +720,9 @@ function drawScreen() {
   g.fillRect(0, 0, width, height);
   const image = g.getImageData(0, 0, width, height);
   const glyphs = state.glyphs;
+  const top = (1 << glyphs.bpp) - 1;
+  const background = [0x0b, 0x1a, 0x2a];
+  const lit = [0x7d, 0xe3, 0xff];
   let penX = 0;
   let penY = 0;
   for (let i = 0; i < glyphs.count; ++i) {
@@ -696,9 +731,11 @@ function drawScreen() {
     if (penY + glyph.height > height) break;
     for (let y = 0; y < glyph.height; ++y) {
       for (let x = 0; x < glyph.width; ++x) {
-        if (!glyph.pixels[y * glyph.width + x]) continue;
+        const level = glyph.pixels[y * glyph.width + x];
+        if (!level) continue;
         const at = ((penY + y) * width + penX + x) * 4;
-        image.data[at] = 0x7d; image.data[at + 1] = 0xe3; image.data[at + 2] = 0xff; image.data[at + 3] = 255;
+        for (let c = 0; c < 3; ++c) image.data[at + c] = Math.round(background[c] + ((lit[c] - background[c]) * level) / top);
+        image.data[at + 3] = 255;
       }
     }
     penX += glyph.width;
@@ -996,6 +1033,25 @@ function wire() {
     const layout = displayLayout($('display').value);
     $('layout').value = layout;
     showLayoutParts(layout);
+    // A grey display takes its bits a pixel; a one-bit one's arrays one.
+    const grey = greyDisplay($('display').value);
+    if (grey) $('bpp').value = String(grey.bpp);
+    else if ($('format').value === 'arrays') $('bpp').value = '1';
+  });
+  $('bpp').addEventListener('change', () => {
+    const grey = greyDisplay($('display').value);
+    const bpp = Number($('bpp').value);
+    if ($('display').value && (grey ? grey.bpp !== bpp : bpp > 1 && $('format').value === 'arrays')) $('display').value = '';
+    // Grey arrays are packed row by row: another layout becomes rows-msb,
+    // the grey default (rows-lsb stays).
+    if (bpp > 1 && $('format').value === 'arrays' && !greyLayout($('layout').value)) {
+      $('layout').value = 'rows-msb';
+      showLayoutParts('rows-msb');
+    }
+  });
+  $('format').addEventListener('change', () => {
+    // GFX, u8g2 and BDF fonts have one bit a pixel.
+    if (!['arrays', 'lvgl', 'lvgl-bin'].includes($('format').value)) $('bpp').value = '1';
   });
   $('font').addEventListener('change', () => {
     const size = $('font').selectedOptions[0].dataset.size;
@@ -1093,6 +1149,10 @@ async function main() {
   try {
     displays = await engine.request({ kind: 'displays' });
     for (const each of displays) {
+      if (each.bpp > 1) {  // the picture tab writes one bit a pixel
+        $('display').add(new Option(`${each.name} — ${each.layout}, ${each.bpp} bpp`, each.name));
+        continue;
+      }
       $('display').add(new Option(`${each.name} — ${each.layout}`, each.name));
       $('picture-display').add(new Option(`${each.name} — ${each.layout}`, each.name));
     }
