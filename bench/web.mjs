@@ -4,7 +4,8 @@
 //  - the time for the 6,763 GB2312 hanzi at 16 px, the page (from the text to
 //    the output and the preview painted: the command, the preview's placed
 //    glyphs, the output box) and its core's command alone, against
-//    dotmold-cli glyphs with the same settings;
+//    dotmold-cli glyphs with the same settings; in one bit, and in grey at
+//    4 bits a pixel (--bpp 4);
 //  - what a visitor of a host loads to the first output (bench/web_size.mjs
 //    gives the size of every file of the site).
 // dotmold-cli draws from the same 16 px strike as the page, taken from the site.
@@ -98,8 +99,9 @@ await page.evaluate((text) => {
   document.getElementById('font').value = '/fonts/wenquanyi-16.strike';
 }, hanzi);
 
-async function timePageAll() {
-  return page.evaluate(async () => {
+async function timePageAll(bpp = '1') {
+  return page.evaluate(async (bpp) => {
+    document.getElementById('bpp').value = bpp;
     const start = performance.now();
     document.getElementById('generate').click();
     await new Promise((resolve) => {
@@ -109,22 +111,23 @@ async function timePageAll() {
     // Until the output is on the screen: the next frame laid out and painted.
     await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     return performance.now() - start;
-  });
+  }, bpp);
 }
 
-async function timeCoreAll() {
+async function timeCoreAll(more = []) {
   return page.evaluate(async (args) => {
     const start = performance.now();
     const result = await engine.request({ kind: 'run', args });
     if (result.status !== 0) throw new Error(new TextDecoder().decode(result.err));
     return performance.now() - start;
-  }, ['glyphs', '--font', '/fonts/wenquanyi-16.strike', '--size', '16x16', '--layout', 'rows-msb', '--input-file', '/work/text.txt', '--input-encoding', 'utf-8']);
+  }, ['glyphs', '--font', '/fonts/wenquanyi-16.strike', '--size', '16x16', '--layout', 'rows-msb', ...more, '--input-file', '/work/text.txt', '--input-encoding', 'utf-8']);
 }
 
-const figures = { pageStart: [], nativeFirst: [], pageAll: [], coreAll: [], nativeAll: [] };
+const figures = { pageStart: [], nativeFirst: [], pageAll: [], coreAll: [], nativeAll: [], pageGrey: [], coreGrey: [], nativeGrey: [] };
 // The page's first output is drawn from the Hzk16 image.
 const nativeFirstArgs = ['glyphs', '--font', path.join(path.dirname(cli), 'Hzk16.fnb'), '--size', '16', '中文字模'];
 const nativeAllArgs = ['glyphs', '--font', wqy16, '--size', '16', '--input-file', hanziFile];
+const nativeGreyArgs = ['glyphs', '--font', wqy16, '--size', '16', '--bpp', '4', '--input-file', hanziFile];
 await timePageAll();  // warm-up: the text file is placed, the module compiled
 for (let round = 0; round < rounds; ++round) {
   const steps = [
@@ -133,6 +136,9 @@ for (let round = 0; round < rounds; ++round) {
     async () => figures.pageAll.push(await timePageAll()),
     async () => figures.coreAll.push(await timeCoreAll()),
     async () => figures.nativeAll.push(timeNative(nativeAllArgs)),
+    async () => figures.pageGrey.push(await timePageAll('4')),
+    async () => figures.coreGrey.push(await timeCoreAll(['--bpp', '4'])),
+    async () => figures.nativeGrey.push(timeNative(nativeGreyArgs)),
   ];
   if (round % 2 === 1) steps.reverse();
   for (const step of steps) await step();
@@ -148,5 +154,9 @@ console.log(show('page: 6,763 GB2312 hanzi, preview and output', figures.pageAll
 console.log(show('page core: the glyphs command alone', figures.coreAll));
 console.log(show('dotmold-cli: 6,763 hanzi, whole process', figures.nativeAll));
 console.log(`ratio, page / dotmold-cli, all hanzi: ${(median(figures.pageAll) / median(figures.nativeAll)).toFixed(2)} (core alone ${(median(figures.coreAll) / median(figures.nativeAll)).toFixed(2)}; goal 3)`);
+console.log(show('page: the hanzi at 4 bits a pixel', figures.pageGrey));
+console.log(show('page core: the glyphs command alone, --bpp 4', figures.coreGrey));
+console.log(show('dotmold-cli: the hanzi, --bpp 4, whole process', figures.nativeGrey));
+console.log(`ratio, page / dotmold-cli, all hanzi at 4 bits a pixel: ${(median(figures.pageGrey) / median(figures.nativeGrey)).toFixed(2)} (core alone ${(median(figures.coreGrey) / median(figures.nativeGrey)).toFixed(2)})`);
 console.log(`site: a visitor of a host loads ${(loadedAtStart / 1e6).toFixed(2)} MB to the first output`);
 fs.rmSync(work, { recursive: true, force: true });

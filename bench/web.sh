@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page against dotmold-cli: the time to its first output and to all 6,763
-# GB2312 hanzi at 16 px (goal: within 3x the native time), and the size of
-# every file of the site (goal: under 3 MB before compression). Needs the site
+# GB2312 hanzi at 16 px (goal: within 3x the native time), in one bit and at 4
+# bits a pixel, and the size of every file of the site (goal: under 3 MB
+# before compression). Needs the site
 # (scripts/build-web.sh) and the page's test driver (scripts/install-deps.sh
 # installs it).
 #   bench/web.sh [SITE [DOTMOLD-CLI [ROUNDS]]]   default build-web/site build/bin/dotmold-cli 5
