@@ -318,6 +318,27 @@ std::optional<std::pair<int, int>> FreeTypeFace::outlineBoxSize(char32_t charact
                      static_cast<int>(((box.yMax + 63) >> 6) - (box.yMin >> 6))};
 }
 
+// FreeType's monochrome bitmap of an outline is its control box with each
+// edge rounded to the nearest pixel edge (a pixel wide where that leaves
+// none), so it never passes the box rounded out.
+std::optional<std::pair<int, int>> FreeTypeFace::nativeBoxSize(char32_t character) const {
+    const FT_Face face = handle_->face;
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0 || handle_->strike ||
+        FT_Load_Glyph(face, index, loadFlags(Hinting::Native) & ~FT_LOAD_RENDER) != 0) {
+        return std::nullopt;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+        return std::pair{static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows)};
+    }
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return std::nullopt;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    return std::pair{std::max(1, static_cast<int>(((box.xMax + 63) >> 6) - (box.xMin >> 6))),
+                     std::max(1, static_cast<int>(((box.yMax + 63) >> 6) - (box.yMin >> 6)))};
+}
+
 std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hinting) const {
     const FT_Face face = handle_->face;
     const FT_UInt index = FT_Get_Char_Index(face, character);

@@ -146,6 +146,11 @@ class FreeTypeFace {
     // outline points, rounded out, without drawing it; nothing for a strike,
     // a glyph the face holds as a bitmap, or one it lacks.
     std::optional<std::pair<int, int>> outlineBoxSize(char32_t character) const;
+    // The width and height in whole pixels of a box the font's own monochrome
+    // drawing (Hinting::Native) of a glyph stays within, without drawing it:
+    // its hinted outline's box rounded out (at least a pixel each way), or an
+    // embedded bitmap's size; nothing for a strike or a glyph it lacks.
+    std::optional<std::pair<int, int>> nativeBoxSize(char32_t character) const;
 
   private:
     std::optional<FaceGlyph> renderAuto(unsigned index) const;

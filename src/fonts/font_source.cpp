@@ -182,6 +182,10 @@ class FreeTypeSource final : public GlyphSource {
         const std::lock_guard<std::mutex> locked(shared_->lock);
         const std::optional<std::pair<int, int>> box = shared_->face.outlineBoxSize(character);
         if (!box || box->first > cell.width || box->second > cell.height) return false;
+        // The native drawing's bounds first, which cost no drawing; drawn
+        // only where those do not settle it.
+        const std::optional<std::pair<int, int>> bounds = shared_->face.nativeBoxSize(character);
+        if (bounds && bounds->first <= cell.width && bounds->second <= cell.height) return true;
         const std::optional<FaceGlyph> native = shared_->face.render(character, Hinting::Native);
         return native && native->ink.width() <= cell.width && native->ink.height() <= cell.height;
     }
