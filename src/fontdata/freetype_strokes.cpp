@@ -34,33 +34,25 @@ struct FineRows {
 // come in more than one call, whose runs are not joined).
 struct SpanCollector {
     int base = 0;              // the row of longest[0]
-    std::vector<int> longest;  // by row from `base`
+    std::vector<int> longest;  // by row from `base`, every row the clip box holds
     int bottom = std::numeric_limits<int>::max();
     int top = std::numeric_limits<int>::min();  // inclusive
     int left = std::numeric_limits<int>::max();
     int right = std::numeric_limits<int>::min();
 
-    void add(int y, int from, int to) {
-        if (y < base) {
-            longest.insert(longest.begin(), static_cast<std::size_t>(base - y), 0);
-            base = y;
-        }
-        const auto row = static_cast<std::size_t>(y - base);
-        if (row >= longest.size()) longest.resize(row + 1, 0);
-        longest[row] = std::max(longest[row], to - from);
-        bottom = std::min(bottom, y);
-        top = std::max(top, y);
-        left = std::min(left, from);
-        right = std::max(right, to);
-    }
-
     static void collect(int y, int count, const FT_Span* spans, void* user) {
         auto& collector = *static_cast<SpanCollector*>(user);
-        bool open = false;
-        int from = 0, to = 0;
+        bool open = false, any = false;
+        int from = 0, to = 0, best = 0, first = 0, last = 0;
+        const auto close = [&] {
+            best = std::max(best, to - from);
+            if (!any) first = from;
+            last = to;
+            any = true;
+        };
         for (int i = 0; i < count; ++i) {
             if (spans[i].coverage < 128) {
-                if (open) collector.add(y, from, to);
+                if (open) close();
                 open = false;
                 continue;
             }
@@ -70,12 +62,21 @@ struct SpanCollector {
                 to = right;
                 continue;
             }
-            if (open) collector.add(y, from, to);
+            if (open) close();
             from = left;
             to = right;
             open = true;
         }
-        if (open) collector.add(y, from, to);
+        if (open) close();
+        if (!any) return;
+        // Spans come left to right: the first run starts leftmost and the
+        // last ends rightmost.
+        int& row = collector.longest[static_cast<std::size_t>(y - collector.base)];
+        row = std::max(row, best);
+        collector.bottom = std::min(collector.bottom, y);
+        collector.top = std::max(collector.top, y);
+        collector.left = std::min(collector.left, first);
+        collector.right = std::max(collector.right, last);
     }
 };
 
@@ -93,22 +94,94 @@ void unscalePoints(FT_Outline& outline, int factor) {
     }
 }
 
+// Fine rows drawn by one call of FreeType's grey rasterizer.
+constexpr int kSliceRows = 32;
+
+// The contours of an outline gathered for one slice of rows.
+struct SliceOutline {
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> contours;
+    std::vector<std::pair<FT_Pos, FT_Pos>> reach;  // each contour's lowest and highest point
+
+    explicit SliceOutline(const FT_Outline& outline) {
+        int first = 0;
+        for (int k = 0; k < outline.n_contours; ++k) {
+            FT_Pos low = std::numeric_limits<FT_Pos>::max();
+            FT_Pos high = std::numeric_limits<FT_Pos>::min();
+            for (int i = first; i <= outline.contours[k]; ++i) {
+                low = std::min(low, outline.points[i].y);
+                high = std::max(high, outline.points[i].y);
+            }
+            reach.emplace_back(low, high);
+            first = outline.contours[k] + 1;
+        }
+    }
+
+    // The contours with a point in [low, high] (26.6): a contour lies within
+    // the hull of its points, so no other reaches a row between.
+    FT_Outline gather(const FT_Outline& outline, FT_Pos low, FT_Pos high) {
+        points.clear();
+        tags.clear();
+        contours.clear();
+        int first = 0;
+        for (int k = 0; k < outline.n_contours; ++k) {
+            const int last = outline.contours[k];
+            if (reach[static_cast<std::size_t>(k)].first <= high &&
+                reach[static_cast<std::size_t>(k)].second >= low) {
+                points.insert(points.end(), outline.points + first, outline.points + last + 1);
+                tags.insert(tags.end(), outline.tags + first, outline.tags + last + 1);
+                contours.push_back(static_cast<short>(points.size() - 1));
+            }
+            first = last + 1;
+        }
+        FT_Outline slice{};
+        slice.n_points = static_cast<short>(points.size());
+        slice.n_contours = static_cast<short>(contours.size());
+        slice.points = points.data();
+        slice.tags = tags.data();
+        slice.contours = contours.data();
+        slice.flags = outline.flags;
+        return slice;
+    }
+};
+
 // The outline is drawn at kFine times its size in place and put back: the
-// points are whole numbers, so scaling them and back is exact.
+// points are whole numbers, so scaling them and back is exact. FreeType's
+// grey rasterizer draws a glyph in bands of rows that fit a fixed pool of
+// cells, going through the whole outline for each band and again for each
+// half of a band that overflows the pool, as a glyph at this size does. So
+// it is given slices of kSliceRows rows instead, each with only the contours
+// that reach into it and clipped to it. The spans of a row come only from the
+// contours that pass through it, and the clip box's columns are those FreeType
+// takes without one (the outline's box rounded out), so every row's spans,
+// and the calls they come in, are the same as those of one drawing.
 bool measure(FT_Library library, FT_Outline& outline, FineRows& rows) {
     scalePoints(outline, kFine);
     FT_BBox box;
     FT_Outline_Get_CBox(&outline, &box);
+    const int low = static_cast<int>(box.yMin >> 6);
+    const int high = static_cast<int>((box.yMax + 63) >> 6);
     SpanCollector collector;
-    collector.base = static_cast<int>(box.yMin >> 6);
-    collector.longest.assign(
-        static_cast<std::size_t>(std::max<FT_Pos>(0, ((box.yMax + 63) >> 6) - (box.yMin >> 6))), 0);
+    collector.base = low;
+    collector.longest.assign(static_cast<std::size_t>(std::max(0, high - low)), 0);
+    SliceOutline slices(outline);
     FT_Raster_Params params{};
-    params.source = &outline;
-    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
     params.gray_spans = &SpanCollector::collect;
     params.user = &collector;
-    const FT_Error error = FT_Outline_Render(library, &outline, &params);
+    params.clip_box.xMin = box.xMin >> 6;
+    params.clip_box.xMax = (box.xMax + 63) >> 6;
+    FT_Error error = 0;
+    for (int y = low; y < high && error == 0; y += kSliceRows) {
+        const int end = std::min(y + kSliceRows, high);
+        FT_Outline slice = slices.gather(outline, FT_Pos{y} * 64, FT_Pos{end} * 64);
+        if (slice.n_contours == 0) continue;
+        params.source = &slice;
+        params.clip_box.yMin = y;
+        params.clip_box.yMax = end;
+        error = FT_Outline_Render(library, &slice, &params);
+    }
     unscalePoints(outline, kFine);
     if (error != 0 || collector.top < collector.bottom) return false;
     rows.left = collector.left;
