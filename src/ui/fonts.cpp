@@ -67,6 +67,14 @@ QString spelledAsInstalled(const FcFontSet& faces, const QString& family) {
     return family;
 }
 
+// The first family name of the first face, as Qt's font database names the
+// face; `otherwise` when it has none.
+QString firstFamilyName(const FcFontSet& faces, const QString& otherwise) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(faces.fonts[0], FC_FAMILY, 0, &name) != FcResultMatch) return otherwise;
+    return QString::fromUtf8(reinterpret_cast<const char*>(name));
+}
+
 }  // namespace
 
 void setUpFonts() {
@@ -109,9 +117,12 @@ QString fixedTextFamily(const char* family, const QString& text) {
     for (const QString& candidate : candidates) {
         const FaceList faces = facesNamed(candidate);
         if (!faces) continue;
-        const bool plain = QFont::substitutes(candidate).isEmpty();
-        return plain && everyFaceHolds(*faces, text) ? spelledAsInstalled(*faces, candidate)
-                                                     : named;
+        if (!everyFaceHolds(*faces, text)) return named;
+        // The named typeface installed itself (SimSun, say): Qt knows it by its
+        // face's first family name, not by the name asked for.
+        if (candidate == named) return firstFamilyName(*faces, named);
+        return QFont::substitutes(candidate).isEmpty() ? spelledAsInstalled(*faces, candidate)
+                                                       : named;
     }
     return named;
 }
