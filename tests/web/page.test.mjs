@@ -602,6 +602,26 @@ test('the decode tab draws pasted C', async () => {
   await page.click('[data-tab="glyphs"]');
 });
 
+// With no layout given, decode reads the one each array's heading names: the
+// grey arrays the page writes are drawn back level by level.
+test('the decode tab draws the grey arrays the page writes', async () => {
+  await clearFixes();
+  const font = await openFontFile(handDrawnBdf());
+  await generateWith({ ...defaults, font, width: 8, height: 8, text: '中i', bpp: '4' });
+  const source = (await outputBytes()).toString();
+  await page.click('[data-tab="decode"]');
+  await page.$eval('#decode-input', (element, text) => { element.value = text; }, source);
+  await page.$eval('#decode-output', (element) => { element.textContent = ''; });
+  await page.click('#decode');
+  await page.waitForFunction(() => document.getElementById('decode-output').textContent.length > 0
+    || !document.getElementById('decode-message').hidden);
+  assert.equal(await page.$eval('#decode-message', (element) => (element.hidden ? '' : element.textContent)), '');
+  const art = await page.$eval('#decode-output', (element) => element.textContent);
+  assert.match(art, /read as grey4-msb/);
+  assert.equal(art, execFileSync(cli, ['decode', '-'], { input: source }).toString());
+  await page.click('[data-tab="glyphs"]');
+});
+
 // ---- the picture tab ----------------------------------------------------------------
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
