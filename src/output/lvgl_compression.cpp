@@ -41,6 +41,38 @@ void MsbBitWriter::put(unsigned value, int count) {
     }
 }
 
+// A font's raw bitmap is nearly all of its bytes: the levels gather in the
+// word and leave it 32 bits at a time, into bytes made room for at once.
+void MsbBitWriter::putLevels(std::span<const std::uint8_t> levels, int bpp) {
+    const unsigned mask = (1U << bpp) - 1U;
+    const std::size_t total =
+        static_cast<std::size_t>(pendingBits_) + levels.size() * static_cast<std::size_t>(bpp);
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + total / 8);
+    std::uint8_t* out = bytes_.data();
+    std::uint64_t pending = pending_;
+    int pendingBits = pendingBits_;
+    for (const std::uint8_t level : levels) {
+        pending = pending << bpp | (level & mask);
+        pendingBits += bpp;
+        if (pendingBits < 32) continue;
+        pendingBits -= 32;
+        const auto word = static_cast<std::uint32_t>(pending >> pendingBits);
+        out[at] = static_cast<std::uint8_t>(word >> 24);
+        out[at + 1] = static_cast<std::uint8_t>(word >> 16);
+        out[at + 2] = static_cast<std::uint8_t>(word >> 8);
+        out[at + 3] = static_cast<std::uint8_t>(word);
+        at += 4;
+    }
+    while (pendingBits >= 8) {
+        pendingBits -= 8;
+        out[at++] = static_cast<std::uint8_t>(pending >> pendingBits);
+    }
+    pending_ = pending;
+    pendingBits_ = pendingBits;
+    bits_ += levels.size() * static_cast<std::size_t>(bpp);
+}
+
 std::vector<std::uint8_t> MsbBitWriter::take() {
     if (pendingBits_ > 0) {
         bytes_.push_back(static_cast<std::uint8_t>(pending_ << (8 - pendingBits_)));
@@ -84,11 +116,11 @@ void putLvglCompressed(MsbBitWriter& out, std::span<const std::uint8_t> levels, 
         if (run == 1) continue;
         out.put(value, bpp);
         if (run <= kOneBitsBeforeCount) {
-            for (int k = 0; k < run - 2; ++k) out.put(1, 1);
-            out.put(0, 1);
+            out.put(((1U << (run - 2)) - 1U) << 1, run - 1);  // run - 2 one bits, a zero bit
         } else {
-            for (int k = 0; k < kOneBitsBeforeCount; ++k) out.put(1, 1);
-            out.put(static_cast<unsigned>(run - 1 - kOneBitsBeforeCount), kCountBits);
+            constexpr unsigned kOnes = (1U << kOneBitsBeforeCount) - 1U;
+            out.put(kOnes << kCountBits | static_cast<unsigned>(run - 1 - kOneBitsBeforeCount),
+                    kOneBitsBeforeCount + kCountBits);
         }
     }
 }

@@ -22,6 +22,8 @@ enum class LvglCompression : std::uint8_t { None = 0, Rle = 1, RleNoPrefilter = 
 class MsbBitWriter {
   public:
     void put(unsigned value, int count);
+    // Each level's low `bpp` bits (1 to 8) in turn, as put(level, bpp) each.
+    void putLevels(std::span<const std::uint8_t> levels, int bpp);
     std::size_t bitCount() const { return bits_; }
     // The bytes, the last one padded with zero bits.
     std::vector<std::uint8_t> take();

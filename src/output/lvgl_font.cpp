@@ -17,7 +17,7 @@ namespace {
 
 void putLevels(MsbBitWriter& out, const FontGlyph& glyph, int bpp, LvglCompression compression) {
     if (compression == LvglCompression::None) {
-        for (std::uint8_t level : glyph.levels) out.put(level, bpp);
+        out.putLevels(glyph.levels, bpp);
         return;
     }
     putLvglCompressed(out, glyph.levels, glyph.width, bpp, compression == LvglCompression::Rle);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, LvglCode, ::testing::ValuesIn(codeCases()), [](c
     for (char c : info.param.what) name += std::isalnum(c) ? c : '_';
     return name;
 });
+
+// Raw levels after a binary font's glyph fields (or none, as a C font's
+// glyph starts on a byte), packed from each byte's high bit down.
+struct RawCase {
+    std::string what;
+    int fieldBits;  // the fields' bits written first, as `field`
+    unsigned field;
+    int bpp;
+    std::vector<std::uint8_t> levels;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<RawCase> rawCases() {
+    return {
+        // 101 | 1 0 1 1 0 0 1 0 1
+        //   10110110 0101....                                   -> B6 50
+        {"one bit after three field bits", 3, 5, 1, {1, 0, 1, 1, 0, 0, 1, 0, 1}, {0xB6, 0x50}},
+        // 101 | 1111 0001 1000 0000 1100 0011 1010 0101 0111 1110: past a
+        // 32-bit word and not on a byte
+        //   10111110 00110000 00011000 01110100 10101111 110..... -> BE 30 18 74 AF C0
+        {"four bits past a word",
+         3,
+         5,
+         4,
+         {15, 1, 8, 0, 12, 3, 10, 5, 7, 14},
+         {0xBE, 0x30, 0x18, 0x74, 0xAF, 0xC0}},
+        // 1 | 11 00 10 01 11
+        //   11100100 111.....                                   -> E4 E0
+        {"two bits after one field bit", 1, 1, 2, {3, 0, 2, 1, 3}, {0xE4, 0xE0}},
+        // A B C D E F 1 2 3: two a byte, the last one half a byte
+        {"four bits on bytes",
+         0,
+         0,
+         4,
+         {10, 11, 12, 13, 14, 15, 1, 2, 3},
+         {0xAB, 0xCD, 0xEF, 0x12, 0x30}},
+        {"eight bits", 0, 0, 8, {0x12, 0xAB, 0xFF}, {0x12, 0xAB, 0xFF}},
+    };
+}
+
+void PrintTo(const RawCase& c, std::ostream* out) { *out << c.what; }
+
+class LvglRawLevels : public ::testing::TestWithParam<RawCase> {};
+
+TEST_P(LvglRawLevels, PackToTheHandWorkedBytes) {
+    const RawCase& c = GetParam();
+    MsbBitWriter out;
+    out.put(c.field, c.fieldBits);
+    out.putLevels(c.levels, c.bpp);
+    EXPECT_EQ(out.bitCount(), static_cast<std::size_t>(c.fieldBits) +
+                                  c.levels.size() * static_cast<std::size_t>(c.bpp));
+    EXPECT_EQ(out.take(), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LvglRawLevels, ::testing::ValuesIn(rawCases()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : info.param.what) name += std::isalnum(c) ? c : '_';
+                             return name;
+                         });
 
 TEST(LvglCode, ABinaryFontsCodeStartsAfterItsGlyphFields) {
     // Three bits of fields (101), then 0101 0101 110 as in "a run of four".
