@@ -81,12 +81,20 @@ std::vector<std::uint8_t> MsbBitWriter::take() {
     return std::move(bytes_);
 }
 
+// As many bits at a time as the byte under the position holds.
 std::optional<unsigned> MsbBitReader::get(int count) {
+    if (count < 0 || static_cast<std::size_t>(count) >
+                         bytes_.size() * 8 - std::min(position_, bytes_.size() * 8)) {
+        return std::nullopt;
+    }
     unsigned value = 0;
-    for (int i = 0; i < count; ++i) {
-        if (position_ >= bytes_.size() * 8) return std::nullopt;
-        value = value << 1 | ((bytes_[position_ / 8] >> (7 - position_ % 8)) & 1U);
-        ++position_;
+    while (count > 0) {
+        const int offset = static_cast<int>(position_ % 8);
+        const int taken = std::min(count, 8 - offset);
+        const unsigned byte = bytes_[position_ / 8];
+        value = value << taken | ((byte >> (8 - offset - taken)) & ((1U << taken) - 1U));
+        position_ += static_cast<std::size_t>(taken);
+        count -= taken;
     }
     return value;
 }

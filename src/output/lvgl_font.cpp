@@ -185,6 +185,7 @@ Expected<BitmapFont> fontOfTables(const std::vector<TableGlyph>& glyphs,
                 std::to_string(table.height) + ") runs past the font's bitmap data");
         }
         MsbBitReader in(table.bitmap, table.firstBit);
+        glyph.levels.reserve(pixels);
         for (std::size_t k = 0; k < pixels; ++k) {
             glyph.levels.push_back(static_cast<std::uint8_t>(*in.get(bpp)));
         }

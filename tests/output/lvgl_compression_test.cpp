@@ -135,6 +135,21 @@ TEST_P(LvglRawLevels, PackToTheHandWorkedBytes) {
     EXPECT_EQ(out.take(), c.bytes);
 }
 
+TEST_P(LvglRawLevels, ReadBackFromTheHandWorkedBytes) {
+    const RawCase& c = GetParam();
+    MsbBitReader in(c.bytes);
+    EXPECT_EQ(in.get(c.fieldBits), c.field);
+    std::vector<std::uint8_t> levels;
+    for (std::size_t k = 0; k < c.levels.size(); ++k) {
+        const std::optional<unsigned> level = in.get(c.bpp);
+        ASSERT_TRUE(level) << "level " << k;
+        levels.push_back(static_cast<std::uint8_t>(*level));
+    }
+    EXPECT_EQ(levels, c.levels);
+    // Fewer than 8 padding bits are left.
+    EXPECT_EQ(in.get(8), std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LvglRawLevels, ::testing::ValuesIn(rawCases()),
                          [](const auto& info) {
                              std::string name;
