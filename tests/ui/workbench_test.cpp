@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
+#include <cctype>
 #include <csignal>
+#include <map>
 #include <memory>
 
 #include "core/files.h"
@@ -43,10 +46,12 @@ using workbench::WorkbenchWindow;
 // The fixture font's 中 (U+4E2D) and 文 (U+6587), drawn by hand in ui_fixture.cpp.
 bool drawnPixel(const testing::Drawing& drawing, int x, int y) { return drawing[y][x] == '#'; }
 
-// Bytes parsed from C text: every 0xNN literal, in order.
+// Bytes parsed from C text: every 0xNN literal, in order (not the "0x20" of
+// a "20x20" in a comment).
 std::vector<std::uint8_t> literals(const QByteArray& source) {
     std::vector<std::uint8_t> bytes;
     for (qsizetype at = source.indexOf("0x"); at >= 0; at = source.indexOf("0x", at + 2)) {
+        if (at > 0 && std::isalnum(static_cast<unsigned char>(source[at - 1]))) continue;
         bool ok = false;
         const int value = source.mid(at + 2, 2).toInt(&ok, 16);
         if (ok) bytes.push_back(static_cast<std::uint8_t>(value));
@@ -386,6 +391,245 @@ class WorkbenchTest : public QObject {
                             &exitCode);
         QCOMPARE(exitCode, 0);
         QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+    }
+
+    // 每像素 gives glyphs --bpp: the hand-drawn 8 px font's A (a 4x8 half cell)
+    // and 中 (8x8) packed row by row, each row ending on a byte, a bitmap
+    // font's lit pixels at the top level (15 at 4 bits, 3 at 2, 255 at 8).
+    // A's rows 1-5 are ".#.." "#.#." "###." "#.#." "#.#."; 中's rows 0-6
+    // "...#...." "#######." "#..#..#." "#######." and "...#...." three times.
+    // The pointer is on A's column 2 of row 3, "###.".
+    void greyLevelsAreSavedAsWorkedByHand_data() {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<int>("bpp");
+        QTest::addColumn<int>("bitOrder");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("layoutName");
+        QTest::addColumn<std::vector<std::uint8_t>>("a");
+        QTest::addColumn<std::vector<std::uint8_t>>("zhong");
+        QTest::addColumn<QString>("pointed");
+        // 4 bits: two pixels a byte, the left in the high nibble.
+        const std::vector<std::uint8_t> a4 =
+            bytesFrom({0x00, 0x00, 0x0F, 0x00, 0xF0, 0xF0, 0xFF, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0x00,
+                       0x00, 0x00, 0x00});
+        const std::vector<std::uint8_t> zhong4 =
+            bytesFrom({0x00, 0x0F, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xF0, 0xF0, 0x0F, 0x00,
+                       0xF0, 0xFF, 0xFF, 0xFF, 0xF0, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x0F,
+                       0x00, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+        // Row 3 is bytes 6 and 7; column 2 the high nibble of byte 7.
+        const QString pointed4 = QString::fromUtf8("第 7 字节 = 0xf0（列 2，行 3，灰度 15）");
+        QTest::newRow("4 bpp rows-msb")
+            << QString() << 4 << int(BitOrder::MsbFirst) << QStringList{"--bpp", "4"} << "rows-msb"
+            << a4 << zhong4 << pointed4;
+        QTest::newRow("SSD1322") << "SSD1322" << 4 << int(BitOrder::MsbFirst)
+                                 << QStringList{"--display", "SSD1322"} << "rows-msb" << a4
+                                 << zhong4 << pointed4;
+        // 2 bits, the first pixel in the low bits: A's row 2 "#.#." is
+        // 3 | 3 << 4 = 0x33; 中's row 2 "#..#" "..#." is 3 | 3 << 6, 3 << 4.
+        QTest::newRow("2 bpp rows-lsb")
+            << QString() << 2 << int(BitOrder::LsbFirst)
+            << QStringList{"--bpp", "2", "--layout", "rows-lsb"} << "rows-lsb"
+            << bytesFrom({0x00, 0x0C, 0x33, 0x3F, 0x33, 0x33, 0x00, 0x00})
+            << bytesFrom({0xC0, 0x00, 0xFF, 0x3F, 0xC3, 0x30, 0xFF, 0x3F, 0xC0, 0x00, 0xC0, 0x00,
+                          0xC0, 0x00, 0x00, 0x00})
+            << QString::fromUtf8("第 3 字节 = 0x3f（列 2，行 3，灰度 3）");
+        // 8 bits: a byte a pixel.
+        std::vector<std::uint8_t> a8(32, 0x00);
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+                 {1, 1}, {0, 2}, {2, 2}, {0, 3}, {1, 3}, {2, 3}, {0, 4}, {2, 4}, {0, 5}, {2, 5}}) {
+            a8[static_cast<std::size_t>(y * 4 + x)] = 0xFF;
+        }
+        std::vector<std::uint8_t> zhong8(64, 0x00);
+        for (int y : {0, 2, 4, 5, 6}) zhong8[static_cast<std::size_t>(y * 8 + 3)] = 0xFF;
+        for (int y : {1, 3}) {
+            for (int x = 0; x < 7; ++x) zhong8[static_cast<std::size_t>(y * 8 + x)] = 0xFF;
+        }
+        zhong8[2 * 8 + 0] = zhong8[2 * 8 + 6] = 0xFF;
+        QTest::newRow("8 bpp rows-msb")
+            << QString() << 8 << int(BitOrder::MsbFirst) << QStringList{"--bpp", "8"} << "rows-msb"
+            << a8 << zhong8 << QString::fromUtf8("第 14 字节 = 0xff（列 2，行 3，灰度 255）");
+    }
+
+    void greyLevelsAreSavedAsWorkedByHand() {
+        QFETCH(QString, display);
+        QFETCH(int, bpp);
+        QFETCH(int, bitOrder);
+        QFETCH(QStringList, options);
+        QFETCH(QString, layoutName);
+        QFETCH(std::vector<std::uint8_t>, a);
+        QFETCH(std::vector<std::uint8_t>, zhong);
+        QFETCH(QString, pointed);
+        const QString font =
+            QString::fromStdString(testing::writeBdf(*directory_, "half.bdf", halfWidthFont()));
+        control<QLineEdit>("fontChoice")->setText(font);
+        control<QSpinBox>("cellWidth")->setValue(8);
+        if (display.isEmpty()) {
+            choose("bpp", bpp);
+            choose("bitOrder", bitOrder);
+        } else {
+            auto* presets = control<QComboBox>("displayPreset");
+            presets->setCurrentIndex(presets->findText(display));
+        }
+        const QString text = QStringLiteral("A") + QString::fromUtf8("中");
+        setText(text);
+        QCOMPARE(window_->error(), QString());
+        QCOMPARE(control<QComboBox>("bpp")->currentData().toInt(), bpp);
+        QCOMPARE(control<QLabel>("layoutName")->text(), layoutName);
+        // Only the bit order is chosen in grey.
+        QVERIFY(!control<QComboBox>("scan")->isEnabled());
+        QVERIFY(control<QComboBox>("bitOrder")->isEnabled());
+        QCOMPARE(bytesOf(0), a);
+        QCOMPARE(bytesOf(1), zhong);
+
+        QTest::mouseMove(sheet(), sheet()->dotCentre(1, 0, 0));
+        QTest::mouseMove(sheet(), sheet()->dotCentre(0, 2, 3));
+        QTRY_COMPARE(control<QLabel>("byteUnderPointer")->text(), pointed);
+
+        window_->setFileChooser([this](const QString&, const QString& filter, auto) {
+            return QString::fromStdString(
+                file(filter.contains(QStringLiteral("*.bin")) ? "grey.bin" : "grey.c"));
+        });
+        QTest::mouseClick(control<QPushButton>("saveBinButton"), Qt::LeftButton);
+        std::vector<std::uint8_t> both = a;
+        both.insert(both.end(), zhong.begin(), zhong.end());
+        QCOMPARE(testing::readFile(file("grey.bin")), both);
+        QTest::mouseClick(control<QPushButton>("saveCButton"), Qt::LeftButton);
+        int exitCode = -1;
+        const QByteArray cli = testing::runCli(
+            QStringList{"glyphs", "--font", font, "--size", "8"} + options + QStringList{text},
+            &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(testing::readText(file("grey.c"))), QString::fromUtf8(cli));
+        QCOMPARE(literals(cli), both);
+    }
+
+    // An outline font's coverage: the saved C file and header are dotmold-cli
+    // glyphs' with --header for the same settings, the .bin their bytes; the
+    // sheet draws each level as its share of the ink, the mock screen as its
+    // share of the light; pixels are not edited in grey.
+    void greyGlyphsOfAnOutlineFontAreDotmoldClis() {
+        const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (!QFileInfo::exists(dejaVu)) QSKIP("DejaVu Sans is not installed (fonts-dejavu-core)");
+        control<QLineEdit>("fontChoice")->setText(dejaVu);
+        control<QSpinBox>("cellWidth")->setValue(20);
+        auto* styles = control<QComboBox>("style");
+        styles->setCurrentIndex(styles->findText(QStringLiteral("c")));
+        choose("bpp", 4);
+        setText(QStringLiteral("Ag"));
+        QCOMPARE(window_->error(), QString());
+        window_->setFileChooser([this](const QString&, const QString& filter, auto) {
+            if (filter.contains(QStringLiteral("*.bin")))
+                return QString::fromStdString(file("g.bin"));
+            if (filter.contains(QStringLiteral("*.h")))
+                return QString::fromStdString(file("glyphs.h"));
+            return QString::fromStdString(file("g.c"));
+        });
+        for (const char* button : {"saveCButton", "saveHeaderButton", "saveBinButton"}) {
+            QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+        }
+        // The C file declares its names itself, as glyphs writes it without
+        // --header; the header is the one glyphs writes with --header glyphs.h.
+        const QStringList options{"glyphs", "--font", dejaVu,    "--size", "20",
+                                  "--bpp",  "4",      "--style", "c"};
+        int exitCode = -1;
+        const QByteArray cli = testing::runCli(options + QStringList{"Ag"}, &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(testing::readText(file("g.c"))), QString::fromUtf8(cli));
+        QVERIFY(QDir().mkpath(QString::fromStdString(file("cli"))));
+        const QString header = QString::fromStdString(file("cli/glyphs.h"));
+        testing::runCli(options + QStringList{"--header", header, "Ag"}, &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(testing::readText(file("glyphs.h"))),
+                 QString::fromStdString(testing::readText(header.toStdString())));
+        // The .bin: the arrays' bytes, which come before the width and offset tables.
+        const testing::Bytes bin = testing::readFile(file("g.bin"));
+        const std::vector<std::uint8_t> written = literals(cli);
+        QCOMPARE(bin.size(), std::size_t(200 + 100));
+        QCOMPARE(bin, std::vector<std::uint8_t>(written.begin(), written.begin() + 300));
+
+        // Each pixel's colour is its level's: paper at 0, ink at 15, and a
+        // colour of its own for each level between.
+        const workbench::WorkbenchGlyph& glyph = window_->result().glyphs.at(0);
+        QCOMPARE(glyph.bpp, 4);
+        const QImage shown = sheet()->grab().toImage();
+        const qreal ratio = sheet()->devicePixelRatioF();
+        std::map<int, int> greyOfLevel;
+        for (int y = 0; y < glyph.pixels.height(); ++y) {
+            for (int x = 0; x < glyph.pixels.width(); ++x) {
+                const int level = glyph.levelAt(x, y);
+                const int grey = qGray(shown.pixel(sheet()->dotCentre(0, x, y) * ratio));
+                const auto [at, fresh] = greyOfLevel.emplace(level, grey);
+                QCOMPARE(at->second, grey);
+            }
+        }
+        QVERIFY(greyOfLevel.size() >= 5);
+        for (auto it = greyOfLevel.begin(); std::next(it) != greyOfLevel.end(); ++it) {
+            QVERIFY2(it->second > std::next(it)->second, "a higher level is darker");
+        }
+        // The mock screen: A from its top left, each pixel lit by its level.
+        auto* screen = control<MockScreen>("mockScreen");
+        for (int y = 0; y < glyph.pixels.height(); ++y) {
+            for (int x = 0; x < glyph.pixels.width(); ++x) {
+                QCOMPARE(screen->screen().at(x, y), glyph.levelAt(x, y) > 0);
+            }
+        }
+        QCOMPARE(MockScreen::shade(0, 4), MockScreen::kGlass);
+        QCOMPARE(MockScreen::shade(15, 4), MockScreen::kLit);
+        // A click does not fix a grey pixel.
+        const std::vector<std::uint8_t> before = bytesOf(0);
+        QTest::mouseClick(sheet(), Qt::LeftButton, Qt::NoModifier, sheet()->dotCentre(0, 0, 0));
+        settle();
+        QCOMPARE(bytesOf(0), before);
+        QCOMPARE(window_->undoStack()->count(), 0);
+    }
+
+    // The grey path of a font drawn smaller to fit: DejaVu Sans's W and m do
+    // not fit a 9x12 cell at 12 px; the window says so as for one bit, and
+    // writes glyphs' bytes.
+    void greyGlyphsDrawnSmallerSaySo() {
+        const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (!QFileInfo::exists(dejaVu)) QSKIP("DejaVu Sans is not installed (fonts-dejavu-core)");
+        control<QLineEdit>("fontChoice")->setText(dejaVu);
+        control<QCheckBox>("squareSize")->setChecked(false);
+        control<QSpinBox>("cellWidth")->setValue(9);
+        control<QSpinBox>("cellHeight")->setValue(12);
+        control<QCheckBox>("halfwidth")->setChecked(false);
+        choose("bpp", 2);
+        setText(QStringLiteral("Wm"));
+        QCOMPARE(window_->error(), QString());
+        QCOMPARE(window_->result().em, 8);
+        const QString message = control<QLabel>("message")->text();
+        QVERIFY2(message.contains(QString::fromUtf8("字体按 8 像素画")), qPrintable(message));
+        int exitCode = -1;
+        const QByteArray cli = testing::runCli({"glyphs", "--font", dejaVu, "--size", "9x12",
+                                                "--halfwidth", "off", "--bpp", "2", "Wm"},
+                                               &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+    }
+
+    // What grey cannot take is refused in Chinese: a GFX font, a picture.
+    void greyRefusesWhatItCannotWrite() {
+        choose("bpp", 4);
+        auto* styles = control<QComboBox>("style");
+        styles->setCurrentIndex(styles->findText(QStringLiteral("gfx")));
+        settle();
+        QVERIFY2(window_->error().startsWith(
+                     QString::fromUtf8("无法生成字模：Adafruit GFX 字体每像素 1 位")),
+                 qPrintable(window_->error()));
+        styles->setCurrentIndex(styles->findText(QStringLiteral("c")));
+        settle();
+        QCOMPARE(window_->error(), QString());
+        control<QTabWidget>("sourceTabs")->setCurrentIndex(1);
+        settle();
+        QVERIFY2(window_->error().startsWith(QString::fromUtf8("图片在这里只做 1 位")),
+                 qPrintable(window_->error()));
+        // Back to one bit, the layout's parts are chosen again.
+        control<QTabWidget>("sourceTabs")->setCurrentIndex(0);
+        choose("bpp", 1);
+        settle();
+        QVERIFY(control<QComboBox>("scan")->isEnabled());
+        QCOMPARE(bytesOf(0), testing::rowScanBytes(testing::zhongDrawing()));
     }
 
     // The status line counts every glyph's bytes: in pages-lsb A and g take 4

@@ -129,12 +129,50 @@ Status fitFailure(const GlyphsJob& fitted, Status failure, const JobCallbacks& c
         " 的格子：放大尺寸、减小「偏移」或换一个字体，或选「裁切」裁掉超出的部分");
 }
 
+// The packing of grey glyphs in the layout; nothing for one-bit glyphs or a
+// layout that does not pack grey (renderText refuses those).
+std::optional<GreyRowPacking> greyPacking(const WorkbenchGlyph& glyph, const Layout& layout) {
+    if (glyph.bpp <= 1) return std::nullopt;
+    Expected<GreyRowPacking> packing = greyArraysPacking(layout, glyph.bpp);
+    if (!packing) return std::nullopt;
+    return *packing;
+}
+
 void encodeEach(const Layout& layout, TextResult& result) {
     result.image.clear();
     for (WorkbenchGlyph& glyph : result.glyphs) {
-        glyph.bytes = encodeGlyph(glyph.pixels, layout);
+        const std::optional<GreyRowPacking> grey = greyPacking(glyph, layout);
+        glyph.bytes =
+            grey ? packGreyRows(glyph.levels, glyph.pixels.width(), glyph.pixels.height(), *grey)
+                 : encodeGlyph(glyph.pixels, layout);
         result.image.insert(result.image.end(), glyph.bytes.begin(), glyph.bytes.end());
     }
+}
+
+// Why the settings cannot give grey arrays, in Chinese; nothing when they can.
+std::optional<std::string> greyRefusal(const TextRequest& request) {
+    if (request.bpp <= 1) return std::nullopt;
+    if (request.format == GlyphsFormat::Gfx) {
+        return "Adafruit GFX 字体每像素 1 位：把「每像素」选回 1 位，或换一种输出风格";
+    }
+    if (!greyArraysPacking(request.layout, request.bpp)) {
+        return "灰度字模逐行排列，一个字节放几个像素：扫描选「逐行」、字长 8 位、阴码，"
+               "不旋转、不镜像（位序顺向即 rows-msb，逆向即 rows-lsb）";
+    }
+    return std::nullopt;
+}
+
+// A note on the fixes kept for glyphs of the text, which grey leaves out.
+std::optional<std::string> unusedFixes(const TextRequest& request, const PatchSet& patches,
+                                       const std::vector<WorkbenchGlyph>& glyphs) {
+    if (request.bpp <= 1) return std::nullopt;
+    std::vector<std::string> fixed;
+    for (const WorkbenchGlyph& glyph : glyphs) {
+        if (patches.find(patchKey(request, glyph.character))) fixed.push_back(glyph.utf8);
+    }
+    if (fixed.empty()) return std::nullopt;
+    return namedList(fixed) +
+           "的像素修正只有亮和灭，灰度字模不用它们：把「每像素」选回 1 位即可用上";
 }
 
 }  // namespace
@@ -150,8 +188,11 @@ GlyphsJob glyphsJob(const TextRequest& request, const PatchSet& patches) {
     job.layout = request.layout;
     job.missing = MissingGlyphs::Blank;
     job.text = request.text;
-    job.patches = &patches;
+    // A fix lights or clears pixels: grey levels take none (glyphs refuses
+    // --patch with --bpp).
+    job.patches = request.bpp > 1 ? nullptr : &patches;
     job.writing = writingOf(request);
+    job.writing.bpp = request.bpp;
     return job;
 }
 
@@ -160,6 +201,9 @@ Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patc
     TextResult result;
     // Nothing but line breaks: an empty result, not the command line's error.
     if (request.text.find_first_not_of("\r\n") == std::string::npos) return result;
+    if (const std::optional<std::string> refused = greyRefusal(request)) {
+        return Expected<TextResult>::failure(*refused);
+    }
     // The cells, shown and edited, are the arrays' whatever the format.
     GlyphsJob cells = glyphsJob(request, patches);
     cells.writing.format = GlyphsFormat::Arrays;
@@ -176,11 +220,17 @@ Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patc
         if (!source) return source.status();
         output->text = GlyphsText{std::move(*source), std::nullopt};
     }
-    for (PlacedGlyph& glyph : output->arrays.glyphs) {
+    const bool grey = output->arrays.grey.has_value();
+    for (std::size_t k = 0; k < output->arrays.glyphs.size(); ++k) {
+        PlacedGlyph& glyph = output->arrays.glyphs[k];
         WorkbenchGlyph shown;
         shown.character = glyph.character;
         shown.utf8 = utf8Of(glyph.character);
-        shown.patched = patches.find(patchKey(request, glyph.character)) != nullptr;
+        shown.patched = !grey && patches.find(patchKey(request, glyph.character)) != nullptr;
+        if (grey && k < output->arrays.levels.size()) {
+            shown.bpp = output->arrays.grey->bpp;
+            shown.levels = std::move(output->arrays.levels[k]);
+        }
         shown.missing = glyph.missing;
         shown.clipped = glyph.clipped;
         shown.moved = glyph.moved;
@@ -192,6 +242,9 @@ Expected<TextResult> renderText(const TextRequest& request, const PatchSet& patc
     result.em = output->em;
     result.warnings =
         notesOf(result.glyphs, request.size, result.em, request.format == GlyphsFormat::Arrays);
+    if (const std::optional<std::string> note = unusedFixes(request, patches, result.glyphs)) {
+        result.warnings.push_back(*note);
+    }
     encodeEach(request.layout, result);
     addByteMaps(result, request.layout);
     return result;
@@ -227,7 +280,9 @@ void addByteMaps(TextResult& result, const Layout& layout) {
         const int width = glyph.pixels.width();
         const int height = glyph.pixels.height();
         if (!byteMapFor(result.byteMaps, width, height)) {
-            result.byteMaps.push_back(byteMapOf(width, height, layout));
+            const std::optional<GreyRowPacking> grey = greyPacking(glyph, layout);
+            result.byteMaps.push_back(grey ? byteMapOf(width, height, *grey)
+                                           : byteMapOf(width, height, layout));
         }
     }
 }
@@ -253,7 +308,13 @@ Status encodeGlyphs(const TextRequest& request, const PatchSet& patches, TextRes
         return Status::success();
     }
     GlyphArrays arrays{{}, request.layout, request.size, false, request.proportional};
-    for (const WorkbenchGlyph& glyph : result.glyphs) arrays.glyphs.push_back(placed(glyph));
+    for (const WorkbenchGlyph& glyph : result.glyphs) {
+        arrays.glyphs.push_back(placed(glyph));
+        if (const std::optional<GreyRowPacking> grey = greyPacking(glyph, request.layout)) {
+            arrays.grey = *grey;
+            arrays.levels.push_back(glyph.levels);
+        }
+    }
     Expected<GlyphsText> text = writeGlyphs(arrays, writingOf(request));
     if (!text) return text.status();
     takeText(std::move(*text), result);
@@ -289,9 +350,38 @@ ByteMap byteMapOf(int width, int height, const Layout& layout) {
     return map;
 }
 
-PixelGrid drawScreen(const std::u32string& text, const std::vector<WorkbenchGlyph>& glyphs,
-                     int width, int height, int pageHeight) {
-    PixelGrid screen(width, height);
+int WorkbenchGlyph::levelAt(int x, int y) const {
+    if (levels.empty()) return pixels.at(x, y) ? 1 : 0;
+    return levels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width()) +
+                  static_cast<std::size_t>(x)];
+}
+
+ByteMap byteMapOf(int width, int height, const GreyRowPacking& packing) {
+    ByteMap map;
+    map.width = width;
+    map.height = height;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    map.byteOf.assign(count, -1);
+    map.bitOf.assign(count, -1);
+    const int rowBytes = (width * packing.bpp + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int bit = x * packing.bpp;
+            const int shift = packing.lowFirst ? bit % 8 : 8 - packing.bpp - bit % 8;
+            const std::size_t at = static_cast<std::size_t>(y * width + x);
+            map.byteOf[at] = y * rowBytes + bit / 8;
+            map.bitOf[at] = shift;
+        }
+    }
+    return map;
+}
+
+namespace {
+
+// Where each character of the text goes on the screen, as drawScreen says.
+template <typename Draw>
+void placeOnScreen(const std::u32string& text, const std::vector<WorkbenchGlyph>& glyphs, int width,
+                   int height, int pageHeight, Draw draw) {
     const auto glyphOf = [&glyphs](char32_t c) -> const WorkbenchGlyph* {
         for (const WorkbenchGlyph& glyph : glyphs) {
             if (glyph.character == c) return &glyph;
@@ -324,11 +414,38 @@ PixelGrid drawScreen(const std::u32string& text, const std::vector<WorkbenchGlyp
         if (top >= height) break;
         for (int y = 0; y < glyph->pixels.height() && top + y < height; ++y) {
             for (int x = 0; x < advance && left + x < width; ++x) {
-                if (glyph->pixels.at(x, y)) screen.set(left + x, top + y, true);
+                draw(*glyph, x, y, left + x, top + y);
             }
         }
         left += advance;
     }
+}
+
+}  // namespace
+
+PixelGrid drawScreen(const std::u32string& text, const std::vector<WorkbenchGlyph>& glyphs,
+                     int width, int height, int pageHeight) {
+    PixelGrid screen(width, height);
+    placeOnScreen(text, glyphs, width, height, pageHeight,
+                  [&screen](const WorkbenchGlyph& glyph, int x, int y, int left, int top) {
+                      if (glyph.pixels.at(x, y)) screen.set(left, top, true);
+                  });
+    return screen;
+}
+
+GreyScreen drawGreyScreen(const std::u32string& text, const std::vector<WorkbenchGlyph>& glyphs,
+                          int width, int height, int pageHeight, int bpp) {
+    GreyScreen screen{width, height, bpp, {}};
+    screen.levels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const int top = (1 << bpp) - 1;
+    placeOnScreen(
+        text, glyphs, width, height, pageHeight,
+        [&](const WorkbenchGlyph& glyph, int x, int y, int left, int row) {
+            const int level =
+                glyph.levels.empty() ? (glyph.pixels.at(x, y) ? top : 0) : glyph.levelAt(x, y);
+            screen.levels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(left)] = static_cast<std::uint8_t>(level);
+        });
     return screen;
 }
 

@@ -12,6 +12,7 @@
 #include "core/expected.h"
 #include "core/glyph_orders.h"
 #include "core/layout.h"
+#include "engine/grey_levels.h"
 #include "jobs/glyphs_job.h"
 #include "output/style.h"
 #include "patch/patch_file.h"
@@ -35,6 +36,10 @@ struct TextRequest {
     // Arrays in `style`, or a GFX font (the cells still shown, for editing).
     GlyphsFormat format = GlyphsFormat::Arrays;
     std::string name;  // prefix of the array names (not for keil)
+    // Bits a pixel, as glyphs --bpp: 1, or 2, 4 or 8 grey levels packed row
+    // by row (the layout rows-msb or rows-lsb). Pixel fixes are one-bit and
+    // are not applied in grey, as glyphs refuses --patch with --bpp.
+    int bpp = 1;
 };
 
 // Which byte of a glyph's record each pixel lands in, and its bit (0 = least
@@ -48,6 +53,8 @@ struct ByteMap {
     int at(int x, int y) const { return byteOf[static_cast<std::size_t>(y * width + x)]; }
 };
 ByteMap byteMapOf(int width, int height, const Layout& layout);
+// The same for grey levels in a packing: bitOf is the lowest bit of the pixel's.
+ByteMap byteMapOf(int width, int height, const GreyRowPacking& packing);
 
 struct WorkbenchGlyph {
     char32_t character = 0;
@@ -59,6 +66,11 @@ struct WorkbenchGlyph {
     // Moved off the others' baseline into the cell on its own, so that
     // nothing is cut (Overflow::Fit).
     bool moved = false;
+    // In grey (bpp > 1): each pixel's level, row by row; `pixels` are those
+    // with a level. Empty at one bit a pixel.
+    int bpp = 1;
+    std::vector<std::uint8_t> levels;
+    int levelAt(int x, int y) const;  // 0 to (1 << bpp) - 1
     std::vector<std::uint8_t> bytes;
 };
 
@@ -113,5 +125,16 @@ PatchKey patchKey(const TextRequest& request, char32_t character);
 // rows (1 for row-addressed displays); what passes the bottom is cut off.
 PixelGrid drawScreen(const std::u32string& text, const std::vector<WorkbenchGlyph>& glyphs,
                      int width, int height, int pageHeight);
+
+// The same screen in grey: each pixel's level of `bpp` bits (a one-bit
+// glyph's lit pixels at the top level), row by row.
+struct GreyScreen {
+    int width = 0;
+    int height = 0;
+    int bpp = 1;
+    std::vector<std::uint8_t> levels;
+};
+GreyScreen drawGreyScreen(const std::u32string& text, const std::vector<WorkbenchGlyph>& glyphs,
+                          int width, int height, int pageHeight, int bpp);
 
 }  // namespace dotmold::workbench

@@ -21,6 +21,15 @@ const QColor kPageLine(220, 40, 40);
 
 }  // namespace
 
+QColor inkOf(const WorkbenchGlyph& glyph, int x, int y) {
+    if (glyph.levels.empty()) return kInk;
+    const int top = (1 << glyph.bpp) - 1;
+    const int level = glyph.levelAt(x, y);
+    const auto mix = [&](int paper, int ink) { return paper + (ink - paper) * level / top; };
+    return {mix(kPaper.red(), kInk.red()), mix(kPaper.green(), kInk.green()),
+            mix(kPaper.blue(), kInk.blue())};
+}
+
 QString glyphCaption(const WorkbenchGlyph& glyph) {
     // A picture is one glyph of no character.
     if (glyph.utf8.empty()) {
@@ -140,7 +149,7 @@ void GlyphSheet::paintGlyph(QPainter& painter, int index) const {
         for (int x = 0; x < pixels.width(); ++x) {
             if (pixels.at(x, y)) {
                 painter.fillRect(dots.left() + x * zoom_, dots.top() + y * zoom_, zoom_, zoom_,
-                                 kInk);
+                                 inkOf(glyph, x, y));
             }
         }
     }

@@ -12,6 +12,10 @@ namespace dotmold::workbench {
 // is fixed or missing from the font; a picture's size ("图片 128×64").
 QString glyphCaption(const WorkbenchGlyph& glyph);
 
+// The colour a pixel of the glyph is drawn in on the sheet: the ink, or in
+// grey its level's share of the ink on the paper.
+QColor inkOf(const WorkbenchGlyph& glyph, int x, int y);
+
 // The glyphs as zoomed pixel grids, side by side and wrapped to the width.
 // Thin lines part the pixels, thick ones the bytes of the record, and a red
 // line every eight rows marks the pages of a page-addressed display. A click

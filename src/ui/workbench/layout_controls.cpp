@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "engine/displays.h"
+#include "engine/grey_levels.h"
 #include "ui/workbench/controls.h"
 
 namespace dotmold::workbench {
@@ -25,7 +26,20 @@ LayoutControls::LayoutControls() : QGroupBox(text("布局与输出")) {
         display_->setItemData(display_->count() - 1, fromStd(std::string(presets[i].why)),
                               Qt::ToolTipRole);
     }
+    const std::vector<GreyDisplay>& greys = greyDisplays();
+    for (std::size_t i = 0; i < greys.size(); ++i) {
+        display_->addItem(fromStd(greys[i].name), kGreyDisplay + static_cast<int>(i));
+        display_->setItemData(display_->count() - 1, fromStd(greys[i].note), Qt::ToolTipRole);
+    }
     form->addRow(text("显示屏："), display_);
+    bpp_ = comboBox("bpp", {{"1 位（单色）", 1},
+                            {"2 位（4 级灰度）", 2},
+                            {"4 位（16 级灰度）", 4},
+                            {"8 位（256 级灰度）", 8}});
+    bpp_->setToolTip(
+        text("每个像素几位，同 dotmold-cli glyphs --bpp：灰度字模逐行排列，"
+             "一个字节放几个像素，位序顺向时左边的像素在高位"));
+    form->addRow(text("每像素："), bpp_);
 
     scan_ = comboBox("scan", {{"逐行", int(Scan::Rows)},
                               {"逐列", int(Scan::Columns)},
@@ -72,6 +86,7 @@ LayoutControls::LayoutControls() : QGroupBox(text("布局与输出")) {
     form->addRow(text("名称："), arrayName_);
 
     connect(display_, &QComboBox::currentIndexChanged, this, &LayoutControls::applyDisplayPreset);
+    connect(bpp_, &QComboBox::currentIndexChanged, this, &LayoutControls::bppChanged);
     for (QComboBox* box : {scan_, bitOrder_, polarity_, word_, rotation_}) {
         connect(box, &QComboBox::currentIndexChanged, this, &LayoutControls::partChanged);
     }
@@ -110,11 +125,50 @@ void LayoutControls::showLayout(const Layout& layout) {
         selectData(rotation_, int(layout.rotation));
         mirror_->setChecked(layout.mirror);
         const int preset = display_->currentData().toInt();
-        if (preset >= 0 && displayPresets()[static_cast<std::size_t>(preset)].layout != layout) {
-            display_->setCurrentIndex(0);
-        }
+        if (preset >= 0 && !presetHolds(preset, layout, bpp())) display_->setCurrentIndex(0);
     }
     layoutName_->setText(fromStd(layoutName(layout)));
+}
+
+bool LayoutControls::presetHolds(int preset, const Layout& layout, int bpp) const {
+    if (preset >= kGreyDisplay) {
+        const GreyDisplay& grey = greyDisplays()[static_cast<std::size_t>(preset - kGreyDisplay)];
+        Layout rows;
+        rows.bitOrder = grey.packing.lowFirst ? BitOrder::LsbFirst : BitOrder::MsbFirst;
+        return bpp == grey.packing.bpp && layout == rows;
+    }
+    return bpp == 1 && displayPresets()[static_cast<std::size_t>(preset)].layout == layout;
+}
+
+int LayoutControls::bpp() const { return bpp_->currentData().toInt(); }
+
+void LayoutControls::showBpp(int bpp) {
+    {
+        const QSignalBlocker blocker(bpp_);
+        selectData(bpp_, bpp);
+    }
+    enableParts();
+    Layout shown = layout();
+    if (this->bpp() > 1) {
+        // glyphs --bpp packs rows of 8-bit bytes, lit pixels as levels.
+        const BitOrder order = shown.bitOrder;
+        shown = Layout{};
+        shown.bitOrder = order;
+    }
+    showLayout(shown);
+}
+
+void LayoutControls::bppChanged() {
+    showBpp(bpp());
+    emit changed();
+}
+
+void LayoutControls::enableParts() {
+    const bool oneBit = bpp() == 1;
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{scan_, polarity_, word_, rotation_, mirror_}) {
+        part->setEnabled(oneBit);
+    }
 }
 
 output::Style LayoutControls::style() const {
@@ -136,13 +190,29 @@ std::string LayoutControls::arrayName() const {
 
 int LayoutControls::pageHeight(const Layout& shown) const {
     const int preset = display_->currentData().toInt();
+    if (preset >= kGreyDisplay) return 1;  // addressed by rows
     if (preset >= 0) return displayPresets()[static_cast<std::size_t>(preset)].pageHeight;
     return shown.scan == Scan::Pages ? shown.wordBits : 1;
 }
 
 void LayoutControls::applyDisplayPreset(int index) {
     const int preset = display_->itemData(index).toInt();
-    if (preset >= 0) showLayout(displayPresets()[static_cast<std::size_t>(preset)].layout);
+    if (preset >= kGreyDisplay) {
+        const GreyDisplay& grey = greyDisplays()[static_cast<std::size_t>(preset - kGreyDisplay)];
+        Layout rows;
+        rows.bitOrder = grey.packing.lowFirst ? BitOrder::LsbFirst : BitOrder::MsbFirst;
+        const QSignalBlocker blocker(bpp_);
+        selectData(bpp_, grey.packing.bpp);
+        enableParts();
+        showLayout(rows);
+    } else if (preset >= 0) {
+        {
+            const QSignalBlocker blocker(bpp_);
+            selectData(bpp_, 1);
+        }
+        enableParts();
+        showLayout(displayPresets()[static_cast<std::size_t>(preset)].layout);
+    }
     emit changed();
 }
 
@@ -155,6 +225,7 @@ void LayoutControls::load(const QSettings& settings) {
     const Expected<Layout> layout = parseLayout(
         toStd(settings.value(QStringLiteral("layout"), QStringLiteral("rows-msb")).toString()));
     showLayout(layout ? *layout : Layout());
+    showBpp(settings.value(QStringLiteral("bpp"), 1).toInt());
     const int display = display_->findText(settings.value(QStringLiteral("display")).toString());
     if (display > 0) {
         const QSignalBlocker blocker(display_);
@@ -168,6 +239,7 @@ void LayoutControls::load(const QSettings& settings) {
 
 void LayoutControls::save(QSettings& settings) const {
     settings.setValue(QStringLiteral("layout"), fromStd(layoutName(layout())));
+    settings.setValue(QStringLiteral("bpp"), bpp());
     settings.setValue(QStringLiteral("display"),
                       display_->currentIndex() > 0 ? display_->currentText() : QString());
     settings.setValue(QStringLiteral("style"), style_->currentText());

@@ -15,9 +15,12 @@ class QSettings;
 
 namespace dotmold::workbench {
 
-// 布局与输出: the display preset, the layout's parts (scan, bit order,
-// polarity, word, rotation, mirror), its name, the output style and the array
-// name prefix. Says changed() after any of them changes.
+// 布局与输出: the display preset, the bits a pixel, the layout's parts (scan,
+// bit order, polarity, word, rotation, mirror), its name, the output style and
+// the array name prefix. Says changed() after any of them changes. In grey
+// (2, 4 or 8 bits a pixel) the layout is rows-msb or rows-lsb, as glyphs
+// --bpp takes it: only the bit order can be chosen; the grey displays' presets
+// (SSD1322, SSD1327) set 4 bits a pixel and their order.
 class LayoutControls : public QGroupBox {
     Q_OBJECT
 
@@ -27,6 +30,11 @@ class LayoutControls : public QGroupBox {
     Layout layout() const;
     // Sets the controls to a layout without a changed() for each of them.
     void showLayout(const Layout& layout);
+    // Bits a pixel: 1, 2, 4 or 8.
+    int bpp() const;
+    // Sets the bits a pixel without a changed(); a grey one makes the layout a
+    // row layout of the bit order shown.
+    void showBpp(int bpp);
     output::Style style() const;
     // Arrays, or the Adafruit GFX font (the last entry of the style box).
     GlyphsFormat format() const;
@@ -44,11 +52,20 @@ class LayoutControls : public QGroupBox {
   private:
     // The style box's data of the GFX font entry, beside the styles' own.
     static constexpr int kGfxFont = -1;
+    // The display box's data of the grey displays: this plus their index in
+    // greyDisplays(), beside the one-bit presets' own indexes.
+    static constexpr int kGreyDisplay = 1000;
 
     void applyDisplayPreset(int index);
     void partChanged();
+    void bppChanged();
+    // Only the bit order is chosen in grey.
+    void enableParts();
+    // The preset's layout and bits a pixel, for the display box's data.
+    bool presetHolds(int preset, const Layout& layout, int bpp) const;
 
     QComboBox* display_ = nullptr;
+    QComboBox* bpp_ = nullptr;
     QComboBox* scan_ = nullptr;
     QComboBox* bitOrder_ = nullptr;
     QComboBox* polarity_ = nullptr;

@@ -16,8 +16,32 @@ MockScreen::MockScreen(QWidget* parent) : QWidget(parent) {
 
 void MockScreen::setScreen(const PixelGrid& pixels) {
     pixels_ = pixels;
+    levels_.clear();
+    bpp_ = 1;
     updateGeometry();
     update();
+}
+
+void MockScreen::setGreyScreen(const GreyScreen& screen) {
+    pixels_ = PixelGrid(screen.width, screen.height);
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            if (screen.levels[static_cast<std::size_t>(y * screen.width + x)] > 0) {
+                pixels_.set(x, y, true);
+            }
+        }
+    }
+    levels_ = screen.levels;
+    bpp_ = screen.bpp;
+    updateGeometry();
+    update();
+}
+
+QColor MockScreen::shade(int level, int bpp) {
+    const int top = (1 << bpp) - 1;
+    const auto mix = [&](int glass, int lit) { return glass + (lit - glass) * level / top; };
+    return {mix(kGlass.red(), kLit.red()), mix(kGlass.green(), kLit.green()),
+            mix(kGlass.blue(), kLit.blue())};
 }
 
 QSize MockScreen::sizeHint() const {
@@ -41,7 +65,11 @@ void MockScreen::paintEvent(QPaintEvent*) {
     for (int y = 0; y < pixels_.height(); ++y) {
         for (int x = 0; x < pixels_.width(); ++x) {
             if (!pixels_.at(x, y)) continue;
-            painter.fillRect(glass.left() + x * dot, glass.top() + y * dot, dot, dot, kLit);
+            const QColor colour =
+                levels_.empty()
+                    ? kLit
+                    : shade(levels_[static_cast<std::size_t>(y * pixels_.width() + x)], bpp_);
+            painter.fillRect(glass.left() + x * dot, glass.top() + y * dot, dot, dot, colour);
         }
     }
 }

@@ -121,12 +121,25 @@ QSize PreviewPane::screenSize() const { return screenSize_->currentData().toSize
 
 void PreviewPane::showScreen(const PixelGrid& screen) { screen_->setScreen(screen); }
 
-void PreviewPane::showPointed(const std::vector<std::uint8_t>* bytes, int byte, int x, int y) {
+void PreviewPane::showGreyScreen(const GreyScreen& screen) { screen_->setGreyScreen(screen); }
+
+void PreviewPane::showPointed(const std::vector<std::uint8_t>* bytes, int byte, int x, int y,
+                              std::optional<int> level) {
     if (!bytes || byte < 0) {
         pointed_->clear();
         return;
     }
     if (static_cast<std::size_t>(byte) >= bytes->size()) return;
+    if (level) {
+        pointed_->setText(
+            text("第 %1 字节 = 0x%2（列 %3，行 %4，灰度 %5）")
+                .arg(byte)
+                .arg((*bytes)[static_cast<std::size_t>(byte)], 2, 16, QLatin1Char('0'))
+                .arg(x)
+                .arg(y)
+                .arg(*level));
+        return;
+    }
     pointed_->setText(text("第 %1 字节 = 0x%2（列 %3，行 %4）")
                           .arg(byte)
                           .arg((*bytes)[static_cast<std::size_t>(byte)], 2, 16, QLatin1Char('0'))

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QWidget>
+#include <optional>
 
 #include "ui/workbench/glyph_pipeline.h"
 
@@ -33,8 +34,11 @@ class PreviewPane : public QWidget {
     void showGlyphs(const std::vector<WorkbenchGlyph>& glyphs, const std::vector<ByteMap>& bytes);
     QSize screenSize() const;
     void showScreen(const PixelGrid& screen);
-    // Shows which byte of the glyph a pixel lands in, and its value.
-    void showPointed(const std::vector<std::uint8_t>* bytes, int byte, int x, int y);
+    void showGreyScreen(const GreyScreen& screen);
+    // Shows which byte of the glyph a pixel lands in, and its value; in grey
+    // also the pixel's level.
+    void showPointed(const std::vector<std::uint8_t>* bytes, int byte, int x, int y,
+                     std::optional<int> level = std::nullopt);
 
     void load(const QSettings& settings);
     void save(QSettings& settings) const;

@@ -176,6 +176,8 @@ void WorkbenchWindow::start(const WorkbenchStart& start) {
     text_->setText(start.text);
     text_->setFont(start.font);
     text_->setSize(start.size);
+    // The first window's glyphs are one bit a pixel.
+    layout_->showBpp(1);
     layout_->showLayout(start.layout);
     runner_->schedule();
 }
@@ -197,6 +199,7 @@ TextRequest WorkbenchWindow::request() const {
     request.style = layout_->style();
     request.format = layout_->format();
     request.name = layout_->arrayName();
+    request.bpp = layout_->bpp();
     return request;
 }
 
@@ -227,6 +230,14 @@ Work WorkbenchWindow::prepareRun() {
         }
         return output;
     };
+    if (pendingPicture_ && layout_->bpp() > 1) {
+        return [](const JobCallbacks&) {
+            JobOutput output;
+            output.error =
+                "图片在这里只做 1 位：把「每像素」选回 1 位（灰度图片用 dotmold-cli image --bpp）";
+            return output;
+        };
+    }
     if (pendingPicture_ && !picture_->hasFile()) {
         return [](const JobCallbacks&) {
             JobOutput output;
@@ -267,15 +278,22 @@ void WorkbenchWindow::finishRun(const JobOutput& output) {
 void WorkbenchWindow::showResult() {
     GlyphSheet* sheet = preview_->sheet();
     preview_->showGlyphs(result_.glyphs, result_.byteMaps);
-    // A fix is a whole cell, so proportional glyphs (trimmed) are not edited.
+    // A fix is a whole cell, so proportional glyphs (trimmed) are not edited;
+    // nor grey ones, since a fix only lights or clears pixels.
     sheet->setEditable(!shownPicture_ && !shownRequest_.font.empty() &&
-                       !shownRequest_.proportional);
+                       !shownRequest_.proportional && shownRequest_.bpp == 1);
     const QSize screen = preview_->screenSize();
     // A picture is one glyph of character 0, drawn at the top left.
     const std::u32string screenText =
         shownPicture_ ? std::u32string(1, U'\0') : text_->text().toStdU32String();
-    preview_->showScreen(drawScreen(screenText, result_.glyphs, screen.width(), screen.height(),
-                                    layout_->pageHeight(shownRequest_.layout)));
+    const int pageHeight = layout_->pageHeight(shownRequest_.layout);
+    if (!shownPicture_ && shownRequest_.bpp > 1) {
+        preview_->showGreyScreen(drawGreyScreen(screenText, result_.glyphs, screen.width(),
+                                                screen.height(), pageHeight, shownRequest_.bpp));
+    } else {
+        preview_->showScreen(
+            drawScreen(screenText, result_.glyphs, screen.width(), screen.height(), pageHeight));
+    }
     output_->show(result_, error_);
     // The error alone; else what the job made, then its notes.
     QString shown = error_;
@@ -319,6 +337,12 @@ void WorkbenchWindow::editPixels(char32_t character, const std::vector<std::pair
 }
 
 void WorkbenchWindow::fixChanged(const PatchKey& key, const PixelGrid& pixels, bool patched) {
+    // Grey glyphs take no fixes (an undo can still change one): drawn again,
+    // for the note on the fixes they leave out.
+    if (!shownPicture_ && shownRequest_.bpp > 1) {
+        runner_->schedule();
+        return;
+    }
     if (shownPicture_ || key.font != shownRequest_.font || key.width != shownRequest_.size.width ||
         key.height != shownRequest_.size.height) {
         return;
@@ -349,7 +373,9 @@ void WorkbenchWindow::showPointed() {
     const WorkbenchGlyph& shown = result_.glyphs[static_cast<std::size_t>(glyph)];
     const ByteMap* map = byteMapFor(result_.byteMaps, shown.pixels.width(), shown.pixels.height());
     const bool inside = x >= 0 && y >= 0 && x < shown.pixels.width() && y < shown.pixels.height();
-    preview_->showPointed(&shown.bytes, map && inside ? map->at(x, y) : -1, x, y);
+    const std::optional<int> level =
+        inside && !shown.levels.empty() ? std::optional<int>(shown.levelAt(x, y)) : std::nullopt;
+    preview_->showPointed(&shown.bytes, map && inside ? map->at(x, y) : -1, x, y, level);
 }
 
 }  // namespace dotmold::workbench
