@@ -23,6 +23,7 @@
 #include "core/layout.h"
 #include "engine/displays.h"
 #include "engine/grey_levels.h"
+#include "inspect/grey_decoding.h"
 #include "jobs/glyphs_job.h"
 #include "page_pictures.h"
 #include "patch/patch_file.h"
@@ -291,15 +292,31 @@ emscripten::val placeDecodedPicture(const std::string& path, int width, int heig
 }
 
 // The pixels of width x height that `bytes` hold in the layout (0 or 1 a
-// byte, row by row), as the display would show them.
+// byte, row by row), as the display would show them; with bpp 2, 4 or 8 the
+// grey levels (0 to 2^bpp - 1 a byte) of bytes packed row by row as the
+// layout, rows-msb or rows-lsb, says.
 emscripten::val decodePixels(const emscripten::val& bytes, int width, int height,
-                             const std::string& layoutText) {
+                             const std::string& layoutText, int bpp) {
     Expected<Layout> layout = parseLayout(layoutText);
     if (!layout) return failure(layout.message());
     const std::vector<std::uint8_t> data = bytesFrom(bytes);
+    emscripten::val result = emscripten::val::object();
+    if (bpp > 1) {
+        const Expected<GreyRowPacking> packing = greyArraysPacking(*layout, bpp);
+        if (!packing) return failure(packing.message());
+        const Expected<GreyPixels> grey =
+            unpackGrey(data, width, height, GreyPackingWord{packing->bpp, packing->lowFirst});
+        if (!grey) return failure(grey.message());
+        const int top = (1 << bpp) - 1;
+        std::string levels(grey->ink.size(), '\0');
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            levels[i] = static_cast<char>(grey->ink[i] * top / 255);  // ink is level * 255 / top
+        result.set("ok", true);
+        result.set("pixels", bytesOf(levels));
+        return result;
+    }
     Expected<PixelGrid> grid = decodeBitmap(data, width, height, *layout);
     if (!grid) return failure(grid.message());
-    emscripten::val result = emscripten::val::object();
     result.set("ok", true);
     result.set("pixels", gridBits(*grid));
     return result;

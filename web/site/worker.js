@@ -18,8 +18,9 @@
 //   {id, kind: 'picture', path, bytes}       a picture file: its header checked against
 //                                            the bounds, then decoded by the browser and
 //                                            handed to the core under `path`
-//   {id, kind: 'decodePixels', bytes, width, height, layout}
-//                                            the pixels bytes hold in a layout
+//   {id, kind: 'decodePixels', bytes, width, height, layout, bpp}
+//                                            the pixels bytes hold in a layout (in grey,
+//                                            bpp 2, 4 or 8, their levels)
 // and answers {id, result} or {id, error}; {id, progress: [done, total]} on the way.
 // The answers' byte arrays are handed over, not copied.
 'use strict';
@@ -231,7 +232,7 @@
           post({ id: message.id, result: await decodePicture(core, message.path, message.bytes) });
           break;
         case 'decodePixels':
-          post({ id: message.id, result: core.decodePixels(message.bytes, message.width, message.height, message.layout) });
+          post({ id: message.id, result: core.decodePixels(message.bytes, message.width, message.height, message.layout, message.bpp || 1) });
           break;
         default:
           post({ id: message.id, error: `unknown request ${message.kind}` });
