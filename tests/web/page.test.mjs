@@ -753,6 +753,8 @@ const pictures = {
   'disc.gif': () => gif(40, 24, [[0, 0, 0], [200, 60, 60]], [(x, y) => ((x - 14) ** 2 + (y - 11) ** 2 < 64 ? 1 : 0)], 0),
   // Two frames: the second all dark, so only its first frame gives the disc.
   'moving.gif': () => gif(40, 24, gifPalette, [gifScene, () => 0]),
+  // Six greys, each its own luminance: 0, 40, 100, 128, 200, 255.
+  'ramp.png': () => png(6, 1, (x) => [...Array(3).fill([0, 40, 100, 128, 200, 255][x]), 255]),
 };
 
 function writePicture(name) {
@@ -768,7 +770,7 @@ function nativeImage(args) {
 const pictureDefaults = {
   'picture-size': '', 'picture-fit': 'contain', 'picture-align': 'center', 'picture-resample': 'smooth',
   'picture-background': '#ffffff', 'picture-rotate': '0', 'picture-flip': '', 'picture-threshold': '128',
-  'picture-dither': 'none', 'picture-invert': false, 'picture-display': '', 'picture-layout': 'rows-msb',
+  'picture-dither': 'none', 'picture-invert': false, 'picture-display': '', 'picture-layout': 'rows-msb', 'picture-bpp': '1',
   'picture-tiles': '', 'picture-style': 'keil', 'picture-prefix': '', 'picture-static': false, 'picture-art': false,
 };
 
@@ -840,7 +842,37 @@ const pictureCases = [
   ['the first frame of a GIF of two', 'moving.gif', {}, ['moving.gif']],
   ['a GIF with a transparent colour over grey', 'disc.gif', { 'picture-background': '#808080', 'picture-threshold': '110' },
    ['--background', '#808080', '--threshold', '110', 'disc.gif']],
+  ['4 bits a pixel, Floyd-Steinberg', 'scene.png', { 'picture-bpp': '4', 'picture-dither': 'floyd-steinberg' },
+   ['--bpp', '4', '--dither', 'floyd-steinberg', 'scene.png']],
+  ['2 bits a pixel, rows-lsb, Atkinson, in c with art', 'scene.png',
+   { 'picture-bpp': '2', 'picture-layout': 'rows-lsb', 'picture-dither': 'atkinson', 'picture-style': 'c', 'picture-art': true },
+   ['--bpp', '2', '--layout', 'rows-lsb', '--dither', 'atkinson', '--style', 'c', '--art', 'scene.png']],
+  ['8 bits a pixel in 8x8 tiles, inverted', 'scene.png', { 'picture-bpp': '8', 'picture-tiles': '8x8', 'picture-invert': true },
+   ['--bpp', '8', '--tiles', '8x8', '--invert', 'scene.png']],
+  ['the SSD1322 preset, Bayer 4, over grey', 'disc.png', { 'picture-display': 'SSD1322', 'picture-dither': 'bayer4', 'picture-background': '#808080' },
+   ['--display', 'SSD1322', '--dither', 'bayer4', '--background', '#808080', 'disc.png']],
 ];
+
+// Grey pictures worked by hand: the six greys' ink 255 - luminance is 255,
+// 215, 155, 127, 55, 0; the nearest level (i M + 127) / 255 is 3 3 2 1 1 0
+// at 2 bits (M 3), F D 9 7 3 0 at 4 (M 15), the ink itself at 8.
+const greyRampCases = [
+  // 11 11 10 01 | 01 00 00 00 (the rest of the row blank).
+  ['2 bits, rows-msb', { 'picture-bpp': '2' }, '0xF9,0x40};'],
+  // The first pixel in the low bits: 01 10 11 11 | 00 00 00 01.
+  ['2 bits, rows-lsb', { 'picture-bpp': '2', 'picture-layout': 'rows-lsb' }, '0x6F,0x01};'],
+  ['4 bits', { 'picture-bpp': '4' }, '0xFD,0x97,0x30};'],
+  ['the SSD1327 preset', { 'picture-display': 'SSD1327' }, '0xFD,0x97,0x30};'],
+  ['8 bits', { 'picture-bpp': '8' }, '0xFF,0xD7,0x9B,0x7F,0x37,0x00};'],
+];
+test('grey pictures: the shown source holds the bytes worked by hand', async () => {
+  for (const [name, controls, bytes] of greyRampCases) {
+    const got = await pictureWith(writePicture('ramp.png'), controls);
+    assert.equal(got.message, '', name);
+    const shown = await page.$eval('#picture-output', (element) => element.value);
+    assert.ok(shown.endsWith(`\n${bytes}\n`), `${name}: ${shown}`);
+  }
+});
 
 for (const [name, picture, controls, args] of pictureCases) {
   test(`the picture tab writes what dotmold-cli image writes: ${name}`, async () => {
@@ -888,6 +920,32 @@ test('the picture .bin and preview follow the source', async () => {
   assert.equal(drawn.length, 24);
   assert.equal(lit.length, 40 * 24);
   assert.equal(lit.map((bit) => (bit ? '#' : '.')).join(''), drawn.join(''));
+});
+
+// In grey, the .bin holds the packed levels the source spells, and the
+// preview draws each level (read back from the .bin) as its shade, as
+// dotmold-cli image --art draws the levels in hex.
+test('the grey picture .bin and preview follow the source', async () => {
+  const got = await pictureWith(writePicture('scene.png'), { 'picture-bpp': '4', 'picture-tiles': '8x8', 'picture-dither': 'atkinson' });
+  const spelled = Buffer.from([...got.source.toString().matchAll(/0x([0-9A-F]{2})/g)].map((m) => parseInt(m[1], 16)));
+  assert.equal(spelled.length, 40 * 24 / 2);
+  await page.click('#picture-download-bin');
+  const file = await waitForDownload('picture.bin');
+  assert.deepEqual(fs.readFileSync(file), spelled);
+  fs.rmSync(file);
+  const drawn = nativeImage(['--bpp', '4', '--dither', 'atkinson', '--art', 'scene.png']).toString().split('\n')
+    .map((line) => /^\/\*\s+([0-9a-f.]+)\s+\*\/$/.exec(line.trim())).filter(Boolean).map((match) => match[1]).join('');
+  assert.equal(drawn.length, 40 * 24);
+  const levels = [...drawn].map((digit) => (digit === '.' ? 0 : parseInt(digit, 16)));
+  assert.ok(new Set(levels).size > 8);
+  assert.deepEqual(await page.evaluate(() => Array.from(state.pictureOutput.pixels)), levels);
+  // The canvas: level 0 the paper (0xff), 15 the ink's red (0x10), linear between.
+  const reds = await page.evaluate(() => {
+    const canvas = document.getElementById('picture-preview');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return Array.from({ length: canvas.width * canvas.height }, (_, i) => data[4 * i]);
+  });
+  assert.deepEqual(reds, levels.map((level) => Math.round(0xff + ((0x10 - 0xff) * level) / 15)));
 });
 
 // Smooth scaling is where the two differ: Qt rounds in fixed point on the

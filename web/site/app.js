@@ -826,6 +826,7 @@ function pictureSettings() {
     invert: $('picture-invert').checked,
     display: $('picture-display').value,
     layout: $('picture-layout').value.trim(),
+    bpp: $('picture-bpp').value,
     tiles: $('picture-tiles').value.trim(),
     style: $('picture-style').value,
     prefix: $('picture-prefix').value.trim(),
@@ -851,6 +852,7 @@ function imageArguments(s, name) {
   if (s.tiles) args.push('--tiles', s.tiles);
   if (s.display) args.push('--display', s.display);
   else args.push('--layout', s.layout);
+  if (s.bpp !== '1' && !greyDisplay(s.display)) args.push('--bpp', s.bpp);
   if (s.style !== 'keil') args.push('--style', s.style);
   if (s.prefix) args.push('--name', s.prefix);
   if (s.static) args.push('--static');
@@ -908,7 +910,9 @@ async function generatePicture() {
     const canvas = sizeOf(s.size) || (turned ? [state.picture.height, state.picture.width]
                                              : [state.picture.width, state.picture.height]);
     const layout = s.display ? displayLayout(s.display) : s.layout;
-    state.pictureOutput = { source: run.out, bin: run.files[kPictureBinPath], canvas, tiles: sizeOf(s.tiles) || canvas, layout };
+    const grey = greyDisplay(s.display);
+    const bpp = grey ? grey.bpp : Number(s.bpp);
+    state.pictureOutput = { source: run.out, bin: run.files[kPictureBinPath], canvas, tiles: sizeOf(s.tiles) || canvas, layout, bpp };
     $('picture-output').value = decoder('utf-8').decode(run.out);
     await drawPicturePreview();
     $('picture-status').textContent = word('pictureDone', { width: canvas[0], height: canvas[1] });
@@ -920,8 +924,8 @@ async function generatePicture() {
   }
 }
 
-// What the display shows: the .bin's bytes read back in the layout, tile by
-// tile, row by row from the top left.
+// What the display shows: the .bin's bytes read back in the layout (in grey,
+// their levels), tile by tile, row by row from the top left.
 async function drawPicturePreview() {
   const output = state.pictureOutput;
   const canvas = $('picture-preview');
@@ -935,7 +939,7 @@ async function drawPicturePreview() {
   for (let tile = 0; tile < count; ++tile) {
     const decoded = await engine.request({
       kind: 'decodePixels', bytes: output.bin.subarray(tile * tileBytes, (tile + 1) * tileBytes),
-      width: tileWidth, height: tileHeight, layout: output.layout,
+      width: tileWidth, height: tileHeight, layout: output.layout, bpp: output.bpp,
     });
     if (!decoded.ok) throw new Error(decoded.message);
     const left = (tile % across) * tileWidth;
@@ -952,9 +956,11 @@ async function drawPicturePreview() {
   canvas.style.height = `${height * zoom}px`;
   const g = canvas.getContext('2d');
   const image = g.createImageData(width, height);
+  const top = (1 << output.bpp) - 1;
   for (let i = 0; i < lit.length; ++i) {
-    const value = lit[i] ? [0x10, 0x18, 0x20] : [0xff, 0xff, 0xff];
-    image.data.set([...value, 255], i * 4);
+    // Each level a shade from the paper (0) to the ink (the top level).
+    const value = kPaperColour.map((channel, c) => Math.round(channel + ((kLitColour[c] - channel) * lit[i]) / top));
+    image.data.set([...value.slice(0, 3), 255], i * 4);
   }
   g.putImageData(image, 0, 0);
 }
@@ -977,7 +983,16 @@ function wirePicture() {
   $('picture-threshold').addEventListener('input', () => { $('picture-threshold-value').value = $('picture-threshold').value; });
   $('picture-layout').addEventListener('input', () => { $('picture-display').value = ''; });
   $('picture-display').addEventListener('change', () => {
-    if ($('picture-display').value) $('picture-layout').value = displayLayout($('picture-display').value);
+    if (!$('picture-display').value) return;
+    $('picture-layout').value = displayLayout($('picture-display').value);
+    const grey = greyDisplay($('picture-display').value);
+    $('picture-bpp').value = grey ? String(grey.bpp) : '1';
+  });
+  $('picture-bpp').addEventListener('change', () => {
+    const grey = greyDisplay($('picture-display').value);
+    const bpp = Number($('picture-bpp').value);
+    if ($('picture-display').value && (grey ? grey.bpp !== bpp : bpp > 1)) $('picture-display').value = '';
+    if (bpp > 1 && !greyLayout($('picture-layout').value)) $('picture-layout').value = 'rows-msb';
   });
   $('picture-zoom').addEventListener('input', zoomPicturePreview);
   $('picture-copy').addEventListener('click', async () => {
@@ -1149,12 +1164,9 @@ async function main() {
   try {
     displays = await engine.request({ kind: 'displays' });
     for (const each of displays) {
-      if (each.bpp > 1) {  // the picture tab writes one bit a pixel
-        $('display').add(new Option(`${each.name} — ${each.layout}, ${each.bpp} bpp`, each.name));
-        continue;
-      }
-      $('display').add(new Option(`${each.name} — ${each.layout}`, each.name));
-      $('picture-display').add(new Option(`${each.name} — ${each.layout}`, each.name));
+      const name = each.bpp > 1 ? `${each.name} — ${each.layout}, ${each.bpp} bpp` : `${each.name} — ${each.layout}`;
+      $('display').add(new Option(name, each.name));
+      $('picture-display').add(new Option(name, each.name));
     }
     setStatus(word('ready'));
     await generate();
