@@ -225,13 +225,31 @@ std::string characterComment(char32_t code) {
     return text;
 }
 
+// "    0x12, 0x34,\n", sixteen bytes a line, written straight into the text:
+// nearly all of a font's text is these.
+constexpr std::size_t kBytesALine = 16;
+constexpr std::size_t kByteTextSize = 6;  // " 0x12,"
+constexpr std::size_t kLineTextSize = 4;  // "   " and "\n"
+
+std::size_t byteLinesSize(std::size_t bytes) {
+    return (bytes + kBytesALine - 1) / kBytesALine * kLineTextSize + bytes * kByteTextSize;
+}
+
 void writeByteLines(std::string& text, const std::vector<std::uint8_t>& bytes) {
-    for (std::size_t at = 0; at < bytes.size(); at += 16) {
-        text += "   ";
-        for (std::size_t k = at; k < std::min(at + 16, bytes.size()); ++k) {
-            text += " " + detail::hexByte(bytes[k]) + ",";
-        }
-        text += "\n";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const std::size_t start = text.size();
+    text.resize(start + byteLinesSize(bytes.size()));
+    char* out = text.data() + start;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        if (k % kBytesALine == 0) out = std::copy_n("   ", 3, out);
+        const std::uint8_t byte = bytes[k];
+        *out++ = ' ';
+        *out++ = '0';
+        *out++ = 'x';
+        *out++ = kDigits[byte >> 4];
+        *out++ = kDigits[byte & 15];
+        *out++ = ',';
+        if (k % kBytesALine == kBytesALine - 1 || k + 1 == bytes.size()) *out++ = '\n';
     }
 }
 
@@ -520,6 +538,12 @@ Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceO
         bitmaps.push_back(glyphBitmap(glyph, font.bpp, compression));
         offsets.push_back(offsets.back() + bitmaps.back().size());
     }
+    // Room for the whole text at once: its bitmap lines, and about a glyph's
+    // comment, description and code a glyph.
+    std::size_t bitmapText = 0;
+    for (const std::vector<std::uint8_t>& bitmap : bitmaps)
+        bitmapText += byteLinesSize(bitmap.size());
+    text.reserve(text.size() + bitmapText + 200 * font.glyphs.size() + 4096);
     if (offsets.back() > 0xFFFF'FFFFU) {
         return Expected<std::string>::failure(
             "the glyphs' bitmaps take " + std::to_string(offsets.back()) +
