@@ -33,7 +33,10 @@ class LineWriter {
     explicit LineWriter(CommentForm commentForm, std::string lineBreak = kLineBreak)
         : commentForm_(commentForm), lineBreak_(std::move(lineBreak)) {}
 
-    void line(const std::string& text = {}) { text_ += text + lineBreak_; }
+    void line(const std::string& text = {}) {
+        text_ += text;
+        text_ += lineBreak_;
+    }
     void comment(const std::string& text) { line(commentForm_(text)); }
     void comments(const std::vector<std::string>& texts) {
         for (const std::string& text : texts) comment(text);
