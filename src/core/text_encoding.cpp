@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #ifdef DOTMOLD_CP936_TABLE
 #include "core/cp936_table.h"
@@ -22,6 +24,22 @@ std::size_t lengthFromLead(unsigned char lead) {
 }
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+bool isAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// Where the run of ASCII bytes from `at` ends, eight bytes at a time while
+// none of them has its high bit set (most of a C text is ASCII).
+std::size_t asciiRunEnd(std::string_view text, std::size_t at) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    while (text.size() - at >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & kHighBits) != 0) break;
+        at += sizeof word;
+    }
+    while (at < text.size() && isAscii(text[at])) ++at;
+    return at;
+}
 
 const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
 
@@ -112,10 +130,8 @@ std::string utf8Of(char32_t character) {
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {  // ASCII, most of a text
-            ++i;
-            continue;
-        }
+        i = asciiRunEnd(text, i);
+        if (i == text.size()) break;
         const std::size_t length = validUtf8SequenceAt(text, i);
         if (length == 0) return i;
         i += length;
@@ -207,14 +223,12 @@ Conversion utf8ToCp936(std::string_view utf8) {
     // ASCII byte, so each run is whole characters).
     Conversion result;
     result.text.reserve(utf8.size());
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     std::size_t at = 0;
     while (at < utf8.size()) {
-        std::size_t end = at;
-        while (end < utf8.size() && ascii(utf8[end])) ++end;
+        std::size_t end = asciiRunEnd(utf8, at);
         result.text.append(utf8.substr(at, end - at));
         at = end;
-        while (end < utf8.size() && !ascii(utf8[end])) ++end;
+        while (end < utf8.size() && !isAscii(utf8[end])) ++end;
         if (end == at) break;
         Conversion run = converter->convert(utf8.substr(at, end - at));
         result.text += run.text;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace dotmold {
 namespace {
 
@@ -58,6 +60,26 @@ TEST(TextEncoding, InvalidUtf8) {
     EXPECT_FALSE(singleCodePoint("\xE4\xB8\xAD"
                                  "a")
                      .has_value());
+}
+
+// ASCII is passed over eight bytes at a time: a fault or a character is
+// found at each place of an eight-byte word and across two of them.
+TEST(TextEncoding, AFaultOrACharacterIsFoundWhereverItLiesInASCII) {
+    const std::string ascii(40, 'a');
+    for (std::size_t at : {0u, 1u, 6u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 39u, 40u}) {
+        std::string faulty = ascii;
+        faulty.insert(at, "\xFF");
+        EXPECT_EQ(firstInvalidUtf8(faulty), at) << at;
+        std::string cut = ascii;
+        cut.insert(at, "\xE4\xB8");  // 中 without its last byte
+        EXPECT_EQ(firstInvalidUtf8(cut), at) << at;
+        std::string text = ascii;
+        text.insert(at, "中");  // D6 D0 in code page 936
+        std::string cp936 = ascii;
+        cp936.insert(at, "\xD6\xD0");
+        EXPECT_FALSE(firstInvalidUtf8(text).has_value()) << at;
+        EXPECT_EQ(utf8ToCp936(text).text, cp936) << at;
+    }
 }
 
 TEST(TextEncoding, EncodingNames) {
