@@ -150,18 +150,20 @@ std::string describeUse(const FoundCharacter& character) {
 
 class BuildCommandImpl final : public Command {
   public:
+    std::string helpFooter() const override {
+        return "With --check nothing is written: the exit status is 1, listing each file that is\n"
+               "missing or stale and each character the sources use that no output on disk\n"
+               "holds; 0 when all is up to date. An output over its budget is exit status 1.\n\n"
+               "Example (a firmware's CI):\n"
+               "  dotmold-cli build --check\n";
+    }
+
     void addOptions(CLI::App& app) override {
         app.description(
             "Build the subset fonts a project file describes: scan its sources, render every\n"
             "character they use for each output, and write the C sources, headers and images,\n"
             "all or none. Prints a line for each output: characters, bytes a glyph, total\n"
             "bytes (glyph records and code table) and the budget left.");
-        app.footer(
-            "With --check nothing is written: the exit status is 1, listing each file that is\n"
-            "missing or stale and each character the sources use that no output on disk\n"
-            "holds; 0 when all is up to date. An output over its budget is exit status 1.\n\n"
-            "Example (a firmware's CI):\n"
-            "  dotmold-cli build --check\n");
         app.add_option("--project", project_, "the project file (default: ./dotmold.toml)")
             ->type_name("FILE");
         app.add_flag("--check", check_, "write nothing; exit 1 when an output is not up to date");

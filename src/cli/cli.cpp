@@ -93,7 +93,8 @@ int runCommand(const CommandEntry& entry, const GlobalOptions& global,
     Expected<std::vector<std::string>> operands = parseWith(*app, arguments, layout, name);
     if (!operands) return commandUsageError(environment.err, entry.info, operands.message());
     if (layout.request == Request::Help) {
-        return printText(environment, commandHelp(*app, entry.info), global.outputEncoding);
+        return printText(environment, commandHelp(*app, entry.info, command->helpFooter()),
+                         global.outputEncoding);
     }
     if (layout.request == Request::Version) {
         return printText(environment, versionText(), global.outputEncoding);

@@ -61,6 +61,9 @@ class Command {
     virtual ~Command() = default;
     virtual void addOptions(CLI::App& app) = 0;
     virtual int run(CommandRun& run) = 0;
+    // What its help shows after the options (tables, examples): built only
+    // when help is asked for, not at each run.
+    virtual std::string helpFooter() const { return {}; }
 };
 
 using CommandFactory = std::unique_ptr<Command> (*)();

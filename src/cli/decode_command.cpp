@@ -95,6 +95,10 @@ const char* const kOrdersHelp =
 
 class DecodeCommandImpl final : public Command {
   public:
+    std::string helpFooter() const override {
+        return std::string(kOrdersHelp) + "\n" + layoutsHelp();
+    }
+
     void addOptions(CLI::App& app) override {
         app_ = &app;
         app.description(
@@ -105,7 +109,6 @@ class DecodeCommandImpl final : public Command {
             "is drawn glyph by glyph on its line, whatever ORDER. A subset font image (from\n"
             "dotmold-cli build; it starts with DMSF) is read in the size and layout its\n"
             "header names.");
-        app.footer(std::string(kOrdersHelp) + "\n" + layoutsHelp());
         layout_ = std::make_unique<LayoutOptionSet>(app);
         size_ = addValueOption(app, "--size", sizeText_, "SIZE",
                                "16x16, 8x16 or 8x12 (default: what the source says;\n"

@@ -36,6 +36,13 @@ std::function<void(std::size_t, std::size_t)> terminalProgress(std::ostream& err
 
 class FontImageCommandImpl final : public Command {
   public:
+    std::string helpFooter() const override {
+        return layoutsHelp() +
+               "\nExamples:\n"
+               "  dotmold-cli font-image --charset gbk --size 24 --display SSD1306\n"
+               "  dotmold-cli font-image --size 12 --output hzk12.bin\n";
+    }
+
     void addOptions(CLI::App& app) override {
         app.description(
             "Write every glyph of a character set, in its slot order, as one image file:\n"
@@ -43,10 +50,6 @@ class FontImageCommandImpl final : public Command {
             "0x81-0xFE, second 0x40-0xFE without 0x7F). Slots without a character and\n"
             "characters the font lacks are blank. Prints the file written and the address\n"
             "rule of its glyphs. Glyphs are placed as 'glyphs --help' says.");
-        app.footer(layoutsHelp() +
-                   "\nExamples:\n"
-                   "  dotmold-cli font-image --charset gbk --size 24 --display SSD1306\n"
-                   "  dotmold-cli font-image --size 12 --output hzk12.bin\n");
         addValueOption(app, "--charset", charsetText_, "SET", "gb2312 (default) or gbk");
         addFontOption(app, font_);
         size_ = addValueOption(app, "--size", sizeText_, "WxH",

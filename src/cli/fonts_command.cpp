@@ -48,6 +48,8 @@ std::string fontDescription(const char* pixels, const char* fileName, const char
 
 class FontsCommandImpl final : public Command {
   public:
+    std::string helpFooter() const override { return fontsFooter(); }
+
     void addOptions(CLI::App& app) override {
         app.description(
             "Render the four font data files from installed fonts into DIR (default: the\n"
@@ -56,7 +58,6 @@ class FontsCommandImpl final : public Command {
             "installed font is replaced, the installed font stays), and print the path of\n"
             "each file written. F is a fontconfig name such as \"Unifont:pixelsize=16\" or a\n"
             "font file.");
-        app.footer(fontsFooter());
         directory_ = std::make_unique<DirectoryOption>(app, "where the files go");
         addFont(app, "--hzk16-font", fonts_.hzk16,
                 fontDescription("16x16 GB2312", kHzk16FileName, kDefaultHzk16Font));

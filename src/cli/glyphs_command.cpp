@@ -23,6 +23,14 @@ namespace {
 
 class GlyphsCommandImpl final : public Command {
   public:
+    std::string helpFooter() const override {
+        return layoutsHelp() +
+               "\nExamples:\n"
+               "  dotmold-cli glyphs --size 12 --display SSD1306 中文\n"
+               "  dotmold-cli glyphs --font \"WenQuanYi Zen Hei\" --size 24 --art 中\n"
+               "  dotmold-cli glyphs --font Hzk16.fnb --order column-lsb 中\n";
+    }
+
     void addOptions(CLI::App& app) override {
         app.description(
             "Write one C array per character of TEXT (each character once, in order), with a\n"
@@ -37,11 +45,6 @@ class GlyphsCommandImpl final : public Command {
             "16x16), one too wide for it the whole cell. Where the ink cannot fit, a\n"
             "scalable font is drawn smaller until it does; else the command fails naming\n"
             "the characters (--overflow clip cuts them off with a warning instead).");
-        app.footer(layoutsHelp() +
-                   "\nExamples:\n"
-                   "  dotmold-cli glyphs --size 12 --display SSD1306 中文\n"
-                   "  dotmold-cli glyphs --font \"WenQuanYi Zen Hei\" --size 24 --art 中\n"
-                   "  dotmold-cli glyphs --font Hzk16.fnb --order column-lsb 中\n");
         addValueOption(app, "--font", font_, "F",
                        "a fontconfig name (\"WenQuanYi Zen Hei\"), a font file,\n"
                        "or an HZK image (hzk:FILE, or a file named *.fnb, *.hzk\n"

@@ -86,9 +86,10 @@ Bytes joined(const std::vector<std::vector<std::uint8_t>>& frames) {
 
 class ImageCommandImpl : public Command {
   public:
+    std::string helpFooter() const override { return std::string(kFooter) + "\n" + layoutsHelp(); }
+
     void addOptions(CLI::App& app) override {
         app.description(kDescription);
-        app.footer(std::string(kFooter) + "\n" + layoutsHelp());
         text(app, "--size", size_, "WxH", "the canvas (default: the picture's own size, turned)");
         text(app, "--fit", fit_, "FIT",
              "contain (default: all of the picture, aspect kept),\n"

@@ -27,6 +27,15 @@ std::string codeText(std::uint32_t code, CodeKind kind) {
 
 class ScanCommandImpl final : public Command {
   public:
+    std::string helpFooter() const override {
+        return "Code order: GB2312/GBK code order (ASCII by its one byte first, then first byte,\n"
+               "then second) for --codes gb2312 or gbk, code point order for unicode. Without\n"
+               "--codes: gbk order for GBK sources, unicode order for UTF-8 sources.\n\n"
+               "Example:\n"
+               "  dotmold-cli scan --non-ascii --source-encoding gbk src > chars.txt\n"
+               "  dotmold-cli --input-file chars.txt single > glyphs.c\n";
+    }
+
     void addOptions(CLI::App& app) override {
         app.description(
             "Print the distinct characters inside the string and character literals of C and\n"
@@ -35,13 +44,6 @@ class ScanCommandImpl final : public Command {
             "A folder is searched recursively for .c .h .cpp .hpp .cc .cxx .hh .hxx .ino files;\n"
             "a file named is read whatever its name. Comments are skipped; line splices,\n"
             "escapes, prefixed (u8, u, U, L) and raw literals are read as a compiler reads them.");
-        app.footer(
-            "Code order: GB2312/GBK code order (ASCII by its one byte first, then first byte,\n"
-            "then second) for --codes gb2312 or gbk, code point order for unicode. Without\n"
-            "--codes: gbk order for GBK sources, unicode order for UTF-8 sources.\n\n"
-            "Example:\n"
-            "  dotmold-cli scan --non-ascii --source-encoding gbk src > chars.txt\n"
-            "  dotmold-cli --input-file chars.txt single > glyphs.c\n");
         app.add_option("--source-encoding", sourceEncoding_,
                        "utf-8 (default) or gbk: how the source files are encoded")
             ->type_name("ENC");

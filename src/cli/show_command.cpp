@@ -104,13 +104,16 @@ int show(const ShowRequest& request, std::ostream& out, std::ostream& err,
 
 class ShowCommandImpl final : public Command {
   public:
+    std::string helpFooter() const override {
+        return "Example:\n  dotmold-cli show --png chars.png 中文\n";
+    }
+
     void addOptions(CLI::App& app) override {
         app.description(
             "       dotmold-cli show [OPTIONS] --numbered N\n"
             "Draw each character's glyph as the font files hold it: one cell a pixel, a\n"
             "ruler of column numbers, rows numbered. TEXT is Chinese, drawn from the Hzk16\n"
             "font file (16x16), unless a font option says otherwise.");
-        app.footer("Example:\n  dotmold-cli show --png chars.png 中文\n");
         ascii16_ = app.add_flag("--ascii16")
                        ->description("TEXT is ASCII: glyphs of the 8x16 ASCII font file");
         ascii12_ = app.add_flag("--ascii12")

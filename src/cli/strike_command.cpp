@@ -51,6 +51,13 @@ Expected<std::set<char32_t>> charactersOf(const std::string& list) {
 
 class StrikeCommandImpl final : public Command {
   public:
+    std::string helpFooter() const override {
+        return "\nExamples:\n"
+               "  dotmold-cli strike --font /usr/share/fonts/X11/misc/wenquanyi_12pt.pcf \\\n"
+               "      --size 16 --output wenquanyi-16.strike\n"
+               "  dotmold-cli strike --size 12 --charset ascii --output ascii-12.strike\n";
+    }
+
     void addOptions(CLI::App& app) override {
         app.description(
             "Write the glyphs of a font at one size, for the characters of the sets\n"
@@ -58,11 +65,6 @@ class StrikeCommandImpl final : public Command {
             "a font file goes (a file named *.strike), drawn and placed as the font\n"
             "itself. Characters the font lacks are left out. A scalable font is drawn\n"
             "at the size as glyphs draws it, its advances in whole pixels.");
-        app.footer(
-            "\nExamples:\n"
-            "  dotmold-cli strike --font /usr/share/fonts/X11/misc/wenquanyi_12pt.pcf \\\n"
-            "      --size 16 --output wenquanyi-16.strike\n"
-            "  dotmold-cli strike --size 12 --charset ascii --output ascii-12.strike\n");
         addFontOption(app, font_);
         addValueOption(app, "--size", sizeText_, "N", "the em in pixels, 5 to 64 (required)");
         addValueOption(app, "--charset", charsetText_, "LIST",

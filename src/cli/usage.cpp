@@ -52,10 +52,7 @@ std::string entryList(const std::vector<std::pair<std::string, std::string>>& en
     return text;
 }
 
-std::string footer(const CLI::App& app) {
-    const std::string text = app.get_footer();
-    return text.empty() ? "" : "\n" + text;
-}
+std::string footer(const std::string& text) { return text.empty() ? "" : "\n" + text; }
 
 }  // namespace
 
@@ -109,12 +106,12 @@ std::string programHelp(const CLI::App& app, const CommandRegistry& registry) {
     }
     return programUsageLine() + app.get_description() + "\n\nCommands:\n" + entryList(commands) +
            "\nOptions (replayed as clicks on the window's options, in the order given):\n" +
-           optionsHelp(app) + footer(app);
+           optionsHelp(app) + footer(app.get_footer());
 }
 
-std::string commandHelp(const CLI::App& app, const CommandInfo& info) {
+std::string commandHelp(const CLI::App& app, const CommandInfo& info, const std::string& text) {
     return "Usage: " + commandUsage(info) + "\n" + app.get_description() + "\n\nOptions:\n" +
-           optionsHelp(app) + footer(app);
+           optionsHelp(app) + footer(text);
 }
 
 std::string versionText() {

@@ -34,8 +34,8 @@ std::string optionsHelp(const CLI::App& app);
 // The program's help: usage, description, the registry's commands, the
 // options of `app`, and its footer.
 std::string programHelp(const CLI::App& app, const CommandRegistry& registry);
-// A command's help: its usage, description, options and footer.
-std::string commandHelp(const CLI::App& app, const CommandInfo& info);
+// A command's help: its usage, description, options and `footer`.
+std::string commandHelp(const CLI::App& app, const CommandInfo& info, const std::string& footer);
 
 std::string versionText();
 
