@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <istream>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/application_directory.h"
 
@@ -60,44 +60,73 @@ std::string refusedLink(const std::string& path, const fs::path& link, const fs:
            "；文件没有改动。请删除这个链接，或写到别的文件）";
 }
 
+// The components of a relative path as std::filesystem::path walks them
+// ("a//b/" gives a, b and an empty last one), pushed so that the first is
+// taken last from the back of `rest`.
+void pushComponents(const std::string& relative, std::vector<std::string>& rest) {
+    if (!relative.empty() && relative.back() == '/') rest.emplace_back();
+    std::size_t end = relative.size();
+    while (end > 0) {
+        std::size_t slash = relative.rfind('/', end - 1);
+        const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+        if (begin < end) rest.emplace_back(relative, begin, end - begin);
+        if (slash == std::string::npos) break;
+        end = slash;
+    }
+}
+
+// `folder` / `name`, as std::filesystem::path joins a name to an absolute folder.
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The folder holding `file` (an absolute path without a trailing separator),
+// the root for the root.
+void toParent(std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    file.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
+}
+
 // The file a chain of symbolic links leads to, checked link by link; the last
 // component need not exist yet. Returns 0 or an errno value (ELOOP for a chain
 // too long or circular); `refusal` is set when a link must not be followed.
+// The walk joins plain strings, which std::filesystem would split and copy
+// at every step: a build --check walks five paths.
 int walkLinks(const std::string& path, bool replaceLastLink, std::string& target,
               std::string& refusal, fs::path* absoluteTarget = nullptr) {
     constexpr int kMostLinks = 40;  // as the kernel follows
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);
     if (error) return error.value();
-    const fs::path given = absolute.relative_path();
-    std::deque<fs::path> rest(given.begin(), given.end());
-    fs::path resolved = absolute.root_path();
+    std::vector<std::string> rest;  // the components still to walk, the next one last
+    pushComponents(absolute.relative_path().string(), rest);
+    std::string resolved = absolute.root_path().string();
     int hops = 0;
     bool followed = false;
-    fs::path lastLink;
+    std::string lastLink;
     fs::path lastLinkTarget;
     uid_t lastOwner = 0;
     while (!rest.empty()) {
-        const fs::path part = rest.front();
-        rest.pop_front();
+        const std::string part = std::move(rest.back());
+        rest.pop_back();
         if (part.empty() || part == ".") continue;
         if (part == "..") {
-            resolved = resolved.parent_path();
+            toParent(resolved);
             continue;
         }
-        const fs::path candidate = resolved / part;
+        std::string candidate = joined(resolved, part);
         struct stat info {};
         if (::lstat(candidate.c_str(), &info) != 0) {
             if (errno != ENOENT) return errno;
             // Nothing below a missing folder exists, links neither: the rest
             // of the path is taken as it reads.
-            resolved = candidate;
-            for (const fs::path& missing : rest) resolved /= missing;
-            resolved = resolved.lexically_normal();
+            fs::path missing = candidate;
+            for (auto name = rest.rbegin(); name != rest.rend(); ++name) missing /= *name;
+            resolved = missing.lexically_normal().string();
             break;
         }
         if (!S_ISLNK(info.st_mode) || (rest.empty() && replaceLastLink)) {
-            resolved = candidate;
+            resolved = std::move(candidate);
             continue;
         }
         if (++hops > kMostLinks) return ELOOP;
@@ -110,14 +139,13 @@ int walkLinks(const std::string& path, bool replaceLastLink, std::string& target
             return 0;
         }
         followed = true;
-        lastLink = candidate;
+        lastLink = std::move(candidate);
         lastLinkTarget = next;
         lastOwner = info.st_uid;
-        if (next.is_absolute()) resolved = next.root_path();
-        const fs::path relative = next.relative_path();
-        rest.insert(rest.begin(), relative.begin(), relative.end());
+        if (next.is_absolute()) resolved = next.root_path().string();
+        pushComponents(next.relative_path().string(), rest);
     }
-    target = followed ? resolved.string() : path;
+    target = followed ? resolved : path;
     if (absoluteTarget != nullptr) *absoluteTarget = resolved;
     if (followed && insideInstalledProgramDirectory(resolved)) {
         refusal = refusedLink(path, lastLink, lastLinkTarget, lastOwner,
