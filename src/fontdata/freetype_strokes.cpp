@@ -94,8 +94,11 @@ void unscalePoints(FT_Outline& outline, int factor) {
     }
 }
 
-// Fine rows drawn by one call of FreeType's grey rasterizer.
-constexpr int kSliceRows = 32;
+// About as many cells as FreeType's grey rasterizer holds in one band, with
+// room to spare: an outline is drawn in slices of rows that make about this
+// many cells each, and no fewer rows than kLeastSliceRows.
+constexpr long kSliceCells = 400;
+constexpr int kLeastSliceRows = 8;
 
 // The contours of an outline gathered for one slice of rows.
 struct SliceOutline {
@@ -104,17 +107,25 @@ struct SliceOutline {
     std::vector<short> contours;
     std::vector<std::pair<FT_Pos, FT_Pos>> reach;  // each contour's lowest and highest point
 
+    long cells = 0;  // about as many as the rasterizer makes: the sloped sides' lengths
+
     explicit SliceOutline(const FT_Outline& outline) {
         int first = 0;
         for (int k = 0; k < outline.n_contours; ++k) {
+            const int last = outline.contours[k];
             FT_Pos low = std::numeric_limits<FT_Pos>::max();
             FT_Pos high = std::numeric_limits<FT_Pos>::min();
-            for (int i = first; i <= outline.contours[k]; ++i) {
-                low = std::min(low, outline.points[i].y);
-                high = std::max(high, outline.points[i].y);
+            for (int i = first; i <= last; ++i) {
+                const FT_Vector& from = outline.points[i];
+                const FT_Vector& to = outline.points[i == last ? first : i + 1];
+                low = std::min(low, from.y);
+                high = std::max(high, from.y);
+                // A level side makes one cell however long it is.
+                if (from.y != to.y)
+                    cells += (std::labs(to.x - from.x) + std::labs(to.y - from.y)) >> 6;
             }
             reach.emplace_back(low, high);
-            first = outline.contours[k] + 1;
+            first = last + 1;
         }
     }
 
@@ -151,7 +162,7 @@ struct SliceOutline {
 // grey rasterizer draws a glyph in bands of rows that fit a fixed pool of
 // cells, going through the whole outline for each band and again for each
 // half of a band that overflows the pool, as a glyph at this size does. So
-// it is given slices of kSliceRows rows instead, each with only the contours
+// it is given slices of rows that fit it instead, each with only the contours
 // that reach into it and clipped to it. The spans of a row come only from the
 // contours that pass through it, and the clip box's columns are those FreeType
 // takes without one (the outline's box rounded out), so every row's spans,
@@ -173,9 +184,15 @@ bool measure(FT_Library library, FT_Outline& outline, FineRows& rows) {
     params.clip_box.xMin = box.xMin >> 6;
     params.clip_box.xMax = (box.xMax + 63) >> 6;
     FT_Error error = 0;
-    for (int y = low; y < high && error == 0; y += kSliceRows) {
-        const int end = std::min(y + kSliceRows, high);
-        FT_Outline slice = slices.gather(outline, FT_Pos{y} * 64, FT_Pos{end} * 64);
+    const int sliceRows = slices.cells <= kSliceCells
+                              ? high - low
+                              : static_cast<int>(std::max<long>(
+                                    kLeastSliceRows, (high - low) * kSliceCells / slices.cells));
+    for (int y = low; y < high && error == 0; y += sliceRows) {
+        const int end = std::min(y + sliceRows, high);
+        FT_Outline slice = end - y == high - low
+                               ? outline
+                               : slices.gather(outline, FT_Pos{y} * 64, FT_Pos{end} * 64);
         if (slice.n_contours == 0) continue;
         params.source = &slice;
         params.clip_box.yMin = y;
