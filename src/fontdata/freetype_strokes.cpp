@@ -3,8 +3,10 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -403,20 +405,32 @@ int horizontalStrokes(const FT_Bitmap& bitmap) {
     const int width = static_cast<int>(bitmap.width);
     const int height = static_cast<int>(bitmap.rows);
     const int pitch = std::abs(bitmap.pitch);
-    auto lit = [&](int x, int y) { return (bitmap.buffer[y * pitch + x / 8] >> (7 - x % 8)) & 1; };
     int left = width, right = -1;
     std::vector<int> longest(static_cast<std::size_t>(height), 0);
+    // A row is read a byte at a time: clear and full bytes whole.
     for (int y = 0; y < height; ++y) {
-        int run = 0;
-        for (int x = 0; x < width; ++x) {
-            run = lit(x, y) ? run + 1 : 0;
-            longest[static_cast<std::size_t>(y)] =
-                std::max(longest[static_cast<std::size_t>(y)], run);
-            if (run > 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
+        const unsigned char* line = bitmap.buffer + static_cast<long>(y) * pitch;
+        int run = 0, best = 0;
+        for (int byte = 0; byte * 8 < width; ++byte) {
+            const int pixels = std::min(8, width - byte * 8);
+            const auto bits = static_cast<std::uint8_t>(line[byte] & (0xFF00 >> pixels));
+            if (bits == 0) {
+                run = 0;
+                continue;
             }
+            left = std::min(left, byte * 8 + std::countl_zero(bits));
+            right = std::max(right, byte * 8 + 7 - std::countr_zero(bits));
+            if (bits == 0xFF) {
+                run += 8;
+            } else {
+                for (int i = 0; i < pixels; ++i) {
+                    run = (bits >> (7 - i)) & 1 ? run + 1 : 0;
+                    best = std::max(best, run);
+                }
+            }
+            best = std::max(best, run);
         }
+        longest[static_cast<std::size_t>(y)] = best;
     }
     // At least 3 pixels: the 2-pixel ends of a small letter's curves are no
     // strokes.
