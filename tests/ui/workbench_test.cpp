@@ -608,7 +608,7 @@ class WorkbenchTest : public QObject {
         QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
     }
 
-    // What grey cannot take is refused in Chinese: a GFX font, a picture.
+    // What grey cannot take is refused in Chinese: a GFX font.
     void greyRefusesWhatItCannotWrite() {
         choose("bpp", 4);
         auto* styles = control<QComboBox>("style");
@@ -620,12 +620,7 @@ class WorkbenchTest : public QObject {
         styles->setCurrentIndex(styles->findText(QStringLiteral("c")));
         settle();
         QCOMPARE(window_->error(), QString());
-        control<QTabWidget>("sourceTabs")->setCurrentIndex(1);
-        settle();
-        QVERIFY2(window_->error().startsWith(QString::fromUtf8("图片在这里只做 1 位")),
-                 qPrintable(window_->error()));
         // Back to one bit, the layout's parts are chosen again.
-        control<QTabWidget>("sourceTabs")->setCurrentIndex(0);
         choose("bpp", 1);
         settle();
         QVERIFY(control<QComboBox>("scan")->isEnabled());
@@ -907,6 +902,49 @@ class WorkbenchTest : public QObject {
         // The mock screen shows the picture at its top left.
         const PixelGrid& screen = control<MockScreen>("mockScreen")->screen();
         QVERIFY(!screen.at(0, 0) && screen.at(1, 2) && !screen.at(0, 2) && !screen.at(6, 1));
+    }
+
+    // A picture in grey as image --bpp makes it: ink 255 - luminance, the
+    // nearest of 16 levels (ink / 17 rounded). Row 0: white, black,
+    // luminance 136 (ink 119, level 7) and 68 (ink 187, level 11); row 1:
+    // luminance 200 (ink 55, level 3), the rest white. Packed two pixels a
+    // byte, the left in the high nibble: 0x0F 0x7B, 0x30 0x00.
+    void aPictureInGreyIsImageBpp() {
+        QImage picture(4, 2, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        picture.setPixelColor(1, 0, Qt::black);
+        picture.setPixelColor(2, 0, QColor(136, 136, 136));
+        picture.setPixelColor(3, 0, QColor(68, 68, 68));
+        picture.setPixelColor(0, 1, QColor(200, 200, 200));
+        const QString path = QString::fromStdString(file("grey.png"));
+        QVERIFY(picture.save(path));
+        window_->setFileChooser([path](const QString&, const QString&, auto) { return path; });
+        control<QTabWidget>("sourceTabs")->setCurrentIndex(1);
+        control<QSpinBox>("canvasWidth")->setValue(4);
+        control<QSpinBox>("canvasHeight")->setValue(2);
+        QTest::mouseClick(control<QPushButton>("openPicture"), Qt::LeftButton);
+        choose("bpp", 4);
+        settle();
+        QCOMPARE(window_->error(), QString());
+        QVERIFY(!control<QSlider>("threshold")->isEnabled());
+        QCOMPARE(window_->result().image, bytesFrom({0x0F, 0x7B, 0x30, 0x00}));
+        int exitCode = -1;
+        const QByteArray cli =
+            testing::runCli({"image", "--size", "4x2", "--bpp", "4", path}, &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(window_->result().source), QString::fromUtf8(cli));
+        // The readout names row 0's last pixel: byte 1's low nibble, level 11.
+        QTest::mouseMove(sheet(), sheet()->dotCentre(0, 0, 1));
+        QTest::mouseMove(sheet(), sheet()->dotCentre(0, 3, 0));
+        QTRY_COMPARE(control<QLabel>("byteUnderPointer")->text(),
+                     QString::fromUtf8("第 1 字节 = 0x7b（列 3，行 0，灰度 11）"));
+        // Inverted, each level is 15 less it, as --invert gives.
+        control<QCheckBox>("invert")->setChecked(true);
+        settle();
+        QCOMPARE(window_->result().image, bytesFrom({0xF0, 0x84, 0xCF, 0xFF}));
+        choose("bpp", 1);
+        settle();
+        QVERIFY(control<QSlider>("threshold")->isEnabled());
     }
 
     void anUnreadablePictureSaysWhy() {

@@ -72,6 +72,8 @@ PictureControls::PictureControls(const FileChooser& chooser) : chooser_(chooser)
 
 bool PictureControls::hasFile() const { return !pictureFile_->text().isEmpty(); }
 
+void PictureControls::setGrey(bool grey) { threshold_->setEnabled(!grey); }
+
 PictureRequest PictureControls::request() const {
     PictureRequest request;
     request.file = toStd(pictureFile_->text());

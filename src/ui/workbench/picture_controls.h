@@ -24,6 +24,8 @@ class PictureControls : public QWidget {
     bool hasFile() const;
     // The picture's part of a request; the layout and style are the caller's.
     PictureRequest request() const;
+    // In grey every luminance has its level: the threshold is not used.
+    void setGrey(bool grey);
 
   signals:
     void changed();

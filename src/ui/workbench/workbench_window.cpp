@@ -121,6 +121,9 @@ void WorkbenchWindow::connectParts() {
     connect(text_, &TextControls::changed, runner_, &RenderRunner::schedule);
     connect(picture_, &PictureControls::changed, runner_, &RenderRunner::schedule);
     connect(layout_, &LayoutControls::changed, runner_, &RenderRunner::schedule);
+    connect(layout_, &LayoutControls::changed, this,
+            [this] { picture_->setGrey(layout_->bpp() > 1); });
+    picture_->setGrey(layout_->bpp() > 1);
     connect(tabs_, &QTabWidget::currentChanged, runner_, &RenderRunner::schedule);
     connect(editor_, &PatchEditor::patchesReplaced, runner_, &RenderRunner::schedule);
     connect(editor_, &PatchEditor::fixChanged, this, &WorkbenchWindow::fixChanged);
@@ -208,6 +211,7 @@ PictureRequest WorkbenchWindow::pictureRequest() const {
     request.layout = layout_->layout();
     request.style = layout_->style();
     request.name = layout_->arrayName();
+    request.bpp = layout_->bpp();
     return request;
 }
 
@@ -230,14 +234,6 @@ Work WorkbenchWindow::prepareRun() {
         }
         return output;
     };
-    if (pendingPicture_ && layout_->bpp() > 1) {
-        return [](const JobCallbacks&) {
-            JobOutput output;
-            output.error =
-                "图片在这里只做 1 位：把「每像素」选回 1 位（灰度图片用 dotmold-cli image --bpp）";
-            return output;
-        };
-    }
     if (pendingPicture_ && !picture_->hasFile()) {
         return [](const JobCallbacks&) {
             JobOutput output;
@@ -287,7 +283,7 @@ void WorkbenchWindow::showResult() {
     const std::u32string screenText =
         shownPicture_ ? std::u32string(1, U'\0') : text_->text().toStdU32String();
     const int pageHeight = layout_->pageHeight(shownRequest_.layout);
-    if (!shownPicture_ && shownRequest_.bpp > 1) {
+    if (shownRequest_.bpp > 1) {
         preview_->showGreyScreen(drawGreyScreen(screenText, result_.glyphs, screen.width(),
                                                 screen.height(), pageHeight, shownRequest_.bpp));
     } else {
