@@ -413,25 +413,31 @@ std::optional<CoverageGlyph> FreeTypeFace::renderCoverage(char32_t character,
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
     const int width = static_cast<int>(bitmap.width);
     const int rows = static_cast<int>(bitmap.rows);
+    // The box of the pixels with coverage, each row's ends found from its
+    // ends, and its rows copied whole: every pixel of a grey font is here.
     int left = width, right = -1, top = rows, bottom = -1;
     for (int y = 0; y < rows; ++y) {
         const unsigned char* line = bitmapRow(bitmap, y);
-        for (int x = 0; x < width; ++x) {
-            if (line[x] == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        const unsigned char* end = line + width;
+        const unsigned char* first =
+            std::find_if(line, end, [](unsigned char c) { return c != 0; });
+        if (first == end) continue;
+        while (*(end - 1) == 0) --end;
+        left = std::min(left, static_cast<int>(first - line));
+        right = std::max(right, static_cast<int>(end - line) - 1);
+        top = std::min(top, y);
+        bottom = y;
     }
     if (right < 0) return glyph;
     glyph.width = right - left + 1;
     glyph.height = bottom - top + 1;
     glyph.bearingX = slot->bitmap_left + left;
     glyph.bearingY = slot->bitmap_top - top;
+    glyph.coverage.reserve(static_cast<std::size_t>(glyph.width) *
+                           static_cast<std::size_t>(glyph.height));
     for (int y = top; y <= bottom; ++y) {
         const unsigned char* line = bitmapRow(bitmap, y);
-        for (int x = left; x <= right; ++x) glyph.coverage.push_back(line[x]);
+        glyph.coverage.insert(glyph.coverage.end(), line + left, line + right + 1);
     }
     return glyph;
 }
