@@ -54,31 +54,42 @@ int baselineRow(const FreeTypeFace& face, int height, Hinting hinting) {
 }
 
 GreyGlyph quantised(const CoverageGlyph& drawn, int bpp) {
-    int left = drawn.width, right = -1, top = drawn.height, bottom = -1;
-    const auto level = [&](int x, int y) {
-        return static_cast<std::uint8_t>(
-            drawn.coverage[static_cast<std::size_t>(y * drawn.width + x)] >> (8 - bpp));
+    // A pixel keeps a level where its coverage reaches the first step.
+    const int shift = 8 - bpp;
+    const std::uint8_t firstStep = static_cast<std::uint8_t>(1U << shift);
+    const auto row = [&](int y) {
+        return drawn.coverage.data() + static_cast<std::size_t>(y) * drawn.width;
     };
+    const auto lit = [firstStep](std::uint8_t coverage) { return coverage >= firstStep; };
+    int left = drawn.width, right = -1, top = drawn.height, bottom = -1;
     for (int y = 0; y < drawn.height; ++y) {
-        for (int x = 0; x < drawn.width; ++x) {
-            if (level(x, y) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        const std::uint8_t* line = row(y);
+        const std::uint8_t* end = line + drawn.width;
+        const std::uint8_t* first = std::find_if(line, end, lit);
+        if (first == end) continue;
+        while (!lit(*(end - 1))) --end;
+        left = std::min(left, static_cast<int>(first - line));
+        right = std::max(right, static_cast<int>(end - line) - 1);
+        top = std::min(top, y);
+        bottom = y;
     }
     GreyGlyph grey;
     grey.glyph.advance = drawn.advance;
     grey.glyph.advance16 = drawn.advance16;
     if (right < 0) return grey;
-    grey.glyph.ink = PixelGrid(right - left + 1, bottom - top + 1);
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    grey.glyph.ink = PixelGrid(width, height);
     grey.glyph.bearingX = drawn.bearingX + left;
     grey.glyph.bearingY = drawn.bearingY - top;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            grey.levels.push_back(level(x, y));
-            if (level(x, y) > 0) grey.glyph.ink.set(x - left, y - top, true);
+    grey.levels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* coverage = row(top + y) + left;
+        std::uint8_t* levels = grey.levels.data() + static_cast<std::size_t>(y) * width;
+        std::uint8_t* ink = grey.glyph.ink.row(y);
+        for (int x = 0; x < width; ++x) {
+            levels[x] = static_cast<std::uint8_t>(coverage[x] >> shift);
+            ink[x] = levels[x] != 0 ? 1 : 0;
         }
     }
     return grey;
