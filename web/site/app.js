@@ -435,9 +435,9 @@ function previewAtlas(glyphs, layout, first, end) {
   const band = colour(kBandColour);
   const paper = colour(kPaperColour);
   // Each level's colour, from the paper's (0) to the lit colour (the top).
-  const top = (1 << glyphs.bpp) - 1;
-  const shades = Uint32Array.from({ length: top + 1 }, (_, level) => colour(
-    kPaperColour.map((channel, c) => Math.round(channel + ((kLitColour[c] - channel) * level) / top))));
+  const topLevel = (1 << glyphs.bpp) - 1;
+  const shades = Uint32Array.from({ length: topLevel + 1 }, (_, level) => colour(
+    kPaperColour.map((channel, c) => Math.round(channel + ((kLitColour[c] - channel) * level) / topLevel))));
   for (let i = first; i < end; ++i) {
     const width = glyphs.widths[i];
     const height = glyphs.heights[i];
