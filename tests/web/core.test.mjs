@@ -109,6 +109,9 @@ const cases = [
   ['16 px, GBK output', 0, ['--encoding', 'gbk', 'glyphs', '--font', wqy16, '--size', '16', '丂中']],
   ['a size the font lacks', 1, ['glyphs', '--font', wqy12, '--size', '14', '中']],
   ['a bad layout', 2, ['glyphs', '--font', wqy12, '--size', '12', '--layout', 'diagonal', '中']],
+  ['16 px, grey arrays at 4 bits, rows-lsb', 0, ['glyphs', '--font', wqy16, '--size', '16', '--bpp', '4', '--layout', 'rows-lsb', 'A中']],
+  ['12 px, the SSD1322 preset with art', 0, ['glyphs', '--font', wqy12, '--size', '12', '--display', 'SSD1322', '--art', 'A中']],
+  ['grey arrays in a page layout', 2, ['glyphs', '--font', wqy12, '--size', '12', '--bpp', '2', '--layout', 'pages-lsb', '中']],
 ];
 
 for (const [name, status, args] of cases) {
@@ -130,6 +133,7 @@ const strikeCases = [
   ['16 px proportional GFX', '/fonts/wenquanyi-16.strike', wqy16, ['--size', '16', '--format', 'gfx', '--proportional', 'Hello']],
   ['16 px LVGL 4 bits', '/fonts/wenquanyi-16.strike', wqy16, ['--size', '16', '--format', 'lvgl', '--bpp', '4', 'Hi中']],
   ['12 px BDF', '/fonts/wenquanyi-12.strike', wqy12, ['--size', '12', '--format', 'bdf', 'Hi中']],
+  ['16 px grey arrays at 2 bits', '/fonts/wenquanyi-16.strike', wqy16, ['--size', '16', '--bpp', '2', 'Hi中']],
 ];
 for (const [name, strike, pcf, args] of strikeCases) {
   test(`a shipped strike draws as its font: ${name}`, () => {
