@@ -239,8 +239,8 @@ Expected<Bytes> cText(const Project& project, const ProjectOutput& output,
 Expected<std::vector<BuiltFile>> outputFiles(const Project& project, const ProjectOutput& output,
                                              const SubsetFont& font) {
     std::vector<BuiltFile> files;
-    const auto add = [&](const std::string& shown, Bytes bytes) {
-        files.push_back(BuiltFile{shown, project.directory / shown, std::move(bytes)});
+    const auto add = [&](const char* key, const std::string& shown, Bytes bytes) {
+        files.push_back(BuiltFile{shown, project.directory / shown, std::move(bytes), key});
     };
     if (!output.cSource.empty()) {
         const std::string include =
@@ -251,15 +251,15 @@ Expected<std::vector<BuiltFile>> outputFiles(const Project& project, const Proje
                       .generic_string();
         Expected<Bytes> text = cText(project, output, subsetCSource(font, output.name, include));
         if (!text) return text.status();
-        add(output.cSource, std::move(*text));
+        add("c_source", output.cSource, std::move(*text));
     }
     if (!output.header.empty()) {
         const std::string headerName = std::filesystem::path(output.header).filename().string();
         Expected<Bytes> text = cText(project, output, subsetCHeader(font, output.name, headerName));
         if (!text) return text.status();
-        add(output.header, std::move(*text));
+        add("header", output.header, std::move(*text));
     }
-    if (!output.image.empty()) add(output.image, subsetImage(font));
+    if (!output.image.empty()) add("image", output.image, subsetImage(font));
     return files;
 }
 
@@ -319,7 +319,8 @@ Expected<BuiltOutput> buildFontFormat(const Project& project, const ProjectOutpu
     built.output = output;
     built.fontGlyphs = facts->codes.size();
     built.fontBytes = facts->deviceBytes;
-    built.files.push_back(BuiltFile{output.file, project.directory / output.file, bytesOf(*bytes)});
+    built.files.push_back(
+        BuiltFile{output.file, project.directory / output.file, bytesOf(*bytes), "file"});
     return built;
 }
 
@@ -644,27 +645,44 @@ std::string buildSummary(const Build& build) {
     return text;
 }
 
+namespace {
+
+// "dotmold.toml:9: output 'menu': 'c_source' gen/menu.c: ", where the project
+// file names a file of an output.
+std::string namedAt(const Build& build, const BuiltOutput& built, const BuiltFile& file) {
+    return build.projectFile + ":" + std::to_string(built.output.lineOf(file.key)) + ": " +
+           outputName(built.output) + ": '" + file.key + "' " + file.shown + ": ";
+}
+
+}  // namespace
+
 Status writeBuild(const Build& build) {
     // Every file complete and on the device before the first one is replaced:
     // a failure or a kill before the renames leaves all the old files.
     std::vector<AtomicFile> files;
+    std::vector<std::string> names;
     for (const BuiltOutput& built : build.outputs) {
         for (const BuiltFile& file : built.files) {
+            const std::string named = namedAt(build, built, file);
             std::error_code error;
             std::filesystem::create_directories(file.path.parent_path(), error);
             if (error) {
-                return Status::failure("cannot create the folder " +
+                return Status::failure(named + "cannot create the folder " +
                                        file.path.parent_path().string() + ": " + error.message());
             }
             Expected<AtomicFile> created = AtomicFile::create(file.path.string());
-            if (!created) return created.status();
-            if (Status appended = created->append(file.bytes); !appended.ok()) return appended;
-            if (Status prepared = created->prepare(); !prepared.ok()) return prepared;
+            if (!created) return Status::failure(named + created.message());
+            if (Status appended = created->append(file.bytes); !appended.ok())
+                return Status::failure(named + appended.message());
+            if (Status prepared = created->prepare(); !prepared.ok())
+                return Status::failure(named + prepared.message());
             files.push_back(std::move(*created));
+            names.push_back(named);
         }
     }
-    for (AtomicFile& file : files) {
-        if (Status committed = file.commit(); !committed.ok()) return committed;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (Status committed = files[i].commit(); !committed.ok())
+            return Status::failure(names[i] + committed.message());
     }
     return Status::success();
 }

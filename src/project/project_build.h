@@ -71,6 +71,7 @@ struct BuiltFile {
     std::string shown;           // as the project file gives it
     std::filesystem::path path;  // where it is written
     Bytes bytes;
+    const char* key = "";  // the key naming it: "c_source", "header", "image" or "file"
 };
 
 struct BuiltOutput {

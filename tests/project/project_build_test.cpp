@@ -212,6 +212,41 @@ TEST_F(ProjectBuild, ASourceThatCannotBeScannedPointsAtItsEntry) {
               "folder that exists)");
 }
 
+// A file that cannot be written is named at its key and line, and nothing is
+// written. The project file: c_source on line 9, header 10, image 11.
+TEST_F(ProjectBuild, AFileThatCannotBeWrittenPointsAtItsKey) {
+    writeText(dir.path() / "src/a.c", "\"\xD6\xD0\"");
+    struct Case {
+        const char* name;
+        const char* inTheWay;  // a folder where the file goes, or a file where its folder goes
+        bool folder;
+        std::string said;
+    };
+    for (const Case& c : {
+             Case{"a file where the folder goes", "gen", false,
+                  "dotmold.toml:9: output 'menu': 'c_source' gen/menu.c: cannot create the "
+                  "folder "},
+             Case{"a folder where the header goes", "gen/menu.h", true,
+                  "dotmold.toml:10: output 'menu': 'header' gen/menu.h: "},
+             Case{"a folder where the image goes", "gen/menu.bin", true,
+                  "dotmold.toml:11: output 'menu': 'image' gen/menu.bin: "},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path() / "gen");
+        if (c.folder) {
+            std::filesystem::create_directories(dir.path() / c.inTheWay);
+        } else {
+            writeText(dir.path() / c.inTheWay, "");
+        }
+        Expected<Build> built = build(project(kOutput));
+        ASSERT_TRUE(built.ok()) << built.message();
+        const Status written = writeBuild(*built);
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(inProject(written.message()).rfind(c.said, 0), 0u) << written.message();
+        EXPECT_FALSE(std::filesystem::is_regular_file(dir.path() / "gen/menu.c"));
+    }
+}
+
 // A font maker says what causes its failure; the build points there. The
 // project file: [scan] on lines 1 to 3, [[output]] on line 5, name 6, format
 // 7, file 8, then the lines a case adds from 9.
