@@ -1,5 +1,6 @@
 #include "project/project_build.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -506,6 +507,15 @@ Expected<std::vector<FoundCharacter>> scanProject(const Project& project) {
     if (!files) return Status::failure(atFailingSource(project, paths) + files.message());
     ScanOptions options;
     options.encoding = project.scan.encoding;
+    if (project.scan.encodingLine > 0) {
+        const std::string by = "by " + at(project, project.scan.encodingLine) + "encoding; ";
+        options.notGbkHint = "read as GBK " + by + "is the file UTF-8? then leave that key out";
+        options.notUtf8Hint = "read as UTF-8 " + by + "is the file GBK? then encoding = \"gbk\"";
+    } else {
+        options.notUtf8Hint = "read as UTF-8, the default of [scan] at " + project.fileName + ":" +
+                              std::to_string(std::max(project.scan.line, 1)) +
+                              "; is the file GBK? then give encoding = \"gbk\"";
+    }
     options.allText = project.scan.allText;
     options.ascii = project.scan.ascii;
     return scanSourceFiles(*files, options, project.directory);

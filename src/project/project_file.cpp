@@ -80,6 +80,7 @@ class Reader {
             if (name == "scan") {
                 const toml::table* table = node.as_table();
                 if (!table) return problem_.at(node.source(), "'scan' should be a table: [scan]");
+                project_.scan.line = static_cast<int>(table->source().begin.line);
                 if (Status read = readScan(*table); !read.ok()) return read;
             } else if (name == "output") {
                 const toml::array* array = node.as_array();
@@ -152,6 +153,7 @@ class Reader {
             } else if (name == "encoding") {
                 if (Status read = readEncoding(node, name, project_.scan.encoding); !read.ok())
                     return read;
+                project_.scan.encodingLine = static_cast<int>(node.source().begin.line);
             } else if (name == "all_text" || name == "ascii") {
                 const auto* value = node.as_boolean();
                 if (!value)

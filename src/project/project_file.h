@@ -70,6 +70,8 @@ namespace dotmold {
 struct ProjectScan {
     std::vector<std::string> sources;
     std::vector<int> sourceLines;  // the line each entry of sources stands on
+    int line = 0;                  // of [scan]; 0 when the file has none
+    int encodingLine = 0;          // of its encoding; 0 when not given
     // Printable ASCII of the literals too; false for the characters above it alone.
     bool ascii = true;
     Encoding encoding = Encoding::Utf8;

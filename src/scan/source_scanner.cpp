@@ -394,9 +394,8 @@ Expected<std::vector<FoundCharacter>> scanSource(std::string_view bytes,
         return Expected<std::vector<FoundCharacter>>::failure(
             describeLocation(where) + ": " + (badLength == 2 ? "the bytes " : "the byte ") +
             hexBytes(bytes.substr(badOffset, badLength)) + (badLength == 2 ? " are" : " is") +
-            " not " + (gbk ? "GBK" : "UTF-8") +
-            (gbk ? " (is the file UTF-8? then leave out --source-encoding gbk)"
-                 : " (is the file GBK? then give --source-encoding gbk)"));
+            " not " + (gbk ? "GBK" : "UTF-8") + " (" +
+            (gbk ? options.notGbkHint : options.notUtf8Hint) + ")");
     }
     std::vector<FoundCharacter> found;
     if (options.allText) {

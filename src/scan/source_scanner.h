@@ -34,6 +34,10 @@ struct ScanOptions {
     // Printable ASCII (space to '~') as well as the characters above it; false
     // for the characters above ASCII alone.
     bool ascii = true;
+    // What a file that is not in the encoding is told to try, for each
+    // encoding: the command line's option unless the caller says otherwise.
+    std::string notGbkHint = "is the file UTF-8? then leave out --source-encoding gbk";
+    std::string notUtf8Hint = "is the file GBK? then give --source-encoding gbk";
 };
 
 // The distinct characters inside the string and character literals of one C or

@@ -212,6 +212,40 @@ TEST_F(ProjectBuild, ASourceThatCannotBeScannedPointsAtItsEntry) {
               "folder that exists)");
 }
 
+// A source in another encoding than the project's says which key to change,
+// not which option of the command line.
+TEST_F(ProjectBuild, ASourceInAnotherEncodingPointsAtTheEncodingKey) {
+    struct Case {
+        const char* name;
+        const char* scan;    // the [scan] table
+        const char* source;  // src/a.c
+        std::string said;
+    };
+    for (const Case& c : {
+             Case{"UTF-8 read as GBK", "[scan]\nsources = [\"src\"]\nencoding = \"gbk\"\n",
+                  "\"\xE4\xB8\xAD\"",
+                  "src/a.c:1:3: the bytes 0xAD 0x22 are not GBK (read as GBK by "
+                  "dotmold.toml:3: encoding; is the file UTF-8? then leave that key out)"},
+             Case{
+                 "GBK read as UTF-8", "[scan]\nsources = [\"src\"]\n", "\"\xD6\xD0\"",
+                 "src/a.c:1:2: the byte 0xD6 is not UTF-8 (read as UTF-8, the default of [scan] at "
+                 "dotmold.toml:1; is the file GBK? then give encoding = \"gbk\")"},
+             Case{"GBK read as UTF-8 by the key",
+                  "[scan]\nsources = [\"src\"]\nencoding = \"utf-8\"\n", "\"\xD6\xD0\"",
+                  "src/a.c:1:2: the byte 0xD6 is not UTF-8 (read as UTF-8 by dotmold.toml:3: "
+                  "encoding; is the file GBK? then encoding = \"gbk\")"},
+         }) {
+        SCOPED_TRACE(c.name);
+        writeText(dir.path() / "src/a.c", c.source);
+        writeText(dir.path() / "dotmold.toml", std::string(c.scan) + "\n" + kOutput);
+        Expected<Project> read = readProjectFile(dir.path() / "dotmold.toml");
+        ASSERT_TRUE(read.ok()) << read.message();
+        Expected<std::vector<FoundCharacter>> used = scanProject(*read);
+        ASSERT_FALSE(used.ok());
+        EXPECT_EQ(inProject(used.message()), c.said);
+    }
+}
+
 // A file that cannot be written is named at its key and line, and nothing is
 // written. The project file: c_source on line 9, header 10, image 11.
 TEST_F(ProjectBuild, AFileThatCannotBeWrittenPointsAtItsKey) {
