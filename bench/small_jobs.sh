@@ -13,7 +13,9 @@
 #            for build --check, every file it reads (dotmold.toml, the sources
 #            it scans, the Hzk16 and 8x16 ASCII font files and the outputs it
 #            compares), as strace shows them
-# The aim is 1.3 or less for each.
+# The aim is 1.3 or less for each. Each job is timed twice: by the wall clock
+# around the process, then by the CPU time the process itself took (user and
+# system, bench/child_cpu.cpp), which this machine's load moves far less.
 #
 # Usage: bench/small_jobs.sh [DOTMOLD_CLI]
 #   DOTMOLD_CLI  the program to time (default: build/bin/dotmold-cli, in Release)
@@ -35,6 +37,8 @@ font="${FONT:-$(fc-match -f '%{file}' 'DejaVu Sans')}"
 [[ -f "$font" ]] || font="$(fc-match -f '%{file}' 'WenQuanYi Zen Hei')"
 g++ -O2 -std=c++20 -o "$work/freetype_only" "$root/bench/freetype_only.cpp" \
     $(pkg-config --cflags --libs freetype2) -pthread
+g++ -O2 -std=c++20 -o "$work/child_cpu" "$root/bench/child_cpu.cpp"
+cpu="$work/child_cpu"
 python3 -c 'print("".join(chr(c) for c in range(0x20, 0x7F)), end="")' >"$work/ascii.txt"
 python3 -c 'print("\n".join("%x" % c for c in range(0x20, 0x7F)))' >"$work/codes.txt"
 
@@ -45,6 +49,13 @@ alternate "$runs" "$warmup" \
     "$cli glyphs --font '$font' --size 24 --proportional --format gfx --input-file $work/ascii.txt >/dev/null 2>&1" \
     "dotmold-cli glyphs --format gfx --hinting native" \
     "$cli glyphs --font '$font' --size 24 --proportional --format gfx --hinting native --input-file $work/ascii.txt >/dev/null 2>&1"
+echo "   CPU time:"
+alternate_values "$runs" "$warmup" \
+    "freetype_only (95 glyphs)" "$cpu $work/freetype_only '$font' 0 24 1 <$work/codes.txt" \
+    "dotmold-cli glyphs --format gfx" \
+    "$cpu $cli glyphs --font '$font' --size 24 --proportional --format gfx --input-file $work/ascii.txt" \
+    "dotmold-cli glyphs --format gfx --hinting native" \
+    "$cpu $cli glyphs --font '$font' --size 24 --proportional --format gfx --hinting native --input-file $work/ascii.txt"
 
 project="$work/menu"
 cp -r "$root/examples/menu" "$project"
@@ -66,13 +77,25 @@ echo "== scan on examples/menu"
 alternate "$runs" "$warmup" \
     "cat (dotmold.toml and the sources)" "(cd $project && cat dotmold.toml $sources >/dev/null)" \
     "dotmold-cli scan" "(cd $project && $cli scan --source-encoding $encoding $sources >/dev/null 2>&1)"
+echo "   CPU time:"
+alternate_values "$runs" "$warmup" \
+    "cat (dotmold.toml and the sources)" "$cpu -C $project cat dotmold.toml $sources" \
+    "dotmold-cli scan" "$cpu -C $project $cli scan --source-encoding $encoding $sources"
 
 echo "== build --check on examples/menu"
 alternate "$runs" "$warmup" \
     "cat (every file build --check reads)" "(cd $project && cat $checked >/dev/null)" \
     "dotmold-cli build --check" "(cd $project && $cli build --check >/dev/null)"
+echo "   CPU time:"
+alternate_values "$runs" "$warmup" \
+    "cat (every file build --check reads)" "$cpu -C $project cat $checked" \
+    "dotmold-cli build --check" "$cpu -C $project $cli build --check"
 
 echo "== decode of two glyphs' C"
 alternate "$runs" "$warmup" \
     "cat (the glyph file)" "cat $work/glyphs.c >/dev/null" \
     "dotmold-cli decode --plain" "$cli decode --plain $work/glyphs.c >/dev/null"
+echo "   CPU time:"
+alternate_values "$runs" "$warmup" \
+    "cat (the glyph file)" "$cpu cat $work/glyphs.c" \
+    "dotmold-cli decode --plain" "$cpu $cli decode --plain $work/glyphs.c"
