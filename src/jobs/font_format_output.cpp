@@ -1,7 +1,9 @@
 #include "jobs/font_format_output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <thread>
 
 #include "core/counted.h"
 #include "fonts/font_source.h"
@@ -18,8 +20,65 @@ CellSize cellOf(const FontFormatRequest& request) {
                     request.pixelSize};
 }
 
+// Glyphs a thread takes at a time, and at least a thread's share of a set
+// before another thread is worth its start (a face of its own).
+constexpr std::size_t kGlyphsATask = 16;
+constexpr std::size_t kGlyphsAThread = 256;
+
+unsigned drawingThreads(const GlyphSource& source, std::size_t count, unsigned asked) {
+    if (asked > 0) return asked;
+    if (!source.copiesDrawInParallel()) return 1;
+    const std::size_t worth = std::max<std::size_t>(1, count / kGlyphsAThread);
+    return static_cast<unsigned>(
+        std::min<std::size_t>(worth, std::max(1U, std::thread::hardware_concurrency())));
+}
+
+// Each code's grey glyph, in order. The calling thread draws from the source
+// itself and asks `watch`; each further thread from a copy of the source, as
+// its glyphs are drawn alike. Fails where a copy cannot be opened or `watch`
+// says stop.
+Expected<std::vector<std::optional<GreyGlyph>>> drawGreyGlyphs(GlyphSource& source,
+                                                               const std::vector<char32_t>& codes,
+                                                               int bpp, unsigned threads,
+                                                               const DrawWatch& watch) {
+    using Drawn = Expected<std::vector<std::optional<GreyGlyph>>>;
+    std::vector<std::optional<GreyGlyph>> drawn(codes.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stop{false};
+    const auto drawFrom = [&](GlyphSource& drawing, bool watching) {
+        while (!stop.load()) {
+            const std::size_t first = next.fetch_add(kGlyphsATask);
+            if (first >= codes.size()) break;
+            const std::size_t last = std::min(first + kGlyphsATask, codes.size());
+            for (std::size_t k = first; k < last; ++k) drawn[k] = drawing.greyGlyph(codes[k], bpp);
+            done.fetch_add(last - first);
+            if (watching && watch && !watch(done.load(), codes.size())) stop = true;
+        }
+    };
+    std::vector<Status> opened(threads, Status::success());
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < threads; ++i) {
+        workers.emplace_back([&, i] {
+            Expected<std::unique_ptr<GlyphSource>> copy = source.copy();
+            if (!copy) {
+                opened[i] = copy.status();
+                return;
+            }
+            drawFrom(**copy, false);
+        });
+    }
+    drawFrom(source, true);
+    for (std::thread& worker : workers) worker.join();
+    if (stop.load()) return Drawn::failure(kDrawingStopped);
+    for (const Status& status : opened) {
+        if (!status.ok()) return status;
+    }
+    return drawn;
+}
+
 // A glyph in the font formats' terms (pen coordinates as in BDF).
-output::FontGlyph fontGlyphOf(char32_t code, const GreyGlyph& drawn) {
+output::FontGlyph fontGlyphOf(char32_t code, GreyGlyph&& drawn) {
     output::FontGlyph glyph;
     glyph.code = code;
     glyph.width = drawn.glyph.ink.width();
@@ -28,7 +87,7 @@ output::FontGlyph fontGlyphOf(char32_t code, const GreyGlyph& drawn) {
     glyph.bottom = glyph.height > 0 ? drawn.glyph.bearingY - glyph.height : 0;
     glyph.advance = drawn.glyph.advance;
     glyph.advance16 = drawn.glyph.advance16;
-    if (glyph.height > 0) glyph.levels = drawn.levels;
+    if (glyph.height > 0) glyph.levels = std::move(drawn.levels);
     return glyph;
 }
 
@@ -85,7 +144,8 @@ std::string_view fontFormatName(FontFormat format) {
 
 Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFormatRequest& request,
                                               ProportionalFixes& fixes,
-                                              std::vector<std::string>& warnings) {
+                                              std::vector<std::string>& warnings,
+                                              const DrawWatch& watch) {
     const FontMetrics metrics = source.metrics();
     output::BitmapFont font;
     font.family = source.family();
@@ -96,9 +156,13 @@ Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFor
     std::vector<char32_t> codes = request.characters;
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    Expected<std::vector<std::optional<GreyGlyph>>> glyphs = drawGreyGlyphs(
+        source, codes, request.bpp, drawingThreads(source, codes.size(), request.threads), watch);
+    if (!glyphs) return glyphs.status();
     std::vector<std::string> missing;
-    for (char32_t code : codes) {
-        std::optional<GreyGlyph> drawn = source.greyGlyph(code, request.bpp);
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        const char32_t code = codes[k];
+        std::optional<GreyGlyph>& drawn = (*glyphs)[k];
         if (!drawn) {
             if (request.missing == MissingGlyphs::Error) {
                 return Expected<output::BitmapFont>::failure(source.name() + " has no glyph of " +
@@ -113,7 +177,7 @@ Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFor
         if (std::optional<FontGlyph> fixed = fixes.fixed(code)) {
             drawn = greyOfFix(std::move(*fixed), request.bpp);
         }
-        output::FontGlyph glyph = fontGlyphOf(code, *drawn);
+        output::FontGlyph glyph = fontGlyphOf(code, std::move(*drawn));
         if (glyph.height > 0) {
             font.ascent = std::max(font.ascent, glyph.top());
             font.descent = std::max(font.descent, -glyph.bottom);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +39,15 @@ struct FontFormatRequest {
     // What a missing glyph's failure tells the user to do: the options of
     // glyphs, or a project's key.
     std::string missingWayOut = "choose another --font, or give --missing blank to leave it out";
+    // The threads that draw the glyphs where the source's copies draw side by
+    // side (an outline font): 0, one a core for a set of many glyphs. The
+    // font is the same for any number.
+    unsigned threads = 0;
 };
+
+// Asked now and then, on the calling thread, with the glyphs drawn so far:
+// false stops the drawing.
+using DrawWatch = std::function<bool(std::size_t done, std::size_t total)>;
 
 // The proportional font of the characters, ascending by code: each glyph's
 // ink box, bearings and advance as the glyph source draws it at pixelSize
@@ -50,10 +60,13 @@ struct FontFormatRequest {
 Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
                                               std::vector<std::string>& warnings);
 // The same from a source already open for the request's font and cell,
-// with the fixes of the request's patches.
+// with the fixes of the request's patches. `watch` stopping it fails with
+// kDrawingStopped.
 Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFormatRequest& request,
                                               ProportionalFixes& fixes,
-                                              std::vector<std::string>& warnings);
+                                              std::vector<std::string>& warnings,
+                                              const DrawWatch& watch = {});
+inline constexpr const char* kDrawingStopped = "cancelled";
 
 struct FontFormatOptions {
     std::string name;  // the C name; empty: derived from the family and size

@@ -128,10 +128,12 @@ FontFormat fontFormatOf(GlyphsFormat format) {
     }
 }
 
-// A u8g2, LVGL or BDF font of the characters, drawn once.
-Expected<std::string> fontFormatText(const GlyphsJob& job, GlyphSource& drawing,
-                                     GlyphSource& source, const std::vector<char32_t>& characters,
-                                     GlyphsOutput& output) {
+// A u8g2, LVGL or BDF font of the characters, drawn once. The glyphs are
+// drawn on threads: progress and cancelling are asked through `watch` on the
+// calling thread.
+Expected<std::string> fontFormatText(const GlyphsJob& job, GlyphSource& source,
+                                     const std::vector<char32_t>& characters,
+                                     const JobCallbacks& callbacks, GlyphsOutput& output) {
     FontFormatRequest request;
     request.font = job.font;
     request.pixelSize = job.placement.cell.height;
@@ -141,9 +143,22 @@ Expected<std::string> fontFormatText(const GlyphsJob& job, GlyphSource& drawing,
     request.bpp = job.writing.bpp;
     request.patches = job.patches;
     ProportionalFixes fixes(job.patches, job.font, job.placement.cell, source);
+    std::size_t reported = 0;
+    const DrawWatch watch = [&](std::size_t done, std::size_t total) {
+        if (callbacks.cancelled && callbacks.cancelled()) return false;
+        if (callbacks.progress && done >= reported + kProgressStep) {
+            reported = done;
+            callbacks.progress(static_cast<int>(done), static_cast<int>(total));
+        }
+        return true;
+    };
     const Expected<output::BitmapFont> font =
-        renderBitmapFont(drawing, request, fixes, output.warnings);
+        renderBitmapFont(source, request, fixes, output.warnings, watch);
     if (!font) return font.status();
+    if (callbacks.progress) {
+        const int total = static_cast<int>(characters.size());
+        callbacks.progress(total, total);
+    }
     output.lvglNeedsLarge = job.writing.format == GlyphsFormat::LvglBinary &&
                             output::lvglNeedsLarge(*font, job.writing.lvglCompression);
     FontFormatOptions options;
@@ -238,7 +253,7 @@ Expected<GlyphsOutput> runGlyphsJob(const GlyphsJob& job, const JobCallbacks& ca
         Expected<std::string> text =
             job.writing.format == GlyphsFormat::Gfx
                 ? gfxText(job, watched, **source, characters, output.warnings)
-                : fontFormatText(job, watched, **source, characters, output);
+                : fontFormatText(job, **source, characters, callbacks, output);
         if (watched.cancelled()) return Expected<GlyphsOutput>::failure(kCancelled);
         if (!text) return text.status();
         output.text.source = std::move(*text);

@@ -55,6 +55,13 @@ std::vector<char32_t> asciiPrintable() {
     return codes;
 }
 
+// Enough hanzi that several threads draw a share each.
+std::vector<char32_t> hanzi(std::size_t count) {
+    std::vector<char32_t> codes;
+    for (char32_t c = 0x4E00; codes.size() < count; ++c) codes.push_back(c);
+    return codes;
+}
+
 class LvFontConvPeer : public ::testing::TestWithParam<PeerCase> {};
 
 TEST_P(LvFontConvPeer, GlyphsAgreeWithLvFontConv) {
@@ -72,20 +79,27 @@ TEST_P(LvFontConvPeer, GlyphsAgreeWithLvFontConv) {
     const Expected<output::BitmapFont> theirs = output::readLvglSource(readText(out));
     ASSERT_TRUE(theirs.ok()) << theirs.message();
 
-    std::vector<std::string> warnings;
-    const Expected<output::BitmapFont> ours = renderBitmapFont(
-        // --autohint-off: the font's own hinting, as ours gives it with native.
-        {peerCase.font, peerCase.size, peerCase.characters, MissingGlyphs::Error, peerCase.bpp,
-         Hinting::Native},
-        warnings);
-    ASSERT_TRUE(ours.ok()) << ours.message();
-    ASSERT_EQ(ours->glyphs.size(), theirs->glyphs.size());
-    for (std::size_t k = 0; k < ours->glyphs.size(); ++k) {
-        const output::FontGlyph& mine = ours->glyphs[k];
-        const output::FontGlyph& peerGlyph = theirs->glyphs[k];
-        ASSERT_EQ(mine.code, peerGlyph.code);
-        EXPECT_EQ(mine.sixteenths(), peerGlyph.sixteenths()) << output::codeName(mine.code);
-        EXPECT_EQ(litPixels(mine), litPixels(peerGlyph)) << output::codeName(mine.code);
+    // One thread, and three drawing a share of the glyphs each from a face
+    // of its own.
+    for (const unsigned threads : {1U, 3U}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        std::vector<std::string> warnings;
+        FontFormatRequest request{peerCase.font, peerCase.size, peerCase.characters,
+                                  MissingGlyphs::Error, peerCase.bpp,
+                                  // --autohint-off: the font's own hinting, as ours gives it
+                                  // with native.
+                                  Hinting::Native};
+        request.threads = threads;
+        const Expected<output::BitmapFont> ours = renderBitmapFont(request, warnings);
+        ASSERT_TRUE(ours.ok()) << ours.message();
+        ASSERT_EQ(ours->glyphs.size(), theirs->glyphs.size());
+        for (std::size_t k = 0; k < ours->glyphs.size(); ++k) {
+            const output::FontGlyph& mine = ours->glyphs[k];
+            const output::FontGlyph& peerGlyph = theirs->glyphs[k];
+            ASSERT_EQ(mine.code, peerGlyph.code);
+            EXPECT_EQ(mine.sixteenths(), peerGlyph.sixteenths()) << output::codeName(mine.code);
+            EXPECT_EQ(litPixels(mine), litPixels(peerGlyph)) << output::codeName(mine.code);
+        }
     }
 }
 
@@ -105,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         PeerCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                  12,
                  {U'A', U'g', U'0', U'w', U'&'},
-                 8}));
+                 8},
+        PeerCase{"/usr/share/fonts/opentype/unifont/unifont.otf", 16, hanzi(400), 4},
+        PeerCase{"/usr/share/fonts/opentype/unifont/unifont.otf", 16, hanzi(400), 1}));
 
 }  // namespace
 }  // namespace dotmold::testing
