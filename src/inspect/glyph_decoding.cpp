@@ -231,6 +231,10 @@ HeadingFacts factsOfHeading(const std::string& heading) {
         }
         if (const std::optional<CellSize> cell = sizeWord(word)) {
             facts.cell = cell;
+        } else if (word.find('-') == std::string::npos) {
+            // Neither a packing nor a layout: each of their names holds a '-'
+            // (grey4-msb, pages-lsb, row-msb), and reading one that fails
+            // builds its message.
         } else if (const std::optional<GreyPackingWord> grey = parseGreyPacking(word)) {
             facts.grey = grey;
         } else if (Expected<Layout> layout = parseLayout(word)) {
