@@ -239,6 +239,48 @@ TEST_F(LinkedWriteTest, ACircularLinkFailsAndChangesNothing) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"b.bin", "image.bin"}));
 }
 
+// Each path walked link by link through the tree made here, the answers
+// worked out by hand: sub/ a folder holding f, in -> sub, abs -> ROOT/sub,
+// slash -> "sub/", sub/up -> "..", dangling -> gone (missing), loop -> loop.
+// What lies below a missing folder is read as it reads, "." and ".." taken
+// away as the words go.
+TEST(ResolvedPath, FollowsEachLinkAndReadsWhatIsMissingAsItReads) {
+    TempDir dir;
+    const std::string root = fs::canonical(dir.path()).string();
+    fs::create_directory(root + "/sub");
+    testing::writeFile(root + "/sub/f", Bytes{1});
+    fs::create_symlink("sub", root + "/in");
+    fs::create_symlink(root + "/sub", root + "/abs");
+    fs::create_symlink("sub/", root + "/slash");
+    fs::create_symlink("..", root + "/sub/up");
+    fs::create_symlink("gone", root + "/dangling");
+    fs::create_symlink("loop", root + "/loop");
+    struct Case {
+        std::string given;
+        std::string resolved;
+    };
+    for (const Case& c : {
+             Case{"/sub/f", "/sub/f"},
+             Case{"//sub/./f", "/sub/f"},
+             Case{"/sub/", "/sub"},
+             Case{"/in/f", "/sub/f"},
+             Case{"/abs/f", "/sub/f"},
+             Case{"/slash/f", "/sub/f"},
+             Case{"/in/up/in/f", "/sub/f"},  // sub/up leads back to ROOT
+             Case{"/sub/../in", "/sub"},
+             Case{"/dangling", "/gone"},
+             Case{"/new/../x/", "/x/"},
+             Case{"/sub/new/a/../b", "/sub/new/b"},
+         }) {
+        const Expected<fs::path> resolved = resolvedPath(root + c.given);
+        ASSERT_TRUE(resolved) << c.given << ": " << resolved.message();
+        EXPECT_EQ(resolved->string(), root + c.resolved) << c.given;
+    }
+    const Expected<fs::path> loop = resolvedPath(root + "/loop/f");
+    ASSERT_FALSE(loop);
+    EXPECT_NE(loop.message().find(root + "/loop/f"), std::string::npos) << loop.message();
+}
+
 TEST_F(LinkedWriteTest, ReplaceLinkPutsAPlainFileInTheLinksPlace) {
     testing::writeFile(target(), Bytes{7});
     fs::permissions(target(), fs::perms(0444));
