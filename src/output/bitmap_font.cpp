@@ -12,9 +12,20 @@ const FontGlyph* BitmapFont::find(char32_t code) const {
     return found != glyphs.end() && found->code == code ? &*found : nullptr;
 }
 
+// "U+" and the code in at least four upper-case hex digits, written by hand:
+// a font's writers and checks name every glyph.
 std::string codeName(char32_t code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char digits[8];
+    int count = 0;
+    auto value = static_cast<std::uint32_t>(code);
+    do {
+        digits[count++] = kDigits[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    while (count < 4) digits[count++] = '0';
+    std::string text = "U+";
+    while (count > 0) text += digits[--count];
     return text;
 }
 
@@ -25,21 +36,22 @@ Status checkBitmapFont(const BitmapFont& font) {
     }
     for (std::size_t k = 0; k < font.glyphs.size(); ++k) {
         const FontGlyph& glyph = font.glyphs[k];
-        const std::string name = "the glyph of " + codeName(glyph.code);
-        if (glyph.code > 0x10FFFF) return Status::failure(name + " lies beyond U+10FFFF");
+        const auto name = [&] { return "the glyph of " + codeName(glyph.code); };
+        if (glyph.code > 0x10FFFF) return Status::failure(name() + " lies beyond U+10FFFF");
         if (k > 0 && font.glyphs[k - 1].code >= glyph.code) {
-            return Status::failure(name + " is out of order or given twice");
+            return Status::failure(name() + " is out of order or given twice");
         }
         if (glyph.width < 0 || glyph.height < 0 ||
             glyph.levels.size() !=
                 static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height)) {
-            return Status::failure(name + " has levels that do not fill its " +
+            return Status::failure(name() + " has levels that do not fill its " +
                                    std::to_string(glyph.width) + "x" +
                                    std::to_string(glyph.height) + " box");
         }
-        const auto brightest = std::max_element(glyph.levels.begin(), glyph.levels.end());
-        if (brightest != glyph.levels.end() && *brightest > maxLevel(font.bpp)) {
-            return Status::failure(name + " has a level above " +
+        std::uint8_t brightest = 0;
+        for (const std::uint8_t level : glyph.levels) brightest = std::max(brightest, level);
+        if (brightest > maxLevel(font.bpp)) {
+            return Status::failure(name() + " has a level above " +
                                    std::to_string(maxLevel(font.bpp)));
         }
     }
