@@ -41,36 +41,71 @@ void MsbBitWriter::put(unsigned value, int count) {
     }
 }
 
-// A font's raw bitmap is nearly all of its bytes: the levels gather in the
-// word and leave it 32 bits at a time, into bytes made room for at once.
-void MsbBitWriter::putLevels(std::span<const std::uint8_t> levels, int bpp) {
-    const unsigned mask = (1U << bpp) - 1U;
-    const std::size_t total =
-        static_cast<std::size_t>(pendingBits_) + levels.size() * static_cast<std::size_t>(bpp);
-    std::size_t at = bytes_.size();
-    bytes_.resize(at + total / 8);
-    std::uint8_t* out = bytes_.data();
-    std::uint64_t pending = pending_;
-    int pendingBits = pendingBits_;
-    for (const std::uint8_t level : levels) {
-        pending = pending << bpp | (level & mask);
-        pendingBits += bpp;
-        if (pendingBits < 32) continue;
-        pendingBits -= 32;
-        const auto word = static_cast<std::uint32_t>(pending >> pendingBits);
-        out[at] = static_cast<std::uint8_t>(word >> 24);
-        out[at + 1] = static_cast<std::uint8_t>(word >> 16);
-        out[at + 2] = static_cast<std::uint8_t>(word >> 8);
-        out[at + 3] = static_cast<std::uint8_t>(word);
+namespace {
+
+void putWord(std::uint8_t* out, std::uint32_t word) {
+    out[0] = static_cast<std::uint8_t>(word >> 24);
+    out[1] = static_cast<std::uint8_t>(word >> 16);
+    out[2] = static_cast<std::uint8_t>(word >> 8);
+    out[3] = static_cast<std::uint8_t>(word);
+}
+
+// Levels of kBpp bits packed after the pending bits (fewer than 8) into
+// `out`, 32 bits at a time; returns the bytes written. The pending bits left
+// are the last ones' low bits.
+template <int kBpp>
+std::size_t packLevels(std::span<const std::uint8_t> levels, std::uint64_t& pending,
+                       int& pendingBits, std::uint8_t* out) {
+    constexpr unsigned kMask = (1U << kBpp) - 1U;
+    constexpr std::size_t kInAWord = 32 / kBpp;
+    std::size_t at = 0;
+    std::size_t k = 0;
+    for (; k + kInAWord <= levels.size(); k += kInAWord) {
+        std::uint32_t word = 0;
+        for (std::size_t i = 0; i < kInAWord; ++i) word = word << kBpp | (levels[k + i] & kMask);
+        pending = pending << 32 | word;
+        putWord(out + at, static_cast<std::uint32_t>(pending >> pendingBits));
         at += 4;
     }
-    while (pendingBits >= 8) {
-        pendingBits -= 8;
-        out[at++] = static_cast<std::uint8_t>(pending >> pendingBits);
+    for (; k < levels.size(); ++k) {
+        pending = pending << kBpp | (levels[k] & kMask);
+        pendingBits += kBpp;
+        if (pendingBits >= 8) {
+            pendingBits -= 8;
+            out[at++] = static_cast<std::uint8_t>(pending >> pendingBits);
+        }
     }
-    pending_ = pending;
-    pendingBits_ = pendingBits;
-    bits_ += levels.size() * static_cast<std::size_t>(bpp);
+    return at;
+}
+
+}  // namespace
+
+// A font's raw bitmap is nearly all of its bytes: a word's worth of levels
+// at a time, into bytes made room for at once.
+void MsbBitWriter::putLevels(std::span<const std::uint8_t> levels, int bpp) {
+    const std::size_t bits = levels.size() * static_cast<std::size_t>(bpp);
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + (static_cast<std::size_t>(pendingBits_) + bits) / 8);
+    std::uint8_t* out = bytes_.data() + at;
+    switch (bpp) {
+        case 1:
+            packLevels<1>(levels, pending_, pendingBits_, out);
+            break;
+        case 2:
+            packLevels<2>(levels, pending_, pendingBits_, out);
+            break;
+        case 4:
+            packLevels<4>(levels, pending_, pendingBits_, out);
+            break;
+        case 8:
+            packLevels<8>(levels, pending_, pendingBits_, out);
+            break;
+        default:
+            bytes_.resize(at);
+            for (const std::uint8_t level : levels) put(level, bpp);
+            return;
+    }
+    bits_ += bits;
 }
 
 std::vector<std::uint8_t> MsbBitWriter::take() {

@@ -1,6 +1,7 @@
 #include "output/lvgl_font.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -576,7 +577,9 @@ Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceO
     text += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t glyph_bitmap[] = {\n";
     for (std::size_t k = 0; k < font.glyphs.size(); ++k) {
         if (bitmaps[k].empty()) continue;
-        text += "    /* " + characterComment(font.glyphs[k].code) + " */\n";
+        text += "    /* ";
+        text += characterComment(font.glyphs[k].code);
+        text += " */\n";
         writeByteLines(text, bitmaps[k]);
     }
     if (offsets.back() == 0) text += "    0x00,\n";
@@ -587,15 +590,23 @@ Expected<std::string> renderLvglSource(const BitmapFont& font, const LvglSourceO
     text +=
         "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0} "
         "/* id 0: none */,\n";
+    // One line a glyph, appended piece by piece.
+    const auto field = [&text](std::string_view name, long long value) {
+        char digits[24];
+        text += name;
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
     for (std::size_t k = 0; k < font.glyphs.size(); ++k) {
         const FontGlyph& glyph = font.glyphs[k];
-        text += "    {.bitmap_index = " + std::to_string(offsets[k]) +
-                ", .adv_w = " + std::to_string(glyph.sixteenths()) +
-                ", .box_w = " + std::to_string(glyph.width) +
-                ", .box_h = " + std::to_string(glyph.height) +
-                ", .ofs_x = " + std::to_string(glyph.left) +
-                ", .ofs_y = " + std::to_string(glyph.bottom) + "} /* " + codeName(glyph.code) +
-                " */,\n";
+        field("    {.bitmap_index = ", static_cast<long long>(offsets[k]));
+        field(", .adv_w = ", glyph.sixteenths());
+        field(", .box_w = ", glyph.width);
+        field(", .box_h = ", glyph.height);
+        field(", .ofs_x = ", glyph.left);
+        field(", .ofs_y = ", glyph.bottom);
+        text += "} /* ";
+        text += codeName(glyph.code);
+        text += " */,\n";
     }
     text += "};\n\n";
 
