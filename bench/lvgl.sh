@@ -13,7 +13,11 @@
 #   GNU Unifont's OTF: lv_font_conv reads no .ttc), SIZES (default "16 24"),
 #   BPPS (default "1 4"), FORMATS (default "lvgl lvgl-bin"), COMPRESS (default
 #   none; rle: both programs compress the bitmaps above 1 bit a pixel, lv_font_conv
-#   by its default, dotmold with --lvgl-compress rle). Each output's size follows.
+#   by its default, dotmold with --lvgl-compress rle), BEFORE (another build of
+#   dotmold-cli, timed beside the first in the same rounds). Each output's size
+#   follows.
+# The peak memory line also gives one run's CPU time (user and system, every
+# thread): dotmold draws an outline font's glyphs on several threads.
 # Both draw the font's own hinting (lv_font_conv --autohint-off, dotmold
 # --hinting native), so both draw the same glyphs.
 # lv_font_conv is the one scripts/install-deps.sh installs into tests/peers.
@@ -60,17 +64,20 @@ for size in ${SIZES:-16 24}; do
         (( bpp > 1 )) && ours_compress="--lvgl-compress rle"
       fi
       peer_command="\"$peer\" --font \"$font\" --size $size --bpp $bpp --symbols \"\$text\" --format $peer_format $peer_compress --no-kerning --autohint-off -o \"$work/peer.out\" >/dev/null"
-      ours_command="\"$cli\" glyphs --format $format --bpp $bpp $ours_compress --hinting native --font \"$font\" --size $size --input-file \"$work/text.txt\" >\"$work/ours.out\""
+      ours_command="\"$cli\" glyphs --format $format --bpp $bpp $ours_compress --hinting native --font \"$font\" --size $size --input-file \"$work/text.txt\" >\"$work/ours.out\" 2>\"$work/ours.err\""
       echo
       echo "== $size px, $bpp bpp, $format"
-      alternate "$runs" "$warmup" lv_font_conv "$peer_command" dotmold "$ours_command"
-      for name in lv_font_conv dotmold; do
+      before=()
+      [[ -n "${BEFORE:-}" ]] && before=("dotmold (before)" "${ours_command/\"$cli\"/\"$BEFORE\"}")
+      alternate "$runs" "$warmup" lv_font_conv "$peer_command" dotmold "$ours_command" "${before[@]}"
+      for name in lv_font_conv dotmold ${BEFORE:+before}; do
         command=$peer_command
         [[ $name == dotmold ]] && command=$ours_command
-        kib=$( { /usr/bin/time -f %M bash -c "text=\"\$(cat '$work/text.txt')\"; $command" ; } 2>&1 >/dev/null | tail -n 1)
+        [[ $name == before ]] && command=${before[1]}
+        read -r kib cpu < <( { /usr/bin/time -f '%M %U %S' bash -c "text=\"\$(cat '$work/text.txt')\"; $command" ; } 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%s %.2f\n", $1, $2 + $3 }')
         output="$work/peer.out"
-        [[ $name == dotmold ]] && output="$work/ours.out"
-        printf '%-14s peak RSS %8s KiB, output %9s bytes\n' "$name" "$kib" "$(wc -c <"$output")"
+        [[ $name != lv_font_conv ]] && output="$work/ours.out"
+        printf '%-14s peak RSS %8s KiB, CPU %6s s, output %9s bytes\n' "$name" "$kib" "$cpu" "$(wc -c <"$output")"
       done
     done
   done
