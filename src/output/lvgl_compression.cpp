@@ -141,30 +141,39 @@ std::optional<int> MsbBitReader::getSigned(int count) {
     return raw & (1 << (count - 1)) ? raw - (1 << count) : raw;
 }
 
+// Each run's code (its value, and for a run its value again and its length)
+// goes into the writer in one call.
 void putLvglCompressed(MsbBitWriter& out, std::span<const std::uint8_t> levels, int width, int bpp,
                        bool prefilter) {
-    const std::vector<std::uint8_t> values =
-        prefilter ? prefiltered(levels, width)
-                  : std::vector<std::uint8_t>(levels.begin(), levels.end());
+    std::vector<std::uint8_t> filtered;
+    if (prefilter) filtered = prefiltered(levels, width);
+    const std::span<const std::uint8_t> values = prefilter ? filtered : levels;
+    constexpr std::uint64_t kOnes = (1U << kOneBitsBeforeCount) - 1U;
     std::size_t at = 0;
     while (at < values.size()) {
-        const unsigned value = values[at];
+        const std::uint64_t value = values[at];
         int run = 1;
         while (at + static_cast<std::size_t>(run) < values.size() && run < kLongestRun &&
                values[at + static_cast<std::size_t>(run)] == value) {
             ++run;
         }
         at += static_cast<std::size_t>(run);
-        out.put(value, bpp);
-        if (run == 1) continue;
-        out.put(value, bpp);
-        if (run <= kOneBitsBeforeCount) {
-            out.put(((1U << (run - 2)) - 1U) << 1, run - 1);  // run - 2 one bits, a zero bit
-        } else {
-            constexpr unsigned kOnes = (1U << kOneBitsBeforeCount) - 1U;
-            out.put(kOnes << kCountBits | static_cast<unsigned>(run - 1 - kOneBitsBeforeCount),
-                    kOneBitsBeforeCount + kCountBits);
+        std::uint64_t code = value;
+        int bits = bpp;
+        if (run > 1) {
+            code = code << bpp | value;
+            bits += bpp;
+            if (run <= kOneBitsBeforeCount) {
+                // run - 2 one bits, a zero bit
+                code = code << (run - 1) | ((std::uint64_t{1} << (run - 2)) - 1U) << 1;
+                bits += run - 1;
+            } else {
+                code = code << (kOneBitsBeforeCount + kCountBits) | kOnes << kCountBits |
+                       static_cast<std::uint64_t>(run - 1 - kOneBitsBeforeCount);
+                bits += kOneBitsBeforeCount + kCountBits;
+            }
         }
+        out.putWide(code, bits);
     }
 }
 

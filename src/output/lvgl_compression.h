@@ -24,6 +24,16 @@ class MsbBitWriter {
     void put(unsigned value, int count);
     // Each level's low `bpp` bits (1 to 8) in turn, as put(level, bpp) each.
     void putLevels(std::span<const std::uint8_t> levels, int bpp);
+    // Up to 56 bits at once, as put: a compressed run's whole code.
+    void putWide(std::uint64_t value, int count) {
+        pending_ = pending_ << count | (value & ((std::uint64_t{1} << count) - 1U));
+        pendingBits_ += count;
+        bits_ += static_cast<std::size_t>(count);
+        while (pendingBits_ >= 8) {
+            pendingBits_ -= 8;
+            bytes_.push_back(static_cast<std::uint8_t>(pending_ >> pendingBits_));
+        }
+    }
     std::size_t bitCount() const { return bits_; }
     // The bytes, the last one padded with zero bits.
     std::vector<std::uint8_t> take();
