@@ -232,7 +232,7 @@ Expected<std::string> writeFontFormat(const output::BitmapFont& font, FontFormat
                        options.lvglCompression});
         case FontFormat::LvglBinary: {
             Expected<std::vector<std::uint8_t>> bytes =
-                output::encodeLvglBinary(font, options.lvglCompression);
+                output::encodeLvglBinary(font, options.lvglCompression, options.lvglNeedsLarge);
             if (!bytes) return bytes.status();
             return std::string(bytes->begin(), bytes->end());
         }

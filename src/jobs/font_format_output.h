@@ -72,6 +72,9 @@ struct FontFormatOptions {
     std::string name;  // the C name; empty: derived from the family and size
     output::LvglVersion lvgl = output::LvglVersion::V9;
     output::LvglCompression lvglCompression = output::LvglCompression::None;  // lvgl, lvgl-bin
+    // lvgl-bin: set, when given, to whether LVGL loads the font only with
+    // LV_FONT_FMT_TXT_LARGE (output::lvglNeedsLarge).
+    bool* lvglNeedsLarge = nullptr;
     bool fileLocal = false;
 };
 

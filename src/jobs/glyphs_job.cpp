@@ -159,13 +159,13 @@ Expected<std::string> fontFormatText(const GlyphsJob& job, GlyphSource& source,
         const int total = static_cast<int>(characters.size());
         callbacks.progress(total, total);
     }
-    output.lvglNeedsLarge = job.writing.format == GlyphsFormat::LvglBinary &&
-                            output::lvglNeedsLarge(*font, job.writing.lvglCompression);
     FontFormatOptions options;
     options.name = job.writing.render.prefix;
     options.fileLocal = job.writing.render.fileLocal;
     options.lvgl = job.writing.lvgl;
     options.lvglCompression = job.writing.lvglCompression;
+    if (job.writing.format == GlyphsFormat::LvglBinary)
+        options.lvglNeedsLarge = &output.lvglNeedsLarge;
     return writeFontFormat(*font, fontFormatOf(job.writing.format), options);
 }
 

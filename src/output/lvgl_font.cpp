@@ -783,7 +783,8 @@ Expected<BitmapFont> readLvglSource(std::string_view text) {
 }
 
 Expected<std::vector<std::uint8_t>> encodeLvglBinary(const BitmapFont& font,
-                                                     LvglCompression compression) {
+                                                     LvglCompression compression,
+                                                     bool* needsLarge) {
     if (Status suited = fitsLvgl(font); !suited.ok()) return suited;
     if (Status suited = fitsCompression(font.bpp, compression, std::nullopt); !suited.ok()) {
         return suited;
@@ -805,6 +806,10 @@ Expected<std::vector<std::uint8_t>> encodeLvglBinary(const BitmapFont& font,
     // glyf: id 0 has no bytes.
     std::vector<std::uint8_t> glyf;
     std::vector<std::uint32_t> offsets{8};
+    // Where each bitmap starts once LVGL holds them on whole bytes, as in a C
+    // font: a glyph's code has the same bits wherever it starts.
+    std::vector<std::uint64_t> bitmapStarts{0};
+    const std::size_t fieldBits = static_cast<std::size_t>(advanceBits + 2 * xyBits + 2 * whBits);
     for (const FontGlyph& glyph : font.glyphs) {
         offsets.push_back(static_cast<std::uint32_t>(glyf.size() + 8));
         MsbBitWriter bits;
@@ -814,9 +819,11 @@ Expected<std::vector<std::uint8_t>> encodeLvglBinary(const BitmapFont& font,
         bits.put(static_cast<unsigned>(glyph.width), whBits);
         bits.put(static_cast<unsigned>(glyph.height), whBits);
         putLevels(bits, glyph, font.bpp, compression);
+        bitmapStarts.push_back(bitmapStarts.back() + (bits.bitCount() - fieldBits + 7) / 8);
         const std::vector<std::uint8_t> data = bits.take();
         glyf.insert(glyf.end(), data.begin(), data.end());
     }
+    if (needsLarge) *needsLarge = startsPastCompactIndex(bitmapStarts);
     const bool longOffsets = glyf.size() + 8 > 0xFFFF;
     const bool wideIds = font.glyphs.size() + 1 > 0xFF;
 

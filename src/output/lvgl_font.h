@@ -101,8 +101,11 @@ LvglCompression lvglSourceCompression(std::string_view text);
 // The binary font: the tables head, cmap, loca and glyf, each led by its
 // length and name and padded to 4 bytes; bitmaps raw or compressed (the
 // head's compression 0, 1 or 2), advances with 4 fractional bits.
+// `needsLarge`, when given, is set to lvglNeedsLarge(font, compression),
+// found from the bitmaps as they are coded instead of coding them again.
 Expected<std::vector<std::uint8_t>> encodeLvglBinary(
-    const BitmapFont& font, LvglCompression compression = LvglCompression::None);
+    const BitmapFont& font, LvglCompression compression = LvglCompression::None,
+    bool* needsLarge = nullptr);
 
 // Whether bytes begin as a binary LVGL font (a "head" table).
 bool looksLikeLvglBinary(std::span<const std::uint8_t> bytes);
