@@ -310,8 +310,8 @@ Expected<std::vector<ImagePick>> selectAnyImageGlyphs(const AnyLayoutRequest& re
 // unless the request gives them.
 Glyphs decodeStyledGlyphs(std::string_view text, const std::string& where,
                           const std::vector<GlyphSelection>& selections,
-                          const std::optional<Layout>& layout,
-                          const std::optional<CellSize>& cell) {
+                          const std::optional<Layout>& layout, const std::optional<CellSize>& cell,
+                          const std::optional<GreyPackingWord>& greyAsked) {
     const Expected<std::vector<StyledGlyph>> styled = readStyledGlyphs(text);
     if (!styled) return Glyphs::failure(where + ": " + styled.message());
     if (styled->empty()) return Glyphs::failure(where + " holds no glyphs");
@@ -329,9 +329,11 @@ Glyphs decodeStyledGlyphs(std::string_view text, const std::string& where,
         const Layout read = layout.value_or(glyph.layout);
         const std::string place =
             where + ": line " + std::to_string(glyph.line) + ": " + glyph.name;
-        if (glyph.grey && !layout) {
+        const std::optional<GreyPackingWord> packing =
+            greyAsked ? greyAsked : (layout ? std::nullopt : glyph.grey);
+        if (packing) {
             Expected<ViewedGlyph> grey =
-                viewGrey(glyph.bytes, size, *glyph.grey,
+                viewGrey(glyph.bytes, size, *packing,
                          glyph.name + quoted(glyph.label) + "  line " + std::to_string(glyph.line),
                          glyph.label, place);
             if (!grey) return grey.status();
@@ -361,7 +363,8 @@ Glyphs decodeSourceGlyphsAnyLayout(std::string_view data, const std::string& whe
     const Expected<std::string> text = sourceText(data, where);
     if (!text) return text.status();
     if (holdsStyledSource(*text)) {
-        return decodeStyledGlyphs(*text, where, request.selections, request.layout, request.cell);
+        return decodeStyledGlyphs(*text, where, request.selections, request.layout, request.cell,
+                                  request.grey);
     }
     const Expected<std::vector<SourceGlyph>> glyphs =
         readCSource(*text, SourceRules{.anyArrayLength = true});
@@ -377,9 +380,11 @@ Glyphs decodeSourceGlyphsAnyLayout(std::string_view data, const std::string& whe
         const HeadingFacts facts = factsOfHeading(glyph->heading);
         const std::optional<CellSize> cell = request.cell ? request.cell : facts.cell;
         if (!cell) return Glyphs::failure(place + " does not say its size; give --size WxH");
-        if (facts.grey && !request.layout) {
+        const std::optional<GreyPackingWord> packing =
+            request.grey ? request.grey : (request.layout ? std::nullopt : facts.grey);
+        if (packing) {
             Expected<ViewedGlyph> grey = viewGrey(
-                glyph->bytes, *cell, *facts.grey,
+                glyph->bytes, *cell, *packing,
                 glyph->name + quoted(glyph->label) + "  line " + std::to_string(glyph->line),
                 glyph->label, place);
             if (!grey) return grey.status();
@@ -400,13 +405,26 @@ Glyphs decodeImageGlyphsAnyLayout(std::span<const std::uint8_t> image, const std
                                   const AnyLayoutRequest& request) {
     const CellSize cell = request.cell.value_or(CellSize{});
     const Layout layout = request.layout.value_or(Layout{});
-    const std::size_t record = bytesPerGlyph(cell.width, cell.height, layout);
+    const std::size_t record = request.grey
+                                   ? greyPictureBytes(cell.width, cell.height, *request.grey)
+                                   : bytesPerGlyph(cell.width, cell.height, layout);
     const Expected<std::vector<ImagePick>> picks =
         selectAnyImageGlyphs(request, image.size() / record, image.size(), record, where);
     if (!picks) return picks.status();
     std::vector<ViewedGlyph> viewed;
     for (const ImagePick& pick : *picks) {
         const std::size_t offset = pick.index * record;
+        const std::string label = pick.label.empty() ? std::to_string(pick.index) : pick.label;
+        if (request.grey) {
+            Expected<ViewedGlyph> grey =
+                viewGrey(image.subspan(offset, record), cell, *request.grey,
+                         "glyph " + std::to_string(pick.index) + quoted(pick.label) + "  byte " +
+                             std::to_string(offset),
+                         label, where);
+            if (!grey) return grey.status();
+            viewed.push_back(std::move(*grey));
+            continue;
+        }
         Expected<PixelGrid> pixels =
             decodeBitmap(image.subspan(offset, record), cell.width, cell.height, layout);
         if (!pixels) return Glyphs::failure(where + ": " + pixels.message());
@@ -425,7 +443,8 @@ Glyphs decodeSourceGlyphs(std::string_view data, const std::string& where,
     if (holdsGfxFont(*text)) return decodeGfxGlyphs(*text, where, request);
     if (fontFormatOfText(*text)) return decodeFontFormatText(*text, where, request.selections);
     if (holdsStyledSource(*text)) {
-        return decodeStyledGlyphs(*text, where, request.selections, std::nullopt, std::nullopt);
+        return decodeStyledGlyphs(*text, where, request.selections, std::nullopt, std::nullopt,
+                                  std::nullopt);
     }
     const Expected<std::vector<SourceGlyph>> glyphs = readCSource(*text);
     if (!glyphs) return Glyphs::failure(where + ": " + glyphs.message());

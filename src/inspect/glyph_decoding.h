@@ -11,6 +11,7 @@
 #include "core/glyph_orders.h"
 #include "core/layout.h"
 #include "engine/charsets.h"
+#include "inspect/grey_decoding.h"
 #include "inspect/viewed_glyph.h"
 
 namespace dotmold {
@@ -50,8 +51,13 @@ Expected<std::vector<ViewedGlyph>> decodeImageGlyphs(std::span<const std::uint8_
 
 // Any size and layout, as the glyphs command writes them.
 struct AnyLayoutRequest {
-    std::optional<Layout> layout;       // nothing: what each array's heading names, else row-msb
-    std::optional<CellSize> cell;       // nothing: what each heading names (an image: 16x16)
+    std::optional<Layout> layout;  // nothing: what each array's heading names, else row-msb
+    std::optional<CellSize> cell;  // nothing: what each heading names (an image: 16x16)
+    // Grey levels packed row by row (decode --bpp 2, 4 or 8): every array and
+    // every image record read so, whatever a heading names; records are
+    // then rowBytes x height bytes. Nothing: one bit a pixel in `layout`
+    // (an array whose heading names a grey packing is read in it).
+    std::optional<GreyPackingWord> grey;
     Charset charset = Charset::Gb2312;  // the slot order --char finds glyphs by in an image
     std::vector<GlyphSelection> selections;
 };
@@ -72,8 +78,9 @@ Expected<std::vector<ViewedGlyph>> decodeSourceGlyphsAnyLayout(std::string_view 
                                                                const std::string& where,
                                                                const AnyLayoutRequest& request);
 
-// The glyphs of an image of records of bytesPerGlyph(cell, layout) bytes; a
-// --char selection finds glyph slot * record by the request's charset.
+// The glyphs of an image of records of bytesPerGlyph(cell, layout) bytes (in
+// grey, the packing's bytes for the cell); a --char selection finds glyph
+// slot * record by the request's charset.
 Expected<std::vector<ViewedGlyph>> decodeImageGlyphsAnyLayout(std::span<const std::uint8_t> image,
                                                               const std::string& where,
                                                               const AnyLayoutRequest& request);

@@ -11,11 +11,16 @@ std::optional<GreyPackingWord> parseGreyPacking(std::string_view word) {
     return std::nullopt;
 }
 
+std::size_t greyPictureBytes(int width, int height, const GreyPackingWord& packing) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * packing.bpp + 7) / 8;
+    return rowBytes * static_cast<std::size_t>(height);
+}
+
 Expected<GreyPixels> unpackGrey(std::span<const std::uint8_t> bytes, int width, int height,
                                 const GreyPackingWord& packing) {
     const int bpp = packing.bpp;
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * bpp + 7) / 8;
-    const std::size_t wanted = rowBytes * static_cast<std::size_t>(height);
+    const std::size_t wanted = greyPictureBytes(width, height, packing);
     if (width < 1 || height < 1 || bytes.size() != wanted) {
         return Expected<GreyPixels>::failure(
             std::to_string(bytes.size()) + " bytes are no " + std::to_string(width) + "x" +

@@ -5,6 +5,7 @@
 // the first pixel of a byte in its high bits; "-lsb" in its low bits; each
 // row ending on a whole byte).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,6 +31,10 @@ struct GreyPixels {
     PixelGrid pixels;               // lit where the level is above 0
     std::vector<std::uint8_t> ink;  // each level times 255 over the top level
 };
+
+// The bytes of one width x height picture in the packing: whole rows of
+// width * bpp bits each.
+std::size_t greyPictureBytes(int width, int height, const GreyPackingWord& packing);
 
 // The width x height levels of the bytes in the packing; fails, naming the
 // sizes, when the bytes are not exactly that many rows.
