@@ -14,7 +14,9 @@
 #include "cli/usage.h"
 #include "cli/view_options.h"
 #include "core/files.h"
+#include "engine/grey_levels.h"
 #include "inspect/font_format_decoding.h"
+#include "inspect/gfx_decoding.h"
 #include "inspect/glyph_decoding.h"
 #include "inspect/subset_glyphs.h"
 #include "subset/subset_image.h"
@@ -62,8 +64,18 @@ Expected<std::vector<ViewedGlyph>> decodeInput(const DecodeInput& input, std::is
     if (!data) return data.status();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data->data()),
                                               data->size());
-    if (looksLikeFontFile(bytes))
-        return decodeFontFile(bytes, inputName(input), input.decoding.selections);
+    const bool fontFile = looksLikeFontFile(bytes);
+    if (input.anyDecoding.grey) {
+        const bool fontText = !isImage(input) && (fontFormatOfText(*data) || holdsGfxFont(*data));
+        if (fontFile || fontText || looksLikeSubsetImage(bytes)) {
+            return Expected<std::vector<ViewedGlyph>>::failure(
+                "--bpp: " + inputName(input) + " is a " +
+                (fontFile || fontText ? "font file" : "subset font image") +
+                ", which names its own bits a pixel; --bpp is for gm arrays and images of "
+                "glyph records");
+        }
+    }
+    if (fontFile) return decodeFontFile(bytes, inputName(input), input.decoding.selections);
     if (looksLikeSubsetImage(bytes)) {
         return decodeSubsetImageGlyphs(bytes, inputName(input), input.decoding);
     }
@@ -88,10 +100,14 @@ const char* const kOrdersHelp =
     "them): gm arrays of any length are read, each at the size and layout its heading\n"
     "names unless an option says otherwise, so the glyphs command's output needs no\n"
     "options.\n\n"
+    "Grey levels (--bpp 2, 4 or 8, or --display SSD1322 or SSD1327, which are 4 bits a\n"
+    "pixel, first pixel high): each array or image record is read row by row at the\n"
+    "--size given, each level drawn as grey.\n\n"
     "Examples:\n"
     "  dotmold-cli --order column-lsb single 中 | dotmold-cli decode --order column-lsb\n"
     "  dotmold-cli glyphs --size 24 --display SSD1306 中 | dotmold-cli decode\n"
-    "  dotmold-cli decode --size 24 --layout pages-lsb --char 中 gb2312-24.bin\n";
+    "  dotmold-cli decode --size 24 --layout pages-lsb --char 中 gb2312-24.bin\n"
+    "  dotmold-cli decode --size 16 --bpp 4 --layout rows-lsb --index 1 grey16.bin\n";
 
 class DecodeCommandImpl final : public Command {
   public:
@@ -113,7 +129,8 @@ class DecodeCommandImpl final : public Command {
         size_ = addValueOption(app, "--size", sizeText_, "SIZE",
                                "16x16, 8x16 or 8x12 (default: what the source says;\n"
                                "for an image, 8x12 or 8x16 when its name says so,\n"
-                               "else 16x16); any WxH to 256x256 with --layout or --display");
+                               "else 16x16); any WxH to 256x256 with --layout, --display\n"
+                               "or --bpp");
         charset_ = addValueOption(app, "--charset", charsetText_, "SET",
                                   "gb2312 (default) or gbk: the slot order --char finds\n"
                                   "glyphs by in an image read with --layout or --display");
@@ -128,6 +145,13 @@ class DecodeCommandImpl final : public Command {
             app.add_option("--index", indices_, "only glyph N, counted from 0 (may be repeated)")
                 ->type_name("N")
                 ->allow_extra_args(false);
+        bpp_ = addValueOption(app, "--bpp", bppText_, "N",
+                              "bits a pixel: 1 (default), or 2, 4 or 8 grey levels packed\n"
+                              "row by row as glyphs --bpp and image --bpp write them\n"
+                              "(--layout rows-msb, the first pixel in the high bits, the\n"
+                              "default, or rows-lsb; --display SSD1322 or SSD1327 is 4),\n"
+                              "drawn as grey; an image's records are then the --size\n"
+                              "height times each row's whole bytes");
         binary_ = app.add_flag("--binary")->description("read FILE as an image whatever its name");
         view_ = std::make_unique<ViewOptionSet>(app);
     }
@@ -170,6 +194,10 @@ class DecodeCommandImpl final : public Command {
     // other layout or size, by the layouts. An --order before the command name
     // counts unless decode has its own.
     Status takeLayoutAndSize(const GlobalOptions& global, DecodeInput& request) const {
+        if (Status charset = takeCharset(request); !charset.ok()) return charset;
+        Expected<std::optional<GreyPackingWord>> grey = greyPacking(global);
+        if (!grey) return grey.status();
+        if (*grey) return takeGreySize(**grey, request);
         Expected<Layout> layout = layout_->value(global);
         if (!layout) return layout.status();
         if (layout_->given() || global.order) request.anyDecoding.layout = *layout;
@@ -190,10 +218,60 @@ class DecodeCommandImpl final : public Command {
                 request.anyLayout = true;
             }
         }
+        return Status::success();
+    }
+
+    Status takeCharset(DecodeInput& request) const {
         if (charset_->count() > 0) {
             Expected<Charset> charset = parseCharset(charsetText_);
             if (!charset) return charset.status();
             request.anyDecoding.charset = *charset;
+        }
+        return Status::success();
+    }
+
+    // The grey packing --bpp or a grey display asks for; nothing for one bit.
+    Expected<std::optional<GreyPackingWord>> greyPacking(const GlobalOptions& global) const {
+        using Packing = Expected<std::optional<GreyPackingWord>>;
+        if (bpp_->count() > 0 && bppText_ != "1" && bppText_ != "2" && bppText_ != "4" &&
+            bppText_ != "8") {
+            return Packing::failure("--bpp takes 1, 2, 4 or 8, not '" + bppText_ + "'");
+        }
+        const int bpp = bpp_->count() > 0 ? std::stoi(bppText_) : 1;
+        if (const GreyDisplay* display = findGreyDisplay(layout_->displayName())) {
+            if (bpp_->count() > 0 && bpp != display->packing.bpp) {
+                return Packing::failure(
+                    "--bpp " + bppText_ + ": the " + display->name + " takes " +
+                    std::to_string(display->packing.bpp) + " bits a pixel (give --bpp " +
+                    std::to_string(display->packing.bpp) + " or leave --bpp out)");
+            }
+            return std::optional<GreyPackingWord>(
+                GreyPackingWord{display->packing.bpp, display->packing.lowFirst});
+        }
+        if (bpp == 1) return std::optional<GreyPackingWord>();
+        const Expected<Layout> layout = layout_->value(global);
+        if (!layout) return layout.status();
+        const std::string name = layoutName(*layout);
+        if (name != "rows-msb" && name != "rows-lsb") {
+            return Packing::failure(
+                "--bpp " + bppText_ +
+                ": grey levels are packed row by row: give --layout rows-msb (the first pixel "
+                "of a byte in its high bits, the default) or rows-lsb, or --display SSD1322 or "
+                "SSD1327, not " +
+                name);
+        }
+        return std::optional<GreyPackingWord>(GreyPackingWord{bpp, name == "rows-lsb"});
+    }
+
+    // Grey levels are read as any size is: the cell --size gives (an image:
+    // 16x16 without it), every array and record in the packing.
+    Status takeGreySize(const GreyPackingWord& grey, DecodeInput& request) const {
+        request.anyLayout = true;
+        request.anyDecoding.grey = grey;
+        if (size_->count() > 0) {
+            Expected<CellSize> cell = parseAnySize(sizeText_);
+            if (!cell) return cell.status();
+            request.anyDecoding.cell = *cell;
         }
         return Status::success();
     }
@@ -252,6 +330,8 @@ class DecodeCommandImpl final : public Command {
     CLI::Option* charset_ = nullptr;
     CLI::Option* char_ = nullptr;
     CLI::Option* index_ = nullptr;
+    std::string bppText_;
+    CLI::Option* bpp_ = nullptr;
     CLI::Option* binary_ = nullptr;
     std::unique_ptr<ViewOptionSet> view_;
 };
