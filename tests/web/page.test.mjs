@@ -256,9 +256,9 @@ function rowsMsbDrawing(bytes, width, height) {
   return lines.join('\n');
 }
 
-// What the preview canvas shows of glyph `index` (which must be in view):
-// each pixel's centre read back, '#' where it is dark.
-async function previewDrawing(index) {
+// The preview canvas's pixel at the centre of each of glyph `index`'s
+// pixels, as red and alpha, row by row; null when the glyph is not in view.
+async function previewCentres(index) {
   return page.evaluate((index) => {
     const canvas = document.getElementById('preview-canvas');
     const view = canvas.getBoundingClientRect();
@@ -270,20 +270,31 @@ async function previewDrawing(index) {
     const height = state.glyphs.heights[index];
     const left = preview.places[2 * index];
     const top = preview.places[2 * index + 1] - (view.top - sheet.top);
-    const lines = [];
+    const centres = [];
     for (let y = 0; y < height; ++y) {
-      let line = '';
       for (let x = 0; x < width; ++x) {
         const px = Math.floor((left + x * zoom + zoom / 2) * ratio);
         const py = Math.floor((top + y * zoom + zoom / 2) * ratio);
         if (px < 0 || py < 0 || px >= canvas.width || py >= canvas.height) return null;  // not in view
         const at = (py * canvas.width + px) * 4;
-        line += image.data[at + 3] === 255 && image.data[at] < 0x80 ? '#' : '.';
+        centres.push({ red: image.data[at], alpha: image.data[at + 3] });
       }
-      lines.push(line);
     }
-    return { character: state.glyphs.characters[index], drawing: lines.join('\n') };
+    return { character: state.glyphs.characters[index], width, centres };
   }, index);
+}
+
+// What the preview canvas shows of glyph `index` (which must be in view):
+// each pixel's centre read back, '#' where it is dark.
+async function previewDrawing(index) {
+  const shown = await previewCentres(index);
+  if (shown === null) return null;
+  const lines = [];
+  for (let at = 0; at < shown.centres.length; at += shown.width) {
+    const row = shown.centres.slice(at, at + shown.width);
+    lines.push(row.map(({ red, alpha }) => (alpha === 255 && red < 0x80 ? '#' : '.')).join(''));
+  }
+  return { character: shown.character, drawing: lines.join('\n') };
 }
 
 // Takes away the fixes an earlier test left, as a person would.
@@ -519,24 +530,9 @@ test('grey arrays of an outline font: the page writes what dotmold-cli writes', 
 // centre read back as the level of `bpp` bits its red is the shade of:
 // paper (0xff) is 0, the lit colour (0x10) the top level.
 async function previewLevels(index, bpp) {
-  return page.evaluate((index, bpp) => {
-    const canvas = document.getElementById('preview-canvas');
-    const view = canvas.getBoundingClientRect();
-    const sheet = document.getElementById('preview-sheet').getBoundingClientRect();
-    const ratio = canvas.width / view.width;
-    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const zoom = Number(document.getElementById('zoom').value);
-    const top = (1 << bpp) - 1;
-    const levels = [];
-    for (let y = 0; y < state.glyphs.heights[index]; ++y) {
-      for (let x = 0; x < state.glyphs.widths[index]; ++x) {
-        const px = Math.floor((preview.places[2 * index] + x * zoom + zoom / 2) * ratio);
-        const py = Math.floor((preview.places[2 * index + 1] - (view.top - sheet.top) + y * zoom + zoom / 2) * ratio);
-        levels.push(Math.round(((0xff - image.data[(py * canvas.width + px) * 4]) * top) / (0xff - 0x10)));
-      }
-    }
-    return levels;
-  }, index, bpp);
+  const top = (1 << bpp) - 1;
+  const { centres } = await previewCentres(index);
+  return centres.map(({ red }) => Math.round(((0xff - red) * top) / (0xff - 0x10)));
 }
 
 // Levels packed row by row at 4 bits, the first pixel high, unpacked.
