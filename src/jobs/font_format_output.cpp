@@ -26,6 +26,9 @@ constexpr std::size_t kGlyphsATask = 16;
 constexpr std::size_t kGlyphsAThread = 256;
 
 unsigned drawingThreads(const GlyphSource& source, std::size_t count, unsigned asked) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;  // the page's module is built without threads
+#endif
     if (asked > 0) return asked;
     if (!source.copiesDrawInParallel()) return 1;
     const std::size_t worth = std::max<std::size_t>(1, count / kGlyphsAThread);
