@@ -27,27 +27,6 @@ namespace dotmold {
 
 namespace {
 
-Expected<std::unique_ptr<GlyphSource>> openFont(const std::string& font, CellSize size,
-                                                Hinting hinting,
-                                                const std::filesystem::path& directory,
-                                                const std::filesystem::path& projectDirectory) {
-    if (font == "hzk16") {
-        if (size != CellSize{16, 16}) {
-            return Expected<std::unique_ptr<GlyphSource>>::failure(
-                "the Hzk16 font file holds 16x16 glyphs, not " + cellSizeName(size) +
-                " (name another font)");
-        }
-        return openHzkImage(applicationFilePath(directory, kHzk16FileName), size);
-    }
-    std::error_code error;
-    const std::filesystem::path file = projectDirectory / font;
-    if (std::filesystem::is_regular_file(file, error)) {
-        return namesHzkImage(file.string()) ? openHzkImage(file.string(), size)
-                                            : openGlyphSource(file.string(), size, hinting);
-    }
-    return openGlyphSource(font, size, hinting);
-}
-
 // The ASCII glyphs that go with the Hzk16 font file: the 8x16 ASCII font file of
 // the application directory, 96 glyphs from the space, 16 row bytes each, bit 7
 // the leftmost pixel. Read once, when an output first asks for ASCII.
@@ -107,7 +86,7 @@ GlyphProvider engineGlyphs(const std::filesystem::path& directory,
         auto found = sources->find(key);
         if (found == sources->end()) {
             Expected<std::unique_ptr<GlyphSource>> opened =
-                openFont(font, size, used, directory, projectDirectory);
+                openProjectFont(font, size, used, directory, projectDirectory);
             if (!opened) return opened.status();
             found = sources->emplace(key, std::move(*opened)).first;
         }
@@ -204,7 +183,7 @@ class BuildCommandImpl final : public Command {
             *project, std::move(*used),
             engineGlyphs(directory, project->directory,
                          hinting_->given() ? std::optional(*hinting) : std::nullopt, warnings),
-            projectFontMaker(project->directory,
+            projectFontMaker(directory, project->directory,
                              hinting_->given() ? std::optional(*hinting) : std::nullopt, warnings));
         for (const std::string& warning : *warnings)
             run.err << "dotmold-cli: note: " << warning << "\n";

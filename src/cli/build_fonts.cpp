@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/files.h"
 #include "engine/glyph_source.h"
 #include "engine/grey_levels.h"
+#include "engine/hzk_image_source.h"
 #include "fonts/font_source.h"
 #include "jobs/font_format_output.h"
 #include "jobs/glyphs_job.h"
@@ -16,13 +18,6 @@
 namespace dotmold {
 
 namespace {
-
-std::string fontChoice(const std::string& font, const std::filesystem::path& projectDirectory) {
-    if (font.empty()) return font;
-    std::error_code error;
-    const std::filesystem::path file = projectDirectory / font;
-    return std::filesystem::is_regular_file(file, error) ? file.string() : font;
-}
 
 // The output's pixel fixes, from its patch file in the project's folder;
 // none without one.
@@ -161,16 +156,37 @@ FontFormat fontFormatOf(OutputFormat format) {
 
 }  // namespace
 
-FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
+Expected<std::unique_ptr<GlyphSource>> openProjectFont(
+    const std::string& font, CellSize size, Hinting hinting, const std::filesystem::path& directory,
+    const std::filesystem::path& projectDirectory) {
+    if (font == "hzk16") {
+        if (size != CellSize{16, 16}) {
+            return Expected<std::unique_ptr<GlyphSource>>::failure(
+                "the Hzk16 font file holds 16x16 glyphs, not " + cellSizeName(size) +
+                " (name another font)");
+        }
+        return openHzkImage(applicationFilePath(directory, kHzk16FileName), size);
+    }
+    std::error_code error;
+    const std::filesystem::path file = projectDirectory / font;
+    if (!font.empty() && std::filesystem::is_regular_file(file, error)) {
+        return namesHzkImage(file.string()) ? openHzkImage(file.string(), size)
+                                            : openGlyphSource(file.string(), size, hinting);
+    }
+    return openGlyphSource(font, size, hinting);
+}
+
+FontMaker projectFontMaker(const std::filesystem::path& directory,
+                           const std::filesystem::path& projectDirectory,
                            std::optional<Hinting> hinting,
                            std::shared_ptr<std::vector<std::string>> warnings) {
-    return [projectDirectory, hinting, warnings](
+    return [directory, projectDirectory, hinting, warnings](
                const ProjectOutput& output, const std::vector<char32_t>& characters) -> MadeFont {
-        const std::string font = fontChoice(output.font, projectDirectory);
         const Hinting used = hinting.value_or(output.hinting);
         const Expected<PatchSet> patches = outputPatches(output, projectDirectory);
         if (!patches) return failedAt("patch", patches);
-        Expected<std::unique_ptr<GlyphSource>> source = openGlyphSource(font, output.size, used);
+        Expected<std::unique_ptr<GlyphSource>> source =
+            openProjectFont(output.font, output.size, used, directory, projectDirectory);
         if (!source) return failedAt("font", source);
         if (output.format == OutputFormat::Arrays) {
             return glyphArrays(output, **source, *patches, characters, *warnings);
@@ -179,7 +195,7 @@ FontMaker projectFontMaker(const std::filesystem::path& projectDirectory,
             return gfxFont(output, **source, *patches, characters, *warnings);
         }
         FontFormatRequest request;
-        request.font = font;
+        request.font = output.font;
         request.pixelSize = output.size.height;
         request.cellWidth = output.size.width;
         request.characters = characters;

@@ -132,6 +132,45 @@ TEST_F(BuildCli, WritesTheOutputsAndSaysWhatTheyHold) {
     EXPECT_EQ(checked.out, "up to date: 1 output, 1 character\n");
 }
 
+// "hzk16" is the Hzk16 font file in a font format output as in a subset. The
+// fixture's 中 has ink at (0, 0) and (15, 15), so its BDF bitmap is the whole
+// 16x16 cell: 16 lines of 4 hex digits, the rows as the file stores them.
+TEST_F(BuildCli, TheHzk16KeywordNamesTheHzk16FontFileInEveryFontFormat) {
+    // 中 is GB2312 0xD6D0: zone 0xD6 - 0xA0 = 54, position 0xD0 - 0xA0 = 48.
+    const std::size_t offset = (94 * (54 - 1) + (48 - 1)) * 32;
+    const Bytes file = readFile((app() / "Hzk16.fnb").string());
+    ASSERT_GE(file.size(), offset + 32);
+    const Bytes stored(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                       file.begin() + static_cast<std::ptrdiff_t>(offset + 32));
+    for (const char* format : {"bdf", "u8g2", "lvgl", "lvgl-bin", "gfx"}) {
+        SCOPED_TRACE(format);
+        writeProject("[[output]]\nname = \"menu\"\nformat = \"" + std::string(format) +
+                     "\"\nfile = \"gen/menu.font\"\nfont = \"hzk16\"\n");
+        CliRun built = build();
+        ASSERT_EQ(built.status, 0) << built.err;
+        CliRun checked = build({"--check"});
+        EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+        EXPECT_EQ(checked.out, "up to date: 1 output, 1 character\n");
+        if (std::string(format) != "bdf") continue;
+        const Bytes bdf = readFile((project() / "gen/menu.font").string());
+        const std::string text(bdf.begin(), bdf.end());
+        const std::size_t glyph = text.find("ENCODING 20013\n");
+        ASSERT_NE(glyph, std::string::npos) << text;
+        EXPECT_NE(text.find("BBX 16 16 ", glyph), std::string::npos) << text;
+        std::size_t at = text.find("BITMAP\n", glyph);
+        ASSERT_NE(at, std::string::npos) << text;
+        at += 7;
+        Bytes rows;
+        for (int row = 0; row < 16; ++row, at += 5) {
+            ASSERT_EQ(text.substr(at + 4, 1), "\n") << text;
+            const unsigned value = std::stoul(text.substr(at, 4), nullptr, 16);
+            rows.push_back(static_cast<std::uint8_t>(value >> 8));
+            rows.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        }
+        EXPECT_EQ(rows, stored);
+    }
+}
+
 TEST_F(BuildCli, TheDisplayChoosesTheLayout) {
     writeProject("[[output]]\nimage = \"a.bin\"\ndisplay = \"SSD1306\"\nfont = \"hzk16\"\n");
     ASSERT_EQ(build().status, 0);
