@@ -985,7 +985,48 @@ class WorkbenchTest : public QObject {
         style->setCurrentIndex(style->findText(QStringLiteral("keil")));
         settle();
         QVERIFY(!control<QPushButton>("saveHeaderButton")->isEnabled());
-        QVERIFY(!control<QLineEdit>("arrayName")->isEnabled());
+        QVERIFY(control<QLineEdit>("arrayName")->isEnabled());
+    }
+
+    // Keil arrays take a name prefix as glyphs --name gives it; without one the
+    // saved text is the unnamed one, byte for byte.
+    void keilArraysTakeTheNamePrefixOfGlyphs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("firstArray");
+        QTest::newRow("named") << "menu_"
+                               << "UBYTE code menu_gm0[]={\n";
+        QTest::newRow("unnamed") << ""
+                                 << "UBYTE code gm0[]={\n";
+    }
+
+    void keilArraysTakeTheNamePrefixOfGlyphs() {
+        QFETCH(QString, name);
+        QFETCH(QString, firstArray);
+        auto* style = control<QComboBox>("style");
+        style->setCurrentIndex(style->findText(QStringLiteral("keil")));
+        QVERIFY(control<QLineEdit>("arrayName")->isEnabled());
+        control<QLineEdit>("arrayName")->setText(name);
+        setText(QString::fromUtf8("中文"));
+        QCOMPARE(window_->error(), QString());
+        window_->setFileChooser([this](const QString&, const QString&, auto) {
+            return QString::fromStdString(file("keil.c"));
+        });
+        QTest::mouseClick(control<QPushButton>("saveCButton"), Qt::LeftButton);
+        const std::string saved = testing::readText(file("keil.c"));
+        QStringList arguments{"glyphs", "--font", QString::fromStdString(file("Hzk16.fnb")),
+                              "--style", "keil"};
+        if (!name.isEmpty()) arguments << "--name" << name;
+        int exitCode = -1;
+        const QByteArray cli = testing::runCli(arguments << QString::fromUtf8("中文"), &exitCode);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(QString::fromStdString(saved), QString::fromUtf8(cli));
+        QVERIFY2(saved.rfind(firstArray.toStdString(), 0) == 0, saved.c_str());
+        QCOMPARE(literals(QByteArray::fromStdString(saved)), [] {
+            testing::Bytes all = testing::rowScanBytes(testing::zhongDrawing());
+            const testing::Bytes wen = testing::rowScanBytes(testing::wenDrawing());
+            all.insert(all.end(), wen.begin(), wen.end());
+            return all;
+        }());
     }
 
     void aDisplayPresetSetsTheLayoutControls() {

@@ -35,7 +35,7 @@ struct TextRequest {
     output::Style style = output::kDefaultStyle;
     // Arrays in `style`, or a GFX font (the cells still shown, for editing).
     GlyphsFormat format = GlyphsFormat::Arrays;
-    std::string name;  // prefix of the array names (not for keil)
+    std::string name;  // prefix of the array names; empty: none
     // Bits a pixel, as glyphs --bpp: 1, or 2, 4 or 8 grey levels packed row
     // by row (the layout rows-msb or rows-lsb). Pixel fixes are one-bit and
     // are not applied in grey, as glyphs refuses --patch with --bpp.

@@ -81,8 +81,10 @@ LayoutControls::LayoutControls() : QGroupBox(text("布局与输出")) {
     form->addRow(text("输出风格："), style_);
     arrayName_ = new QLineEdit;
     arrayName_->setObjectName(QStringLiteral("arrayName"));
-    arrayName_->setPlaceholderText(text("数组名前缀（keil 之外）"));
-    arrayName_->setEnabled(false);
+    arrayName_->setPlaceholderText(text("数组名前缀，如 menu_"));
+    arrayName_->setToolTip(
+        text("放在每个数组名前（menu_gm0），两组字模可在一个固件里并存；"
+             "留空则按原样命名"));
     form->addRow(text("名称："), arrayName_);
 
     connect(display_, &QComboBox::currentIndexChanged, this, &LayoutControls::applyDisplayPreset);
@@ -91,10 +93,7 @@ LayoutControls::LayoutControls() : QGroupBox(text("布局与输出")) {
         connect(box, &QComboBox::currentIndexChanged, this, &LayoutControls::partChanged);
     }
     connect(mirror_, &QCheckBox::toggled, this, &LayoutControls::partChanged);
-    connect(style_, &QComboBox::currentIndexChanged, this, [this] {
-        arrayName_->setEnabled(output::styleTakesNames(style()));
-        emit changed();
-    });
+    connect(style_, &QComboBox::currentIndexChanged, this, &LayoutControls::changed);
     connect(arrayName_, &QLineEdit::textChanged, this, &LayoutControls::changed);
 }
 
@@ -181,12 +180,8 @@ GlyphsFormat LayoutControls::format() const {
     return style_->currentData().toInt() == kGfxFont ? GlyphsFormat::Gfx : GlyphsFormat::Arrays;
 }
 
-// The field is off for keil, whose text keeps the window's names; a name
-// left in it then is not used.
-std::string LayoutControls::arrayName() const {
-    if (!output::styleTakesNames(style())) return {};
-    return toStd(arrayName_->text().trimmed());
-}
+// Every style takes it; empty, the arrays keep their unprefixed names.
+std::string LayoutControls::arrayName() const { return toStd(arrayName_->text().trimmed()); }
 
 int LayoutControls::pageHeight(const Layout& shown) const {
     const int preset = display_->currentData().toInt();
@@ -234,7 +229,6 @@ void LayoutControls::load(const QSettings& settings) {
     style_->setCurrentIndex(
         std::max(0, style_->findText(settings.value(QStringLiteral("style")).toString())));
     arrayName_->setText(settings.value(QStringLiteral("name")).toString());
-    arrayName_->setEnabled(output::styleTakesNames(style()));
 }
 
 void LayoutControls::save(QSettings& settings) const {
