@@ -154,6 +154,87 @@ FontFormat fontFormatOf(OutputFormat format) {
     }
 }
 
+// The Hzk16 font file with the 8x16 ASCII font file beside it for ASCII: 96
+// glyphs from the space, 16 row bytes each, bit 7 the leftmost pixel, 8
+// pixels wide on the Hzk16 glyphs' baseline (the cell's bottom edge).
+class Hzk16WithAscii final : public GlyphSource {
+  public:
+    Hzk16WithAscii(std::unique_ptr<GlyphSource> hzk, std::shared_ptr<const std::string> ascii)
+        : hzk_(std::move(hzk)), ascii_(std::move(ascii)) {}
+
+    std::optional<Ink> ink(char32_t character) override {
+        if (!isAscii(character)) return hzk_->ink(character);
+        return inkOf(asciiDrawing(character), 0, 0, kAsciiWidth);
+    }
+
+    std::optional<FontGlyph> glyph(char32_t character) override {
+        if (!isAscii(character)) return hzk_->glyph(character);
+        const Ink drawn = inkOf(asciiDrawing(character), 0, 0, kAsciiWidth);
+        FontGlyph glyph;
+        glyph.advance = kAsciiWidth;
+        if (drawn.pixels.height() == 0) return glyph;
+        glyph.bearingX = drawn.left;
+        glyph.bearingY = kAsciiHeight - drawn.top;
+        glyph.ink = drawn.pixels;
+        return glyph;
+    }
+
+    FontMetrics metrics() const override { return hzk_->metrics(); }
+    std::string family() const override { return hzk_->family(); }
+    // As a subset output names it.
+    std::string name() const override { return "the Hzk16 font file"; }
+    bool copiesDrawInParallel() const override { return hzk_->copiesDrawInParallel(); }
+
+    Expected<std::unique_ptr<GlyphSource>> copy() const override {
+        Expected<std::unique_ptr<GlyphSource>> hzk = hzk_->copy();
+        if (!hzk) return hzk;
+        return std::unique_ptr<GlyphSource>(new Hzk16WithAscii(std::move(*hzk), ascii_));
+    }
+
+  private:
+    static constexpr int kAsciiWidth = 8;
+    static constexpr int kAsciiHeight = 16;
+
+    bool isAscii(char32_t character) const {
+        return ascii_ && character >= 0x20 && character < 0x7F;
+    }
+
+    PixelGrid asciiDrawing(char32_t character) const {
+        PixelGrid pixels(kAsciiWidth, kAsciiHeight);
+        const std::size_t record = (static_cast<std::size_t>(character) - 0x20) * kAsciiHeight;
+        for (int y = 0; y < kAsciiHeight; ++y) {
+            const auto row = static_cast<unsigned char>((*ascii_)[record + y]);
+            for (int x = 0; x < kAsciiWidth; ++x) pixels.set(x, y, ((row >> (7 - x)) & 1) != 0);
+        }
+        return pixels;
+    }
+
+    std::unique_ptr<GlyphSource> hzk_;
+    std::shared_ptr<const std::string> ascii_;  // null: no ASCII file, no ASCII glyphs
+};
+
+// The Hzk16 font file of the application directory, with its 8x16 ASCII font
+// file when there is one.
+Expected<std::unique_ptr<GlyphSource>> openHzk16(const std::filesystem::path& directory) {
+    Expected<std::unique_ptr<GlyphSource>> hzk =
+        openHzkImage(applicationFilePath(directory, kHzk16FileName), CellSize{16, 16});
+    if (!hzk) return hzk;
+    const std::string asciiFile = applicationFilePath(directory, kAscii8x16FileName);
+    std::error_code error;
+    if (!std::filesystem::exists(asciiFile, error)) {
+        return std::unique_ptr<GlyphSource>(new Hzk16WithAscii(std::move(*hzk), nullptr));
+    }
+    Expected<std::string> read = readFileWithin(asciiFile, kFontLimit);
+    if (!read) return read.status();
+    if (read->size() != kAscii8x16Size) {
+        return Expected<std::unique_ptr<GlyphSource>>::failure(
+            "the 8x16 ASCII font file " + asciiFile + " holds " + std::to_string(read->size()) +
+            " bytes, not " + std::to_string(kAscii8x16Size));
+    }
+    return std::unique_ptr<GlyphSource>(
+        new Hzk16WithAscii(std::move(*hzk), std::make_shared<const std::string>(std::move(*read))));
+}
+
 }  // namespace
 
 Expected<std::unique_ptr<GlyphSource>> openProjectFont(
@@ -165,7 +246,7 @@ Expected<std::unique_ptr<GlyphSource>> openProjectFont(
                 "the Hzk16 font file holds 16x16 glyphs, not " + cellSizeName(size) +
                 " (name another font)");
         }
-        return openHzkImage(applicationFilePath(directory, kHzk16FileName), size);
+        return openHzk16(directory);
     }
     std::error_code error;
     const std::filesystem::path file = projectDirectory / font;

@@ -14,7 +14,7 @@ namespace dotmold {
 
 // The font a project file names, the one way every output opens it: "hzk16"
 // is the Hzk16 font file of the application directory `directory` (16x16
-// only); a font file is found from the project's folder first; anything else
+// only), with the 8x16 ASCII font file there for ASCII; a font file is found from the project's folder first; anything else
 // is a font name for fontconfig, and an empty name the default font of glyphs.
 Expected<std::unique_ptr<GlyphSource>> openProjectFont(
     const std::string& font, CellSize size, Hinting hinting, const std::filesystem::path& directory,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "fontdata/bdf_fixture.h"
 #include "support/fixture_glyphs.h"
 #include "view_fixtures.h"
@@ -132,42 +134,64 @@ TEST_F(BuildCli, WritesTheOutputsAndSaysWhatTheyHold) {
     EXPECT_EQ(checked.out, "up to date: 1 output, 1 character\n");
 }
 
-// "hzk16" is the Hzk16 font file in a font format output as in a subset. The
-// fixture's 中 has ink at (0, 0) and (15, 15), so its BDF bitmap is the whole
-// 16x16 cell: 16 lines of 4 hex digits, the rows as the file stores them.
+// The bitmap of one glyph of a BDF font, its rows of `rowBytes` bytes as hex;
+// empty when the font has no glyph of `code` or its box is not `box`.
+Bytes bdfBitmap(const std::string& bdf, int code, const std::string& box, std::size_t rowBytes) {
+    const std::size_t glyph = bdf.find("ENCODING " + std::to_string(code) + "\n");
+    if (glyph == std::string::npos) return {};
+    const std::size_t boxAt = bdf.find("BBX ", glyph);
+    if (bdf.compare(boxAt, box.size() + 5, "BBX " + box + "\n") != 0) return {};
+    std::istringstream lines(bdf.substr(bdf.find("BITMAP\n", glyph) + 7));
+    Bytes bytes;
+    for (std::string line; std::getline(lines, line) && line != "ENDCHAR";) {
+        if (line.size() != rowBytes * 2) return {};
+        for (std::size_t k = 0; k < rowBytes; ++k) {
+            bytes.push_back(
+                static_cast<std::uint8_t>(std::stoul(line.substr(k * 2, 2), nullptr, 16)));
+        }
+    }
+    return bytes;
+}
+
+// "hzk16" is the Hzk16 font file, with the 8x16 ASCII font file for ASCII, in
+// a font format output as in a subset. The fixture's 中 has ink at (0, 0) and
+// (15, 15), and A below at (0, 0) and (7, 15), so their BDF bitmaps are whole
+// records: rows of hex digits, the rows as the files store them.
 TEST_F(BuildCli, TheHzk16KeywordNamesTheHzk16FontFileInEveryFontFormat) {
+    Bytes ascii(1'536, 0);
+    const std::size_t recordOfA = (0x41 - 0x20) * 16;  // 96 glyphs from the space
+    ascii[recordOfA] = 0x80;                           // row 0: column 0
+    ascii[recordOfA + 7] = 0x3C;                       // row 7: columns 2 to 5
+    ascii[recordOfA + 15] = 0x01;                      // row 15: column 7
+    writeFile((app() / "GBASCII_8x16.fnb").string(), ascii);
     // 中 is GB2312 0xD6D0: zone 0xD6 - 0xA0 = 54, position 0xD0 - 0xA0 = 48.
     const std::size_t offset = (94 * (54 - 1) + (48 - 1)) * 32;
     const Bytes file = readFile((app() / "Hzk16.fnb").string());
     ASSERT_GE(file.size(), offset + 32);
-    const Bytes stored(file.begin() + static_cast<std::ptrdiff_t>(offset),
-                       file.begin() + static_cast<std::ptrdiff_t>(offset + 32));
-    for (const char* format : {"bdf", "u8g2", "lvgl", "lvgl-bin", "gfx"}) {
-        SCOPED_TRACE(format);
-        writeProject("[[output]]\nname = \"menu\"\nformat = \"" + std::string(format) +
+    const Bytes zhong(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                      file.begin() + static_cast<std::ptrdiff_t>(offset + 32));
+    const Bytes a(ascii.begin() + recordOfA, ascii.begin() + recordOfA + 16);
+    struct Case {
+        const char* format;
+        std::string text;  // a GFX font holds one span of 256 codes: 中 alone
+    };
+    for (const Case& c : {Case{"bdf", "中A"}, Case{"u8g2", "中A"}, Case{"lvgl", "中A"},
+                          Case{"lvgl-bin", "中A"}, Case{"gfx", "中"}}) {
+        SCOPED_TRACE(c.format);
+        writeText(project() / "src/menu.c", "const char *m = \"" + c.text + "\";\n");
+        writeProject("[[output]]\nname = \"menu\"\nformat = \"" + std::string(c.format) +
                      "\"\nfile = \"gen/menu.font\"\nfont = \"hzk16\"\n");
         CliRun built = build();
         ASSERT_EQ(built.status, 0) << built.err;
         CliRun checked = build({"--check"});
         EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-        EXPECT_EQ(checked.out, "up to date: 1 output, 1 character\n");
-        if (std::string(format) != "bdf") continue;
+        EXPECT_EQ(checked.out, c.text == "中" ? "up to date: 1 output, 1 character\n"
+                                              : "up to date: 1 output, 2 characters\n");
+        if (std::string(c.format) != "bdf") continue;
         const Bytes bdf = readFile((project() / "gen/menu.font").string());
         const std::string text(bdf.begin(), bdf.end());
-        const std::size_t glyph = text.find("ENCODING 20013\n");
-        ASSERT_NE(glyph, std::string::npos) << text;
-        EXPECT_NE(text.find("BBX 16 16 ", glyph), std::string::npos) << text;
-        std::size_t at = text.find("BITMAP\n", glyph);
-        ASSERT_NE(at, std::string::npos) << text;
-        at += 7;
-        Bytes rows;
-        for (int row = 0; row < 16; ++row, at += 5) {
-            ASSERT_EQ(text.substr(at + 4, 1), "\n") << text;
-            const unsigned value = std::stoul(text.substr(at, 4), nullptr, 16);
-            rows.push_back(static_cast<std::uint8_t>(value >> 8));
-            rows.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        }
-        EXPECT_EQ(rows, stored);
+        EXPECT_EQ(bdfBitmap(text, 0x4E2D, "16 16 0 0", 2), zhong) << text;
+        EXPECT_EQ(bdfBitmap(text, 0x41, "8 16 0 0", 1), a) << text;
     }
 }
 
