@@ -5,6 +5,17 @@
 
 #include <QImage>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "core/text_encoding.h"
+#include "engine/glyph_source.h"
+#include "output/lvgl_font.h"
+#include "support/run_program.h"
+
 #include "fontdata/bdf_fixture.h"
 #include "inspect/glyph_sheet.h"
 #include "picture/picture_fixtures.h"
@@ -307,6 +318,90 @@ TEST_F(DecodeGrey, GlyphsGreyRecordsComeBackAsTheDrawnGlyphs) {
                 }
             }
             EXPECT_EQ(levelsInPicture(file("back.png"), 8, 8, bpp), drawn) << "record " << record;
+        }
+    }
+}
+
+// A glyph's levels from its first inked column and row: (column, row, level).
+using Inked = std::set<std::tuple<int, int, int>>;
+
+template <typename At>
+Inked inked(int width, int height, At at) {
+    int left = width, top = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) == 0) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+        }
+    }
+    Inked levels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) != 0) levels.insert({x - left, y - top, at(x, y)});
+        }
+    }
+    return levels;
+}
+
+// An outline font's grey records, written by glyphs and read back from a
+// .bin by decode, hold the coverage lv_font_conv (npm, a real peer)
+// quantises for the same font, size and bpp, level for level (both with the
+// font's own hinting: --autohint-off against --hinting native).
+TEST_F(DecodeGrey, GreyRecordsReadBackHoldLvFontConvsLevels) {
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string peer = LV_FONT_CONV;
+    ASSERT_TRUE(std::filesystem::exists(peer))
+        << peer << " is missing: scripts/install-deps.sh installs lv_font_conv";
+    struct Case {
+        int size;
+        int bpp;
+        std::string layout;
+        std::string text;
+    };
+    for (const Case& c : {Case{20, 4, "rows-msb", "A&e"}, Case{20, 4, "rows-lsb", "Q%"},
+                          Case{16, 2, "rows-msb", "Mo"}, Case{12, 8, "rows-lsb", "g"}}) {
+        SCOPED_TRACE(std::to_string(c.bpp) + " " + c.layout + " " + c.text);
+        const std::string bpp = std::to_string(c.bpp);
+        const ProgramRun theirs =
+            runProgram(peer, {"--font", font, "--size", std::to_string(c.size), "--bpp", bpp,
+                              "--symbols", c.text, "--format", "lvgl", "--no-compress",
+                              "--no-kerning", "--autohint-off", "-o", file("peer.c")});
+        ASSERT_EQ(theirs.status, 0) << theirs.err;
+        std::ifstream peerFile(file("peer.c"));
+        std::stringstream peerText;
+        peerText << peerFile.rdbuf();
+        const Expected<output::BitmapFont> peerFont = output::readLvglSource(peerText.str());
+        ASSERT_TRUE(peerFont.ok()) << peerFont.message();
+
+        const std::string size = std::to_string(c.size);
+        const CliRun ours = runCliCapture(
+            {"glyphs", "--font", font, "--size", size, "--bpp", bpp, "--layout", c.layout,
+             "--hinting", "native", "--halfwidth", "off", "--style", "c", c.text},
+            dir().path());
+        ASSERT_EQ(ours.status, 0) << ours.err;
+        const std::string image = write("outline.bin", arrayBytes(ours.out));
+        const std::vector<char32_t> characters = *codePoints(c.text);
+        for (std::size_t k = 0; k < characters.size(); ++k) {
+            const output::FontGlyph* glyph = nullptr;
+            for (const output::FontGlyph& candidate : peerFont->glyphs) {
+                if (candidate.code == characters[k]) glyph = &candidate;
+            }
+            ASSERT_NE(glyph, nullptr) << utf8Of(characters[k]);
+            const CliRun back =
+                decode({"--size", size + "x" + size, "--bpp", bpp, "--layout", c.layout, "--index",
+                        std::to_string(k), "--png", file("outline.png"), image});
+            ASSERT_EQ(back.status, 0) << back.err;
+            const Levels levels = levelsInPicture(file("outline.png"), c.size, c.size, c.bpp);
+            const Inked read = inked(c.size, c.size, [&](int x, int y) { return levels[y][x]; });
+            const Inked drawn = inked(glyph->width, glyph->height,
+                                      [&](int x, int y) { return int(glyph->at(x, y)); });
+            EXPECT_EQ(read, drawn) << utf8Of(characters[k]);
+            std::set<int> between;
+            for (const auto& [x, y, level] : read) {
+                if (level < (1 << c.bpp) - 1) between.insert(level);
+            }
+            EXPECT_GE(between.size(), 2u) << utf8Of(characters[k]);  // antialiased, not one bit
         }
     }
 }
