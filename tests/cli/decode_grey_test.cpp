@@ -406,6 +406,29 @@ TEST_F(DecodeGrey, GreyRecordsReadBackHoldLvFontConvsLevels) {
     }
 }
 
+// On C source --bpp reads every array in its packing, whatever the heading
+// names: 中's first row, ##.#.... at 4 bits msb, is FF 0F 00 00; read with
+// the first pixel low it is 15 15 | 15 0 | 0 0 | 0 0, ###......
+TEST_F(DecodeGrey, OnSourceTheAskedPackingOverridesTheHeading) {
+    const std::string font = writeBdf(dir(), "whole.bdf", wholeCellFixture());
+    const CliRun glyphs =
+        runCliCapture({"glyphs", "--font", font, "--size", "8", "--bpp", "4", "中"}, dir().path());
+    ASSERT_EQ(glyphs.status, 0) << glyphs.err;
+    const std::string source = write("zhong.c", Bytes(glyphs.out.begin(), glyphs.out.end()));
+    const CliRun asWritten = decode({"--plain", source});
+    ASSERT_EQ(asWritten.status, 0) << asWritten.err;
+    EXPECT_NE(asWritten.out.find("8x8 read as grey4-msb\r\n   0 1 2 3 4 5 6 7\r\n"
+                                 " 0 ####. ##. . . .\r\n"),
+              std::string::npos)
+        << asWritten.out;
+    const CliRun asked = decode({"--plain", "--bpp", "4", "--layout", "rows-lsb", source});
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    EXPECT_NE(asked.out.find("8x8 read as grey4-lsb\r\n   0 1 2 3 4 5 6 7\r\n"
+                             " 0 ######. . . . .\r\n"),
+              std::string::npos)
+        << asked.out;
+}
+
 TEST_F(DecodeGrey, RefusesWhatCannotBeGrey) {
     const std::string image =
         write("grey.bin", {0x1F, 0x80, 0x03, 0xC0, 0xF0, 0x70, 0x92, 0x00, 0x11});
