@@ -26,7 +26,7 @@ esac
 root="$PWD"
 build=build-fuzz
 harnesses=(commands_text font_files cli_arguments c_source patch_file picture gfx_font glyph_engine
-  source_scanner subset_image project_file styled_source font_formats strike_file)
+  source_scanner subset_image project_file styled_source font_formats strike_file image_records)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DDOTMOLD_FUZZ=ON -DDOTMOLD_SANITIZE=ON \
