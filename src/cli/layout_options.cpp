@@ -24,10 +24,12 @@ bool LayoutOptionSet::given() const {
     return layoutOption_->count() + orderOption_->count() + displayOption_->count() > 0;
 }
 
+bool LayoutOptionSet::several() const {
+    return layoutOption_->count() + orderOption_->count() + displayOption_->count() > 1;
+}
+
 Expected<Layout> LayoutOptionSet::value(const GlobalOptions& global) const {
-    const std::size_t choices =
-        layoutOption_->count() + orderOption_->count() + displayOption_->count();
-    if (choices > 1) {
+    if (several()) {
         return Expected<Layout>::failure("choose one of --layout, --order and --display");
     }
     if (layoutOption_->count() > 0) return parseLayout(layout_);

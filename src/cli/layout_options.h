@@ -25,6 +25,8 @@ class LayoutOptionSet {
     LayoutOptionSet& operator=(const LayoutOptionSet&) = delete;
 
     bool given() const;
+    // Whether more than one of --layout, --order and --display is given.
+    bool several() const;
     // The --display given, as written (empty when none is).
     const std::string& displayName() const { return display_; }
     // The layout chosen (row-msb when none is), or the problem with the choice.
