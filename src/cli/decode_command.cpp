@@ -239,6 +239,11 @@ class DecodeCommandImpl final : public Command {
         }
         const int bpp = bpp_->count() > 0 ? std::stoi(bppText_) : 1;
         if (const GreyDisplay* display = findGreyDisplay(layout_->displayName())) {
+            if (layout_->several()) {
+                return Packing::failure(std::string("--display ") + display->name +
+                                        " names the layout: choose one of --layout, --order "
+                                        "and --display");
+            }
             if (bpp_->count() > 0 && bpp != display->packing.bpp) {
                 return Packing::failure(
                     "--bpp " + bppText_ + ": the " + display->name + " takes " +

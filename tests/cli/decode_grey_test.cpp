@@ -458,6 +458,10 @@ TEST_F(DecodeGrey, RefusesWhatCannotBeGrey) {
                      2,
                      "--bpp 2: the SSD1327 takes 4 bits a pixel (give --bpp 4 or leave --bpp "
                      "out)"},
+             Refusal{{"--display", "SSD1322", "--layout", "rows-lsb", image},
+                     2,
+                     "--display SSD1322 names the layout: choose one of --layout, --order and "
+                     "--display"},
              Refusal{{"--bpp", "4", "--size", "300x2", image},
                      2,
                      "unknown size '300x2' (use 16x16, 8x16, 8x12, or WxH from 1x1 to 256x256"},
