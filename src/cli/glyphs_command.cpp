@@ -319,6 +319,7 @@ class GlyphsCommandImpl final : public Command {
             job.placement.cell = *size;
         }
         if (const GreyDisplay* grey = findGreyDisplay(layout_->displayName())) {
+            if (Status one = layout_->atMostOne(); !one.ok()) return one;
             job.layout = Layout{};  // rows, 8-bit: the grey packing's
             job.layout.bitOrder = grey->packing.lowFirst ? BitOrder::LsbFirst : BitOrder::MsbFirst;
         } else {

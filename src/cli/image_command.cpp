@@ -227,6 +227,7 @@ class ImageCommandImpl : public Command {
         }
         const GreyDisplay* display = findGreyDisplay(layout_->displayName());
         if (display) {
+            if (Status one = layout_->atMostOne(); !one.ok()) return one;
             if (!bpp_.empty() && bpp != display->packing.bpp) {
                 return bad("--bpp", bpp_,
                            std::string("the ") + display->name + " takes " +

@@ -28,10 +28,13 @@ bool LayoutOptionSet::several() const {
     return layoutOption_->count() + orderOption_->count() + displayOption_->count() > 1;
 }
 
+Status LayoutOptionSet::atMostOne() const {
+    if (several()) return Status::failure("choose one of --layout, --order and --display");
+    return Status::success();
+}
+
 Expected<Layout> LayoutOptionSet::value(const GlobalOptions& global) const {
-    if (several()) {
-        return Expected<Layout>::failure("choose one of --layout, --order and --display");
-    }
+    if (Status one = atMostOne(); !one.ok()) return one;
     if (layoutOption_->count() > 0) return parseLayout(layout_);
     if (displayOption_->count() > 0) {
         Expected<DisplayPreset> display = findDisplay(display_);

@@ -27,6 +27,8 @@ class LayoutOptionSet {
     bool given() const;
     // Whether more than one of --layout, --order and --display is given.
     bool several() const;
+    // Refuses more than one of them: a grey display names its packing whole.
+    Status atMostOne() const;
     // The --display given, as written (empty when none is).
     const std::string& displayName() const { return display_; }
     // The layout chosen (row-msb when none is), or the problem with the choice.

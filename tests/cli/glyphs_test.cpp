@@ -243,6 +243,12 @@ TEST(GlyphsCommand, GreyArraysPackTheLevelsRowByRowAsTheHeadingNamesThem) {
              Refusal{{"--display", "SSD1322", "--format", "bdf"},
                      2,
                      "--display SSD1322 is a grey display for the arrays (--bpp 4)"},
+             Refusal{{"--display", "SSD1322", "--layout", "rows-lsb"},
+                     2,
+                     "choose one of --layout, --order and --display"},
+             Refusal{{"--display", "SSD1327", "--order", "row-lsb"},
+                     2,
+                     "choose one of --layout, --order and --display"},
          }) {
         std::vector<std::string> arguments = {"glyphs", "--font", font, "--size", "8"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());

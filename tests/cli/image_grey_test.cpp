@@ -94,6 +94,8 @@ TEST_F(ImageGrey, GreyChoicesThatDoNotFitAreRefused) {
                   "grey levels are packed row by row: give --layout rows-msb"},
              Case{{"--bpp", "2", "--display", "SSD1322"}, "the SSD1322 takes 4 bits a pixel"},
              Case{{"--bpp", "4", "--threshold", "100"}, "--threshold is for 1 bit a pixel"},
+             Case{{"--display", "SSD1322", "--layout", "rows-lsb"},
+                  "choose one of --layout, --order and --display"},
          }) {
         SCOPED_TRACE(c.said);
         std::vector<std::string> arguments = c.options;
