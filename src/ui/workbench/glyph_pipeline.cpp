@@ -321,13 +321,23 @@ Status encodeGlyphs(const TextRequest& request, const PatchSet& patches, TextRes
     return Status::success();
 }
 
-ByteMap byteMapOf(int width, int height, const Layout& layout) {
+namespace {
+
+// A map of `width` x `height` pixels, none of them in a byte yet.
+ByteMap unmappedBytes(int width, int height) {
     ByteMap map;
     map.width = width;
     map.height = height;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     map.byteOf.assign(count, -1);
     map.bitOf.assign(count, -1);
+    return map;
+}
+
+}  // namespace
+
+ByteMap byteMapOf(int width, int height, const Layout& layout) {
+    ByteMap map = unmappedBytes(width, height);
     const PixelGrid blank(width, height);
     const std::vector<std::uint8_t> base = encodeBitmap(blank, layout);
     for (int y = 0; y < height; ++y) {
@@ -357,12 +367,7 @@ int WorkbenchGlyph::levelAt(int x, int y) const {
 }
 
 ByteMap byteMapOf(int width, int height, const GreyRowPacking& packing) {
-    ByteMap map;
-    map.width = width;
-    map.height = height;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    map.byteOf.assign(count, -1);
-    map.bitOf.assign(count, -1);
+    ByteMap map = unmappedBytes(width, height);
     const int rowBytes = (width * packing.bpp + 7) / 8;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
