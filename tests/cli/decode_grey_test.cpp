@@ -322,28 +322,6 @@ TEST_F(DecodeGrey, GlyphsGreyRecordsComeBackAsTheDrawnGlyphs) {
     }
 }
 
-// A glyph's levels from its first inked column and row: (column, row, level).
-using Inked = std::set<std::tuple<int, int, int>>;
-
-template <typename At>
-Inked inked(int width, int height, At at) {
-    int left = width, top = height;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (at(x, y) == 0) continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-        }
-    }
-    Inked levels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (at(x, y) != 0) levels.insert({x - left, y - top, at(x, y)});
-        }
-    }
-    return levels;
-}
-
 // An outline font's grey records, written by glyphs and read back from a
 // .bin by decode, hold the coverage lv_font_conv (npm, a real peer)
 // quantises for the same font, size and bpp, level for level (both with the
@@ -393,9 +371,11 @@ TEST_F(DecodeGrey, GreyRecordsReadBackHoldLvFontConvsLevels) {
                         std::to_string(k), "--png", file("outline.png"), image});
             ASSERT_EQ(back.status, 0) << back.err;
             const Levels levels = levelsInPicture(file("outline.png"), c.size, c.size, c.bpp);
-            const Inked read = inked(c.size, c.size, [&](int x, int y) { return levels[y][x]; });
-            const Inked drawn = inked(glyph->width, glyph->height,
-                                      [&](int x, int y) { return int(glyph->at(x, y)); });
+            const InkedLevels read =
+                trimmedLevels(c.size, c.size, [&](int x, int y) { return levels[y][x]; }).levels;
+            const InkedLevels drawn = trimmedLevels(glyph->width, glyph->height, [&](int x, int y) {
+                                          return int(glyph->at(x, y));
+                                      }).levels;
             EXPECT_EQ(read, drawn) << utf8Of(characters[k]);
             std::set<int> between;
             for (const auto& [x, y, level] : read) {

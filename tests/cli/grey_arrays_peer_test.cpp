@@ -22,35 +22,6 @@
 namespace dotmold::testing {
 namespace {
 
-// Pixels with a level: (column, row, level) from the box's first such column
-// and row, rows downwards.
-using Levels = std::set<std::tuple<int, int, int>>;
-
-struct Trimmed {
-    Levels levels;
-    int topRow = 0;  // the first row with a level, in the drawing's own rows
-};
-
-template <typename At>
-Trimmed trimmed(int width, int height, At at) {
-    int left = width, top = height;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (at(x, y) == 0) continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-        }
-    }
-    Trimmed result;
-    result.topRow = top;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (at(x, y) != 0) result.levels.insert({x - left, y - top, at(x, y)});
-        }
-    }
-    return result;
-}
-
 // The level of pixel (x, y) of rows packed first pixel high, each row ending
 // on a byte: worked here from the packing's rule, not by dotmold's reader.
 int packedLevel(const std::vector<std::uint8_t>& bytes, int width, int bpp, int x, int y) {
@@ -117,11 +88,12 @@ TEST_P(GreyArraysPeer, LevelsAreTheCoverageLvFontConvQuantisesOnOneBaseline) {
         }
         ASSERT_NE(peerGlyph, nullptr) << utf8Of(characters[k]);
         ASSERT_EQ(mine.cell, cellSize);
-        const Trimmed cell = trimmed(cellSize.width, cellSize.height, [&](int x, int y) {
-            return packedLevel(mine.bytes, cellSize.width, c.bpp, x, y);
-        });
-        const Trimmed box = trimmed(peerGlyph->width, peerGlyph->height,
-                                    [&](int x, int y) { return int(peerGlyph->at(x, y)); });
+        const TrimmedLevels cell = trimmedLevels(
+            cellSize.width, cellSize.height,
+            [&](int x, int y) { return packedLevel(mine.bytes, cellSize.width, c.bpp, x, y); });
+        const TrimmedLevels box =
+            trimmedLevels(peerGlyph->width, peerGlyph->height,
+                          [&](int x, int y) { return int(peerGlyph->at(x, y)); });
         EXPECT_EQ(cell.levels, box.levels) << utf8Of(characters[k]);
         // The cell row of the baseline: the first inked row plus the rows of
         // ink above the baseline the peer gives that row.

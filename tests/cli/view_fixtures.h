@@ -3,8 +3,11 @@
 // Fixture fonts with hand-drawn, asymmetric glyphs, and helpers that run
 // dotmold-cli in-process and read its block art back into drawings.
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/cli.h"
@@ -110,6 +113,37 @@ inline std::vector<Drawing> drawingsOfArt(const std::string& art) {
 inline Drawing padded(Drawing drawing, std::size_t width) {
     for (std::string& row : drawing) row.resize(width, '.');
     return drawing;
+}
+
+// Pixels with a level: (column, row, level) counted from the first column
+// and the first row that hold one, rows downwards.
+using InkedLevels = std::set<std::tuple<int, int, int>>;
+
+struct TrimmedLevels {
+    InkedLevels levels;
+    int topRow = 0;  // the first row with a level, in the drawing's own rows
+};
+
+// The levels `at(x, y)` gives over a width x height drawing, wherever in it
+// they stand.
+template <typename At>
+TrimmedLevels trimmedLevels(int width, int height, At at) {
+    int left = width, top = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) == 0) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+        }
+    }
+    TrimmedLevels result;
+    result.topRow = top;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) != 0) result.levels.insert({x - left, y - top, at(x, y)});
+        }
+    }
+    return result;
 }
 
 }  // namespace dotmold::testing
