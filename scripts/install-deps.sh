@@ -37,6 +37,8 @@ test_packages=(
   sdcc sdcc-ucsim gcc-arm-none-eabi libnewlib-arm-none-eabi gcc-avr avr-libc binutils-avr
   # the STM32 example is built by its Makefile
   make
+  # X11's BDF converter, a real client of the BDF fonts
+  xfonts-utils
   # packaging checks
   desktop-file-utils appstream lintian
   # the page: its core with emscripten (FreeType from its source package, which

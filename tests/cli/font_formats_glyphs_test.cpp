@@ -7,6 +7,7 @@
 #include "output/bdf_font.h"
 #include "output/lvgl_font.h"
 #include "output/u8g2_font.h"
+#include "support/run_program.h"
 #include "view_fixtures.h"
 
 // glyphs --format u8g2, lvgl, lvgl-bin and bdf: whole fonts whose glyphs are
@@ -200,6 +201,38 @@ TEST_F(FontFormatsGlyphs, OutputWritesTheFontToAFile) {
                                 "--output", dir_.file("no/such/folder/f.bdf"), "OK"});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("no")));
+}
+
+// X11's own converter takes the BDF font (bdftopcf, from Debian's
+// xfonts-utils, refuses a malformed one), and FreeType's PCF driver reads its
+// glyphs back: a font made from that PCF is the BDF font again, its names,
+// metrics, boxes, offsets and bitmaps, so X11 tools see the glyphs we wrote.
+TEST_F(FontFormatsGlyphs, X11sConverterTakesTheBdfFontAndFreeTypeReadsItBack) {
+    const std::string bdftopcf = "/usr/bin/bdftopcf";
+    ASSERT_TRUE(std::filesystem::exists(bdftopcf))
+        << "bdftopcf is missing: scripts/install-deps.sh installs xfonts-utils";
+    struct Case {
+        std::string font;
+        int size;
+        std::string text;
+    };
+    for (const Case& c : {Case{kDejaVu, 16, "Ag(25) Wij"}, Case{"WenQuanYi Zen Hei", 16, kMenu},
+                          Case{kDejaVu, 9, "gjpqy"}}) {
+        SCOPED_TRACE(c.font + " " + std::to_string(c.size));
+        const std::string size = std::to_string(c.size);
+        const CliRun written = run({"glyphs", "--format", "bdf", "--font", c.font, "--size", size,
+                                    "--output", dir_.file("font.bdf"), c.text});
+        ASSERT_EQ(written.status, 0) << written.err;
+        const ProgramRun converted =
+            runProgram(bdftopcf, {"-o", dir_.file("font.pcf"), dir_.file("font.bdf")});
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        const CliRun again = run(
+            {"glyphs", "--format", "bdf", "--font", dir_.file("font.pcf"), "--size", size, c.text});
+        ASSERT_EQ(again.status, 0) << again.err;
+        const Bytes bytes = readFile(dir_.file("font.bdf"));
+        const std::string first(bytes.begin(), bytes.end());
+        EXPECT_EQ(again.out, first);
+    }
 }
 
 // LVGL keeps a glyph's bitmap offset in 20 bits unless LV_FONT_FMT_TXT_LARGE
