@@ -129,12 +129,26 @@ void LayoutControls::showLayout(const Layout& layout) {
     layoutName_->setText(fromStd(layoutName(layout)));
 }
 
+namespace {
+
+// The row layout grey levels are packed in (glyphs --bpp: rows of 8-bit
+// bytes, lit pixels as levels), in that bit order.
+Layout greyRows(BitOrder order) {
+    Layout rows;
+    rows.bitOrder = order;
+    return rows;
+}
+
+Layout greyRows(const GreyDisplay& grey) {
+    return greyRows(grey.packing.lowFirst ? BitOrder::LsbFirst : BitOrder::MsbFirst);
+}
+
+}  // namespace
+
 bool LayoutControls::presetHolds(int preset, const Layout& layout, int bpp) const {
     if (preset >= kGreyDisplay) {
         const GreyDisplay& grey = greyDisplays()[static_cast<std::size_t>(preset - kGreyDisplay)];
-        Layout rows;
-        rows.bitOrder = grey.packing.lowFirst ? BitOrder::LsbFirst : BitOrder::MsbFirst;
-        return bpp == grey.packing.bpp && layout == rows;
+        return bpp == grey.packing.bpp && layout == greyRows(grey);
     }
     return bpp == 1 && displayPresets()[static_cast<std::size_t>(preset)].layout == layout;
 }
@@ -142,19 +156,17 @@ bool LayoutControls::presetHolds(int preset, const Layout& layout, int bpp) cons
 int LayoutControls::bpp() const { return bpp_->currentData().toInt(); }
 
 void LayoutControls::showBpp(int bpp) {
+    selectBpp(bpp);
+    const Layout shown = layout();
+    showLayout(this->bpp() > 1 ? greyRows(shown.bitOrder) : shown);
+}
+
+void LayoutControls::selectBpp(int bpp) {
     {
         const QSignalBlocker blocker(bpp_);
         selectData(bpp_, bpp);
     }
     enableParts();
-    Layout shown = layout();
-    if (this->bpp() > 1) {
-        // glyphs --bpp packs rows of 8-bit bytes, lit pixels as levels.
-        const BitOrder order = shown.bitOrder;
-        shown = Layout{};
-        shown.bitOrder = order;
-    }
-    showLayout(shown);
 }
 
 void LayoutControls::bppChanged() {
@@ -194,18 +206,10 @@ void LayoutControls::applyDisplayPreset(int index) {
     const int preset = display_->itemData(index).toInt();
     if (preset >= kGreyDisplay) {
         const GreyDisplay& grey = greyDisplays()[static_cast<std::size_t>(preset - kGreyDisplay)];
-        Layout rows;
-        rows.bitOrder = grey.packing.lowFirst ? BitOrder::LsbFirst : BitOrder::MsbFirst;
-        const QSignalBlocker blocker(bpp_);
-        selectData(bpp_, grey.packing.bpp);
-        enableParts();
-        showLayout(rows);
+        selectBpp(grey.packing.bpp);
+        showLayout(greyRows(grey));
     } else if (preset >= 0) {
-        {
-            const QSignalBlocker blocker(bpp_);
-            selectData(bpp_, 1);
-        }
-        enableParts();
+        selectBpp(1);
         showLayout(displayPresets()[static_cast<std::size_t>(preset)].layout);
     }
     emit changed();

@@ -59,6 +59,8 @@ class LayoutControls : public QGroupBox {
     void applyDisplayPreset(int index);
     void partChanged();
     void bppChanged();
+    // Selects the bits a pixel without a changed() and enables the parts for it.
+    void selectBpp(int bpp);
     // Only the bit order is chosen in grey.
     void enableParts();
     // The preset's layout and bits a pixel, for the display box's data.
