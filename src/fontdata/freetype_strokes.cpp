@@ -351,16 +351,10 @@ bool inkRows(FT_Library library, FT_Outline& outline, int& bottom, int& top) {
     const FT_Error error = FT_Outline_Get_Bitmap(library, &outline, &bitmap);
     FT_Outline_Translate(&outline, left * 64, low * 64);
     if (error != 0) return false;
-    int first = -1, last = -1;  // rows from the bitmap's top
-    for (int row = 0; row < height; ++row) {
-        const auto begin = pixels.begin() + static_cast<long>(row) * pitch;
-        if (std::none_of(begin, begin + pitch, [](unsigned char b) { return b != 0; })) continue;
-        if (first < 0) first = row;
-        last = row;
-    }
-    if (first < 0) return false;
-    top = low + height - first;
-    bottom = low + height - 1 - last;
+    const std::optional<InkRows> inked = inkRowsOf(bitmap, low + height);
+    if (!inked) return false;
+    bottom = inked->bottom;
+    top = inked->top;
     return true;
 }
 
