@@ -277,6 +277,15 @@ FaceGlyph glyphOfSlot(const FT_GlyphSlot slot, bool strike) {
     return glyph;
 }
 
+// The width and height in whole pixels of an outline's control box, each
+// edge rounded out to a pixel edge.
+std::pair<int, int> roundedOutSize(const FT_Outline& outline) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    return std::pair{static_cast<int>(((box.xMax + 63) >> 6) - (box.xMin >> 6)),
+                     static_cast<int>(((box.yMax + 63) >> 6) - (box.yMin >> 6))};
+}
+
 }  // namespace
 
 // Auto: the font's own hinting unless the fitted outline, drawn, parts more
@@ -312,10 +321,7 @@ std::optional<std::pair<int, int>> FreeTypeFace::outlineBoxSize(char32_t charact
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return std::nullopt;
     }
-    FT_BBox box;
-    FT_Outline_Get_CBox(&face->glyph->outline, &box);
-    return std::pair{static_cast<int>(((box.xMax + 63) >> 6) - (box.xMin >> 6)),
-                     static_cast<int>(((box.yMax + 63) >> 6) - (box.yMin >> 6))};
+    return roundedOutSize(face->glyph->outline);
 }
 
 // FreeType's monochrome bitmap of an outline is its control box with each
@@ -333,10 +339,8 @@ std::optional<std::pair<int, int>> FreeTypeFace::nativeBoxSize(char32_t characte
         return std::pair{static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows)};
     }
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return std::nullopt;
-    FT_BBox box;
-    FT_Outline_Get_CBox(&slot->outline, &box);
-    return std::pair{std::max(1, static_cast<int>(((box.xMax + 63) >> 6) - (box.xMin >> 6))),
-                     std::max(1, static_cast<int>(((box.yMax + 63) >> 6) - (box.yMin >> 6)))};
+    const auto [width, height] = roundedOutSize(slot->outline);
+    return std::pair{std::max(1, width), std::max(1, height)};
 }
 
 std::optional<FaceGlyph> FreeTypeFace::render(char32_t character, Hinting hinting) const {
