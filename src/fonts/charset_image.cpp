@@ -94,6 +94,14 @@ bool tooLarge(const Ink& ink, CellSize cell) {
     return ink.pixels.height() > cell.height || ink.pixels.width() > cell.width;
 }
 
+// Writes a placed glyph's bytes into its slot of the image.
+void writeSlot(CharsetImage& image, std::size_t slot, const PixelGrid& pixels,
+               const Layout& layout) {
+    const std::vector<std::uint8_t> glyph = encodeGlyph(pixels, layout);
+    std::copy(glyph.begin(), glyph.end(),
+              image.bytes.begin() + static_cast<std::ptrdiff_t>(slot * image.glyphBytes));
+}
+
 // The image placed again as one run of all its characters, so that no ink is
 // cut (Overflow::Fit), from the inks the first pass drew at the cell's size
 // (`inks`, used up) and, where the font must be drawn smaller, new ones.
@@ -112,9 +120,7 @@ Status fitImage(GlyphSource& source, const std::vector<char32_t>& run,
                         });
     if (!placed) return placed.status();
     for (std::size_t k = 0; k < slots.size(); ++k) {
-        const std::vector<std::uint8_t> glyph = encodeGlyph(placed->glyphs[k].pixels, job.layout);
-        std::copy(glyph.begin(), glyph.end(),
-                  image.bytes.begin() + static_cast<std::ptrdiff_t>(slots[k] * image.glyphBytes));
+        writeSlot(image, slots[k], placed->glyphs[k].pixels, job.layout);
     }
     image.clipped = 0;
     image.em = placed->em;
@@ -193,10 +199,7 @@ Expected<CharsetImage> renderCharsetImage(const CharsetImageJob& job) {
         const PlacedGlyph placed = placeInk(run[k], *ink, job.placement);
         if (placed.clipped) clipped.fetch_add(1);
         if (tooLarge(*ink, job.placement.cell)) anyTooLarge = true;
-        const std::vector<std::uint8_t> glyph = encodeGlyph(placed.pixels, job.layout);
-        std::copy(
-            glyph.begin(), glyph.end(),
-            image.bytes.begin() + static_cast<std::ptrdiff_t>(runSlots[k] * image.glyphBytes));
+        writeSlot(image, runSlots[k], placed.pixels, job.layout);
         if (keep) inks[k] = std::move(ink);
     };
     // Under Overflow::Fit a glyph the source says surely fits the cell's size
