@@ -57,6 +57,13 @@ const ClickFlag* clickFlag(const std::string& name) {
 
 }  // namespace
 
+Expected<int> parseBppOption(const std::string& text) {
+    if (text != "1" && text != "2" && text != "4" && text != "8") {
+        return Expected<int>::failure("--bpp takes 1, 2, 4 or 8, not '" + text + "'");
+    }
+    return std::stoi(text);
+}
+
 Expected<Encoding> parseEncoding(std::string_view option, std::string_view value) {
     if (const std::optional<Encoding> encoding = parseEncodingName(value)) return *encoding;
     return Expected<Encoding>::failure("unknown encoding '" + std::string(value) + "' for " +

@@ -31,6 +31,9 @@ CLI::Option* addValueOption(CLI::App& app, const std::string& name, std::string&
 // --font F, taken as glyphs takes it, by the commands that make a font's image or strike.
 CLI::Option* addFontOption(CLI::App& app, std::string& font);
 
+// --bpp N of the commands that draw grey levels: 1, 2, 4 or 8.
+Expected<int> parseBppOption(const std::string& text);
+
 // parseEncodingName's names; the failure names the option.
 Expected<Encoding> parseEncoding(std::string_view option, std::string_view value);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "cli/common_options.h"
 #include "cli/exit_status.h"
 #include "cli/layout_options.h"
 #include "cli/order_option.h"
@@ -233,11 +234,12 @@ class DecodeCommandImpl final : public Command {
     // The grey packing --bpp or a grey display asks for; nothing for one bit.
     Expected<std::optional<GreyPackingWord>> greyPacking(const GlobalOptions& global) const {
         using Packing = Expected<std::optional<GreyPackingWord>>;
-        if (bpp_->count() > 0 && bppText_ != "1" && bppText_ != "2" && bppText_ != "4" &&
-            bppText_ != "8") {
-            return Packing::failure("--bpp takes 1, 2, 4 or 8, not '" + bppText_ + "'");
+        int bpp = 1;
+        if (bpp_->count() > 0) {
+            const Expected<int> given = parseBppOption(bppText_);
+            if (!given) return given.status();
+            bpp = *given;
         }
-        const int bpp = bpp_->count() > 0 ? std::stoi(bppText_) : 1;
         if (const GreyDisplay* display = findGreyDisplay(layout_->displayName())) {
             if (layout_->several()) {
                 return Packing::failure(std::string("--display ") + display->name +

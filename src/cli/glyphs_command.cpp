@@ -148,7 +148,7 @@ class GlyphsCommandImpl final : public Command {
                                              " bits a pixel, not --bpp " + bppText_);
             }
         } else if (bpp_->count() > 0) {
-            Expected<int> bpp = bppValue();
+            Expected<int> bpp = parseBppOption(bppText_);
             if (!bpp) return commandUsageError(run.err, GlyphsCommand::kInfo, bpp.message());
             if (gfx() && *bpp != 1) {
                 return commandUsageError(run.err, GlyphsCommand::kInfo,
@@ -185,13 +185,6 @@ class GlyphsCommandImpl final : public Command {
     }
 
   private:
-    Expected<int> bppValue() const {
-        if (bppText_ != "1" && bppText_ != "2" && bppText_ != "4" && bppText_ != "8") {
-            return Expected<int>::failure("--bpp takes 1, 2, 4 or 8, not '" + bppText_ + "'");
-        }
-        return std::stoi(bppText_);
-    }
-
     bool gfx() const { return format_->count() > 0 && formatText_ == "gfx"; }
 
     Expected<OutputOptions> outputOptions(const CommandRun& run) const {
@@ -254,7 +247,7 @@ class GlyphsCommandImpl final : public Command {
             job.writing.lvglCompression = *compression;
         }
         if (bpp_->count() > 0) {
-            Expected<int> bpp = bppValue();
+            Expected<int> bpp = parseBppOption(bppText_);
             if (!bpp) return commandUsageError(run.err, GlyphsCommand::kInfo, bpp.message());
             job.writing.bpp = *bpp;
         }

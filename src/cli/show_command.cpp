@@ -178,11 +178,9 @@ class ShowCommandImpl final : public Command {
             job.placement.cell = *size;
         }
         if (bpp_->count() > 0) {
-            if (bppText_ != "1" && bppText_ != "2" && bppText_ != "4" && bppText_ != "8") {
-                return commandUsageError(err, ShowCommand::kInfo,
-                                         "--bpp takes 1, 2, 4 or 8, not '" + bppText_ + "'");
-            }
-            job.writing.bpp = std::stoi(bppText_);
+            Expected<int> bpp = parseBppOption(bppText_);
+            if (!bpp) return commandUsageError(err, ShowCommand::kInfo, bpp.message());
+            job.writing.bpp = *bpp;
         }
         const Expected<Hinting> hinting = hinting_->value();
         if (!hinting) return commandUsageError(err, ShowCommand::kInfo, hinting.message());
