@@ -20,6 +20,7 @@
 #include "inspect/gfx_decoding.h"
 #include "inspect/glyph_decoding.h"
 #include "inspect/subset_glyphs.h"
+#include "jobs/glyphs_job.h"
 #include "subset/subset_image.h"
 
 namespace dotmold {
@@ -258,16 +259,16 @@ class DecodeCommandImpl final : public Command {
         if (bpp == 1) return std::optional<GreyPackingWord>();
         const Expected<Layout> layout = layout_->value(global);
         if (!layout) return layout.status();
-        const std::string name = layoutName(*layout);
-        if (name != "rows-msb" && name != "rows-lsb") {
+        const Expected<GreyRowPacking> packing = greyArraysPacking(*layout, bpp);
+        if (!packing) {
             return Packing::failure(
                 "--bpp " + bppText_ +
                 ": grey levels are packed row by row: give --layout rows-msb (the first pixel "
                 "of a byte in its high bits, the default) or rows-lsb, or --display SSD1322 or "
                 "SSD1327, not " +
-                name);
+                layoutName(*layout));
         }
-        return std::optional<GreyPackingWord>(GreyPackingWord{bpp, name == "rows-lsb"});
+        return std::optional<GreyPackingWord>(GreyPackingWord{packing->bpp, packing->lowFirst});
     }
 
     // Grey levels are read as any size is: the cell --size gives (an image:
