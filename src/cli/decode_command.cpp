@@ -253,8 +253,7 @@ class DecodeCommandImpl final : public Command {
                     std::to_string(display->packing.bpp) + " bits a pixel (give --bpp " +
                     std::to_string(display->packing.bpp) + " or leave --bpp out)");
             }
-            return std::optional<GreyPackingWord>(
-                GreyPackingWord{display->packing.bpp, display->packing.lowFirst});
+            return std::optional<GreyPackingWord>(display->packing);
         }
         if (bpp == 1) return std::optional<GreyPackingWord>();
         const Expected<Layout> layout = layout_->value(global);
@@ -268,7 +267,7 @@ class DecodeCommandImpl final : public Command {
                 "SSD1327, not " +
                 layoutName(*layout));
         }
-        return std::optional<GreyPackingWord>(GreyPackingWord{packing->bpp, packing->lowFirst});
+        return std::optional<GreyPackingWord>(*packing);
     }
 
     // Grey levels are read as any size is: the cell --size gives (an image:

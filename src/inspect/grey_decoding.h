@@ -14,15 +14,14 @@
 #include <vector>
 
 #include "core/expected.h"
+#include "engine/grey_levels.h"
 #include "inspect/viewed_glyph.h"
 
 namespace dotmold {
 
-struct GreyPackingWord {
-    int bpp = 4;  // 2, 4 or 8
-    bool lowFirst = false;
-    bool operator==(const GreyPackingWord&) const = default;
-};
+// The packing of engine/grey_levels.h, which the glyphs and image commands
+// write.
+using GreyPackingWord = GreyRowPacking;
 
 // "grey2-msb", "grey4-lsb", "grey8-msb": the packing; anything else none.
 std::optional<GreyPackingWord> parseGreyPacking(std::string_view word);
