@@ -977,8 +977,6 @@ Expected<BitmapFont> decodeLvglBinary(std::span<const std::uint8_t> bytes) {
     if (!glyfTable) return glyfTable.status();
     const std::span<const std::uint8_t> glyf = bytes.subspan(glyfTable->start, glyfTable->length);
     std::vector<TableGlyph> glyphs;
-    std::vector<std::vector<std::uint8_t>> bitmaps;  // each glyph's bits on whole bytes
-    bitmaps.reserve(glyphCount);
     for (std::size_t k = 0; k < glyphCount; ++k) {
         const std::size_t at =
             little(bytes, l + 12 + k * static_cast<std::size_t>(offsetSize), offsetSize);
@@ -1006,23 +1004,16 @@ Expected<BitmapFont> decodeLvglBinary(std::span<const std::uint8_t> bytes) {
         glyph.height = static_cast<int>(*height);
         const std::size_t headerBits =
             static_cast<std::size_t>(advanceBits + 2 * xyBits + 2 * whBits);
-        if (compression != 0) {
-            // The code follows the fields directly; its length is known only decoded.
-            glyph.bitmap = glyf.subspan(at);
-            glyph.firstBit = headerBits;
-            glyphs.push_back(glyph);
-            continue;
-        }
-        // Re-align the bitmap bits that follow the fields on whole bytes.
+        // The pixels follow the fields directly and are read where they
+        // stand; a compressed code's length is known only decoded.
+        glyph.bitmap = glyf.subspan(at);
+        glyph.firstBit = headerBits;
         const std::size_t pixels = static_cast<std::size_t>(glyph.width) * glyph.height;
-        if ((headerBits + pixels * static_cast<std::size_t>(bpp) + 7) / 8 > glyf.size() - at) {
+        if (compression == 0 &&
+            (headerBits + pixels * static_cast<std::size_t>(bpp) + 7) / 8 > glyf.size() - at) {
             return Font::failure("the bitmap of glyph " + std::to_string(k) +
                                  " runs past the glyf table");
         }
-        MsbBitWriter aligned;
-        for (std::size_t p = 0; p < pixels; ++p) aligned.put(*in.get(bpp), bpp);
-        bitmaps.push_back(aligned.take());
-        glyph.bitmap = bitmaps.back();
         glyphs.push_back(glyph);
     }
     LineFacts line{ascent - descent, -descent, 0, 0};
