@@ -22,27 +22,6 @@ std::vector<std::uint8_t> prefiltered(std::span<const std::uint8_t> levels, int 
     return values;
 }
 
-}  // namespace
-
-// Bits gather in a word and leave a whole byte at a time: every pixel of a
-// font passes through here.
-void MsbBitWriter::put(unsigned value, int count) {
-    while (count > 0) {
-        const int taken = std::min(count, 24);
-        const unsigned chunk = (value >> (count - taken)) & ((1U << taken) - 1U);
-        pending_ = pending_ << taken | chunk;
-        pendingBits_ += taken;
-        bits_ += static_cast<std::size_t>(taken);
-        count -= taken;
-        while (pendingBits_ >= 8) {
-            pendingBits_ -= 8;
-            bytes_.push_back(static_cast<std::uint8_t>(pending_ >> pendingBits_));
-        }
-    }
-}
-
-namespace {
-
 void putWord(std::uint8_t* out, std::uint32_t word) {
     out[0] = static_cast<std::uint8_t>(word >> 24);
     out[1] = static_cast<std::uint8_t>(word >> 16);

@@ -21,10 +21,13 @@ enum class LvglCompression : std::uint8_t { None = 0, Rle = 1, RleNoPrefilter = 
 // Bits appended from each byte's most significant bit down.
 class MsbBitWriter {
   public:
-    void put(unsigned value, int count);
+    // Up to 32 bits.
+    void put(unsigned value, int count) { putWide(value, count); }
     // Each level's low `bpp` bits (1 to 8) in turn, as put(level, bpp) each.
     void putLevels(std::span<const std::uint8_t> levels, int bpp);
-    // Up to 56 bits at once, as put: a compressed run's whole code.
+    // Up to 56 bits at once: a compressed run's whole code. Bits gather in a
+    // word and leave a whole byte at a time: every pixel of a font passes
+    // through here.
     void putWide(std::uint64_t value, int count) {
         pending_ = pending_ << count | (value & ((std::uint64_t{1} << count) - 1U));
         pendingBits_ += count;
