@@ -187,8 +187,6 @@ Expected<GreyRowPacking> greyArraysPacking(const Layout& layout, int bpp) {
     return GreyRowPacking{bpp, layout.bitOrder == BitOrder::LsbFirst};
 }
 
-namespace {}  // namespace
-
 bool isFontFormat(GlyphsFormat format) { return format != GlyphsFormat::Arrays; }
 
 Expected<GlyphsText> writeGlyphs(const GlyphArrays& arrays, const GlyphsWriting& writing) {
