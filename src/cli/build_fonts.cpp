@@ -297,19 +297,20 @@ FontMaker projectFontMaker(const std::filesystem::path& directory,
             output.compress == "rle"                ? output::LvglCompression::Rle
             : output.compress == "rle-no-prefilter" ? output::LvglCompression::RleNoPrefilter
                                                     : output::LvglCompression::None;
-        if (output.format == OutputFormat::LvglBinary &&
-            output::lvglNeedsLarge(*drawn, compression)) {
-            warnings->push_back("output '" + output.name +
-                                "': the font's bitmap passes 1 MB: LVGL loads it only with "
-                                "LV_FONT_FMT_TXT_LARGE set to 1 in lv_conf.h");
-        }
         FontFormatOptions options;
         options.name = output.name;
         options.lvgl = output.lvgl == 8 ? output::LvglVersion::V8 : output::LvglVersion::V9;
         options.lvglCompression = compression;
+        bool needsLarge = false;
+        options.lvglNeedsLarge = &needsLarge;
         Expected<std::string> written =
             writeFontFormat(*drawn, fontFormatOf(output.format), options);
         if (!written) return failedAt("size", written);
+        if (output.format == OutputFormat::LvglBinary && needsLarge) {
+            warnings->push_back("output '" + output.name +
+                                "': the font's bitmap passes 1 MB: LVGL loads it only with "
+                                "LV_FONT_FMT_TXT_LARGE set to 1 in lv_conf.h");
+        }
         return std::move(*written);
     };
 }
