@@ -73,7 +73,7 @@ Expected<std::vector<std::optional<GreyGlyph>>> drawGreyGlyphs(GlyphSource& sour
     }
     drawFrom(source, true);
     for (std::thread& worker : workers) worker.join();
-    if (stop.load()) return Drawn::failure(kDrawingStopped);
+    if (stop.load()) return Drawn::failure(kCancelled);
     for (const Status& status : opened) {
         if (!status.ok()) return status;
     }

@@ -10,6 +10,7 @@
 #include "core/expected.h"
 #include "core/hinting.h"
 #include "engine/glyph_source.h"
+#include "jobs/cancelled.h"
 #include "output/bitmap_font.h"
 #include "output/lvgl_font.h"
 #include "output/style.h"
@@ -61,12 +62,11 @@ Expected<output::BitmapFont> renderBitmapFont(const FontFormatRequest& request,
                                               std::vector<std::string>& warnings);
 // The same from a source already open for the request's font and cell,
 // with the fixes of the request's patches. `watch` stopping it fails with
-// kDrawingStopped.
+// kCancelled.
 Expected<output::BitmapFont> renderBitmapFont(GlyphSource& source, const FontFormatRequest& request,
                                               ProportionalFixes& fixes,
                                               std::vector<std::string>& warnings,
                                               const DrawWatch& watch = {});
-inline constexpr const char* kDrawingStopped = "cancelled";
 
 struct FontFormatOptions {
     std::string name;  // the C name; empty: derived from the family and size

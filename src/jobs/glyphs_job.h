@@ -22,6 +22,7 @@
 #include "engine/glyph_arrays.h"
 #include "engine/glyph_source.h"
 #include "engine/grey_levels.h"
+#include "jobs/cancelled.h"
 #include "output/lvgl_font.h"
 #include "output/style.h"
 
@@ -84,7 +85,6 @@ struct JobCallbacks {
     std::function<void(int done, int total)> progress;
     std::function<bool()> cancelled;
 };
-inline constexpr const char* kCancelled = "cancelled";
 
 // The source text of the glyphs, and the header when the writing asks for one.
 struct GlyphsText {
